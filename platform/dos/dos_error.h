@@ -1,0 +1,24 @@
+// DOS error numbers, the only failure currency above the host layer.
+// Every operation of the file-system layer returns 0 or one of these.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kShortRead = 100;
+inline constexpr int kShortWrite = 101;      // disk full
+inline constexpr int kCriticalBase = 150;    // + critical-error code
+inline constexpr int kGeneralFailure = 162;  // critical error 12h
+
+// Maps a host errno to its DOS number (the one table of the mapping).
+int ErrorFromErrno(int err);
+
+}  // namespace dos

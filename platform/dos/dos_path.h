@@ -1,0 +1,51 @@
+// DOS paths on the host file system.
+//
+// Drives come from MERVO_DRIVE_A .. MERVO_DRIVE_Z (host directory that is the
+// drive's root); with none set, C: is the host root. A path that begins with
+// '/' is a host absolute path. Names match without regard to case; host names
+// that are not plain unique 8.3 names are seen through stable aliases.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+enum class Device { None, Nul, Con, Prn, Aux, Com1, Com2, Com3, Com4, Lpt1, Lpt2, Lpt3 };
+
+struct HostPath {
+  int error = 0;          // 0 when resolved
+  std::string path;       // host path (absolute)
+  Device device = Device::None;  // a DOS device name (any directory, any extension)
+};
+
+// The existing entry that a DOS path names (files, directories, links).
+HostPath ResolveExisting(std::string_view dosPath);
+
+// The host path at which a new entry of that DOS path is made: the parent
+// directories must exist; the last name resolves to an existing entry when one
+// matches (case-insensitive or alias), else to the name as given in upper case.
+HostPath ResolveForCreate(std::string_view dosPath);
+
+// Current drive and directory in DOS form, e.g. "C:\BBS\TEMP".
+std::string CurrentDirectory();
+
+// Changes drive and directory (like DOS 0Eh + 3Bh). An empty text changes nothing.
+int ChangeDirectory(std::string_view dosPath);
+
+// Makes one directory (the parent must exist).
+int MakeDirectory(std::string_view dosPath);
+
+// DOS attributes of a path (like 43h/00h): 01h read-only, 10h directory, 20h archive.
+inline constexpr unsigned char kAttrReadOnly = 0x01;
+inline constexpr unsigned char kAttrHidden = 0x02;
+inline constexpr unsigned char kAttrSystem = 0x04;
+inline constexpr unsigned char kAttrVolume = 0x08;
+inline constexpr unsigned char kAttrDirectory = 0x10;
+inline constexpr unsigned char kAttrArchive = 0x20;
+int GetAttributes(std::string_view dosPath, unsigned char& attributes);
+
+int DeleteFile(std::string_view dosPath);
+int RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
+
+}  // namespace dos

@@ -1,0 +1,30 @@
+// Directory search (DOS 4Eh/4Fh) over a listing taken when the search starts.
+// Entries come in ascending order of DOS name; a file removed during the
+// search does not disturb it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+struct SearchListing;  // the snapshot a search walks
+
+struct SearchRec {
+  std::string name;      // DOS name (upper case 8.3 or alias)
+  std::string hostName;  // the entry's name on the host
+  unsigned char attributes = 0;
+  std::uint64_t size = 0;
+  std::shared_ptr<SearchListing> listing;
+  std::size_t next = 0;
+};
+
+// Pattern: a DOS path whose last part may hold * and ?. Attribute filter as
+// DOS: ordinary files always; directories only when 10h is asked for.
+// Returns 0, or 18 when nothing (more) matches, 3 / 15 for a bad path.
+int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+}  // namespace dos
