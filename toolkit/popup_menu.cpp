@@ -1,0 +1,216 @@
+#include "toolkit/popup_menu.h"
+
+#include "platform/screen/text_window.h"
+#include "shared/strings.h"
+#include "toolkit/screen_primitives.h"
+#include "toolkit/windows.h"
+
+MenuTable* MenuEntries = nullptr;
+
+void SetMenuEntry(int n, std::string_view text) {
+  if (MenuEntries == nullptr || n < 1 || n > kMenuSlots) return;
+  StoreText(MenuEntries->Slot[n - 1], text);
+}
+
+std::string MenuEntryText(int n) {
+  if (MenuEntries == nullptr || n < 1 || n > kMenuSlots) return {};
+  return TextOf(MenuEntries->Slot[n - 1]);
+}
+
+namespace {
+
+constexpr int kMinScrollingWidth = 11;
+
+struct Menu {
+  int X, Y;
+  int Count;
+  int Rows;
+  int InnerWidth;
+  bool Scrolling;
+  std::uint8_t Attr, HotAttr, BarAttr, FrameAttr;
+  int Top = 1;
+  int Sel = 1;
+  char Letters[256] = {};
+};
+
+char UpperLetter(std::uint8_t ch) {
+  return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+}
+
+char FirstLetter(int entry) {
+  std::string text = MenuEntryText(entry);
+  return text.empty() ? '\0' : UpperLetter(static_cast<std::uint8_t>(text[0]));
+}
+
+void DrawPage(const Menu& m) {
+  for (int k = 1; k <= m.Rows; ++k) {
+    screen::GotoXY(1, k);
+    screen::SetTextAttr(m.Attr);
+    screen::Write(MenuEntryText(m.Top + k - 1));
+    screen::ClrEol();
+    PokeAttr(m.X + 1, m.Y + k, m.HotAttr);
+  }
+}
+
+void PaintBar(const Menu& m) {
+  PaintAttr(static_cast<std::uint8_t>(m.Sel), 1, static_cast<std::uint8_t>(m.InnerWidth + 1),
+            m.BarAttr);
+}
+
+void RemoveBar(const Menu& m) {
+  auto row = static_cast<std::uint8_t>(m.Sel);
+  PaintAttr(row, 1, 1, m.HotAttr);
+  PaintAttr(row, 2, static_cast<std::uint8_t>(m.InnerWidth + 1), m.Attr);
+}
+
+// Two markers and " More" in the middle of the bottom frame edge: an up
+// arrow when entries lie above the page, a down arrow when entries lie below.
+void ShowIndicator(const Menu& m) {
+  char up = m.Top == 1 ? ' ' : '\x18';
+  char down = m.Top > m.Count - m.Rows ? ' ' : '\x19';
+  WindowTitle(std::string{up, down} + " More", 4, m.FrameAttr);
+}
+
+void LastEntry(Menu& m) {
+  m.Sel = m.Rows;
+  m.Top = m.Count - m.Rows + 1;
+}
+
+void FirstEntry(Menu& m) {
+  m.Sel = 1;
+  m.Top = 1;
+}
+
+void MoveUp(Menu& m) {
+  RemoveBar(m);
+  if (m.Sel > 1) {
+    --m.Sel;
+  } else if (m.Top > 1) {
+    --m.Top;
+    DrawPage(m);
+  } else if (!m.Scrolling) {
+    LastEntry(m);
+  }
+  PaintBar(m);
+}
+
+void MoveDown(Menu& m) {
+  RemoveBar(m);
+  if (m.Sel < m.Rows) {
+    ++m.Sel;
+  } else if (m.Top < m.Count - m.Rows + 1) {
+    ++m.Top;
+    DrawPage(m);
+  } else if (!m.Scrolling) {
+    FirstEntry(m);
+  }
+  PaintBar(m);
+}
+
+void PageUp(Menu& m) {
+  if (m.Top > m.Rows + 1)
+    m.Top -= m.Rows;
+  else
+    FirstEntry(m);
+  DrawPage(m);
+  PaintBar(m);
+}
+
+void PageDown(Menu& m) {
+  if (m.Top < m.Count - 2 * m.Rows)
+    m.Top += m.Rows;
+  else
+    LastEntry(m);
+  DrawPage(m);
+  PaintBar(m);
+}
+
+void JumpTo(Menu& m, bool last) {
+  RemoveBar(m);
+  if (last)
+    LastEntry(m);
+  else
+    FirstEntry(m);
+  DrawPage(m);
+  PaintBar(m);
+}
+
+// The entry whose first letter the key is, or 0.
+int EntryOfLetter(const Menu& m, std::uint8_t key) {
+  char letter = UpperLetter(key);
+  for (int i = 1; i <= m.Count; ++i)
+    if (m.Letters[i] == letter) return i;
+  return 0;
+}
+
+void CheckLetters(Menu& m, bool HotKeys, int titleLength) {
+  m.InnerWidth = titleLength + 4;
+  for (int i = 1; i <= m.Count; ++i) {
+    char letter = FirstLetter(i);
+    if (HotKeys)
+      for (int j = 1; j < i; ++j)
+        if (m.Letters[j] == letter) WindowError(6, 0);
+    m.Letters[i] = letter;
+    int length = static_cast<int>(MenuEntryText(i).size());
+    if (length > m.InnerWidth) m.InnerWidth = length;
+  }
+}
+
+}  // namespace
+
+std::uint16_t PopupMenu(std::uint8_t X, std::uint8_t Y, std::uint8_t MaxRows, std::uint8_t Attr,
+                        std::uint8_t Effect, std::uint8_t FrameType, std::uint8_t FrameAttr,
+                        std::string_view Title, std::uint8_t, std::uint8_t TitleAttr,
+                        std::uint8_t ShadowType, std::uint8_t Count, std::uint8_t HotAttr,
+                        std::uint8_t BarAttr, std::uint8_t Initial, bool HotKeys, bool OwnWindow,
+                        bool SideKeys) {
+  Title = Title.substr(0, 80);
+  Menu m{X, Y, Count, 0, 0, false, Attr, HotAttr, BarAttr, FrameAttr};
+  CheckLetters(m, HotKeys, static_cast<int>(Title.size()));
+  m.Scrolling = Count > MaxRows;
+  m.Rows = m.Scrolling ? MaxRows : Count;
+  if (m.Scrolling && m.InnerWidth < kMinScrollingWidth) m.InnerWidth = kMinScrollingWidth;
+  if (OwnWindow)
+    OpenWindow(1, X, Y, static_cast<std::uint8_t>(m.InnerWidth + 3),
+               static_cast<std::uint8_t>(m.Rows + 2), Attr, Effect, FrameType, FrameAttr, Title,
+               1, TitleAttr, ShadowType);
+  CursorOff();
+  if (m.Scrolling) {
+    m.Top = Initial;
+    m.Sel = 1;
+  } else {
+    m.Top = 1;
+    m.Sel = Initial;
+  }
+  DrawPage(m);
+  PaintBar(m);
+  for (;;) {
+    if (m.Scrolling) ShowIndicator(m);
+    std::uint8_t key = ReadKeyCode();
+    switch (key) {
+      case kKeyUp: MoveUp(m); break;
+      case kKeyDown: MoveDown(m); break;
+      case kKeyPgUp: PageUp(m); break;
+      case kKeyPgDn: PageDown(m); break;
+      case kKeyHome: JumpTo(m, false); break;
+      case kKeyEnd: JumpTo(m, true); break;
+      case kKeyLeft:
+        if (SideKeys) return kMenuLeft;
+        break;
+      case kKeyRight:
+        if (SideKeys) return kMenuRight;
+        break;
+      case kKeyEnter: CursorOn(); return static_cast<std::uint16_t>(m.Top + m.Sel - 1);
+      case kKeyEsc: CursorOn(); return kMenuEscape;
+      default: break;
+    }
+    if (!m.Scrolling && HotKeys) {
+      if (int i = EntryOfLetter(m, key)) {
+        RemoveBar(m);
+        m.Sel = i;
+        PaintBar(m);
+        return static_cast<std::uint16_t>(i);
+      }
+    }
+  }
+}

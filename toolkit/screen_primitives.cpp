@@ -1,0 +1,134 @@
+#include "toolkit/screen_primitives.h"
+
+#include "platform/screen/keyboard.h"
+#include "platform/screen/text_window.h"
+#include "platform/screen/video_buffer.h"
+#include "toolkit/popup_menu.h"
+#include "toolkit/windows.h"
+
+std::uint8_t* VideoBuffer = nullptr;
+std::uint16_t VideoSegment = kColourSegment;
+std::uint8_t CursorStart = 6;
+std::uint8_t CursorEnd = 7;
+
+namespace {
+
+constexpr std::uint8_t kEquipmentMonoBits = 0x30;
+
+bool EquipmentSaysMono() {
+  return (screen::EquipmentByte() & kEquipmentMonoBits) == kEquipmentMonoBits;
+}
+
+// Byte offset of a cell by the adapter's arithmetic, or -1 when it falls
+// outside the buffer.
+long CellOffset(int Col, int Row) {
+  long offset = static_cast<long>(Row - 1) * 160 + static_cast<long>(Col - 1) * 2;
+  if (VideoBuffer == nullptr || offset < 0 ||
+      offset + 1 >= static_cast<long>(screen::kBufferBytes))
+    return -1;
+  return offset;
+}
+
+}  // namespace
+
+void PokeCell(int Col, int Row, std::uint8_t Ch, std::uint8_t Attr) {
+  long offset = CellOffset(Col, Row);
+  if (offset < 0) return;
+  VideoBuffer[offset] = Ch;
+  VideoBuffer[offset + 1] = Attr;
+}
+
+void PokeAttr(int Col, int Row, std::uint8_t Attr) {
+  long offset = CellOffset(Col, Row);
+  if (offset < 0) return;
+  VideoBuffer[offset + 1] = Attr;
+}
+
+void InitVideo() {
+  screen::SetDirectVideo(true);
+  bool colour = EgaActive() || !EquipmentSaysMono();
+  VideoSegment = colour ? kColourSegment : kMonoSegment;
+  VideoBuffer = screen::VideoMemory();
+  WindowCount = 0;
+  for (WindowLevel& level : WindowStack) level.Saved.reset();
+  if (MenuEntries == nullptr) MenuEntries = new MenuTable;
+  if (EquipmentSaysMono()) {
+    CursorStart = 12;
+    CursorEnd = 13;
+  } else {
+    CursorStart = 6;
+    CursorEnd = 7;
+  }
+  CursorOn();
+}
+
+bool EgaActive() {
+  std::uint8_t info = screen::EgaInfoByte();
+  return info != 0 && (info & 0x08) == 0;
+}
+
+void WriteStrAttr(std::uint8_t Col, std::uint8_t Row, std::string_view Text, std::uint8_t Attr) {
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    PokeCell(Col + static_cast<int>(i), Row, static_cast<std::uint8_t>(Text[i]), Attr);
+}
+
+void PaintAttr(std::uint8_t Row, std::uint8_t FromCol, std::uint8_t ToCol, std::uint8_t Attr) {
+  auto first = static_cast<std::uint8_t>(FromCol + screen::WindowLeft() - 1);
+  auto last = static_cast<std::uint8_t>(ToCol + screen::WindowLeft() - 1);
+  auto row = static_cast<std::uint8_t>(Row + screen::WindowTop() - 1);
+  for (int col = first; col <= last; ++col) PokeAttr(col, row, Attr);
+}
+
+void WriteAt(std::uint8_t Col, std::uint8_t Row, std::string_view Text, std::uint8_t Attr) {
+  Text = Text.substr(0, 80);
+  int col = screen::WhereX();
+  int row = screen::WhereY();
+  std::uint8_t attr = screen::TextAttr();
+  screen::SetTextAttr(Attr);
+  screen::GotoXY(Col, Row);
+  screen::Write(Text);
+  screen::SetTextAttr(attr);
+  screen::GotoXY(col, row);
+}
+
+void FillWindow(std::uint8_t Ch, std::uint8_t Attr) {
+  std::uint8_t attr = screen::TextAttr();
+  int col = screen::WhereX();
+  int row = screen::WhereY();
+  screen::SetTextAttr(Attr);
+  int width = screen::WindowRight() - screen::WindowLeft() + 1;
+  int height = screen::WindowBottom() - screen::WindowTop() + 1;
+  std::string line = RepeatChar(Ch, static_cast<std::uint8_t>(width));
+  screen::GotoXY(1, 1);
+  for (int i = 1; i < height; ++i) screen::Write(line);
+  screen::Write(std::string_view(line).substr(0, line.size() - 1));
+  PokeCell(screen::WindowRight(), screen::WindowBottom(), Ch, Attr);
+  screen::GotoXY(col, row);
+  screen::SetTextAttr(attr);
+}
+
+void CursorOff() { screen::SetCursorType(0x20, 0x00); }
+void CursorOn() { screen::SetCursorType(CursorStart, CursorEnd); }
+
+void SetCursorShape(std::uint8_t StartLine, std::uint8_t EndLine) {
+  CursorStart = StartLine;
+  CursorEnd = EndLine;
+  CursorOn();
+}
+
+void SetBorder(std::uint8_t Color) { screen::SetBorderColor(Color); }
+
+std::uint8_t ReadKeyCode() {
+  screen::BiosKey key = screen::ReadBiosKey();
+  if (key.charCode == 0) return static_cast<std::uint8_t>(key.scanCode | 0x80);
+  return static_cast<std::uint8_t>(key.charCode & 0x7F);
+}
+
+std::string RepeatChar(std::uint8_t Ch, std::uint8_t N) {
+  return std::string(N, static_cast<char>(Ch));
+}
+
+std::string TrimRight(std::string_view S) {
+  while (!S.empty() && S.back() == ' ') S.remove_suffix(1);
+  return std::string(S);
+}
