@@ -1,0 +1,17 @@
+// The setup program's use of the configuration file: the load at start-up,
+// which ends the program on an input/output error, and the save, which
+// reports a failure in a window and keeps the program and its changes.
+#pragma once
+
+#include "config/config_record.h"
+#include "setup/main_menu.h"
+
+void LoadSetupConfigOrEnd(ConfigRecord& record);
+
+// Saves Config when state.SaveRequested. A failed save clears
+// QuitRequested, so the operator comes back to the menu with every change
+// still in memory.
+void SaveOrReport(MainMenuState& state);
+
+// Ends the program with the run-time error report and the error as exit code.
+[[noreturn]] void EndWithRuntimeError(int error);

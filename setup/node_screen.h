@@ -1,0 +1,10 @@
+// The node configuration screen: the system name, the pause after the
+// checker's final screen, and the node being configured. Choosing another
+// node offers to load that node's configuration file.
+#pragma once
+
+void NodeConfigScreen();
+
+// The pop-up asking whether to load the file of the node just chosen;
+// shows the new node in the header either way.
+void NodeLoadPrompt();

@@ -1,0 +1,5 @@
+#include "setup/program_state.h"
+
+ConfigRecord Config{};
+char NodeDigit = 'x';
+std::string RejectListText;

@@ -1,0 +1,6 @@
+// Waits for a key and gives its code with the letters a to z in upper case.
+#pragma once
+
+#include <cstdint>
+
+std::uint8_t ReadUpperKey();
