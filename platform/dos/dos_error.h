@@ -2,8 +2,6 @@
 // Every operation of the file-system layer returns 0 or one of these.
 #pragma once
 
-#include <string>
-
 namespace dos {
 
 inline constexpr int kOk = 0;
@@ -12,11 +10,14 @@ inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidDrive = 15;
+inline constexpr int kNotSameDevice = 17;
 inline constexpr int kNoMoreFiles = 18;
 inline constexpr int kShortRead = 100;
 inline constexpr int kShortWrite = 101;      // disk full
 inline constexpr int kCriticalBase = 150;    // + critical-error code
-inline constexpr int kGeneralFailure = 162;  // critical error 12h
+inline constexpr int kWriteProtected = kCriticalBase + 0x00;
+inline constexpr int kDriveNotReady = kCriticalBase + 0x02;
+inline constexpr int kGeneralFailure = kCriticalBase + 0x0C;  // 162
 
 // Maps a host errno to its DOS number (the one table of the mapping).
 int ErrorFromErrno(int err);

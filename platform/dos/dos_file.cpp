@@ -5,37 +5,81 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
+#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
 
 namespace dos {
 
 namespace {
 
-int OpenHost(std::string_view dosPath, int flags, DosFile& file, bool create) {
-  HostPath target = create ? ResolveForCreate(dosPath) : ResolveExisting(dosPath);
-  if (target.error != 0) return target.error;
-  int fd = open(target.path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return ErrorFromErrno(errno);
+constexpr int kScreen = 1;
+constexpr int kKeyboard = 0;
+
+// NUL and CON are served here; the other devices cannot be opened as files.
+int OpenDevice(Device device, DosFile& file) {
+  if (device != Device::Nul && device != Device::Con) return kAccessDenied;
+  file.fd = -1;
+  file.device = device;
+  return kOk;
+}
+
+// Links are never followed and read-only files are never opened for
+// writing, whoever runs the program.
+int RefuseEntry(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? kOk : ErrorFromErrno(errno);
+  if (S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode) || IsReadOnly(info)) return kAccessDenied;
+  return kOk;
+}
+
+// Opened without blocking (a FIFO or a line waiting for its carrier), then
+// switched to blocking transfers.
+int OpenHost(const HostPath& target, int flags, DosFile& file) {
+  if (target.error != kOk) return target.error;
+  if (target.device != Device::None) return OpenDevice(target.device, file);
+  int refused = RefuseEntry(target.path);
+  if (refused != kOk) return refused;
+  int fd = open(target.path.c_str(), flags | O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENOENT && (flags & O_CREAT) ? kPathNotFound : ErrorFromErrno(errno);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.fd = fd;
   file.device = Device::None;
   return kOk;
 }
 
+// A write beyond the file-size limit then fails with EFBIG (disk full)
+// instead of ending the process.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+int DescriptorOf(const DosFile& file, int forDevice) {
+  return file.device == Device::Con ? forDevice : file.fd;
+}
+
 }  // namespace
 
 int OpenFile(std::string_view dosPath, DosFile& file) {
-  return OpenHost(dosPath, O_RDWR, file, false);
+  return OpenHost(ResolveExisting(dosPath), 0, file);
 }
 
 int CreateFile(std::string_view dosPath, DosFile& file) {
-  return OpenHost(dosPath, O_RDWR | O_CREAT | O_TRUNC, file, true);
+  IgnoreFileSizeSignal();
+  return OpenHost(ResolveForCreate(dosPath), O_CREAT | O_TRUNC, file);
 }
 
 int ReadBlock(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
+  if (file.device == Device::Nul) return kOk;
+  int fd = DescriptorOf(file, kKeyboard);
   while (got < count) {
-    ssize_t n = read(file.fd, static_cast<char*>(buffer) + got, count - got);
+    ssize_t n = read(fd, static_cast<char*>(buffer) + got, count - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorFromErrno(errno);
     if (n == 0) break;
@@ -46,8 +90,14 @@ int ReadBlock(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
 
 int WriteBlock(DosFile& file, const void* buffer, std::size_t count, std::size_t& written) {
   written = 0;
+  if (file.device == Device::Nul) {
+    written = count;
+    return kOk;
+  }
+  IgnoreFileSizeSignal();
+  int fd = DescriptorOf(file, kScreen);
   while (written < count) {
-    ssize_t n = write(file.fd, static_cast<const char*>(buffer) + written, count - written);
+    ssize_t n = write(fd, static_cast<const char*>(buffer) + written, count - written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ErrorFromErrno(errno);
     if (n == 0) return kShortWrite;
@@ -57,11 +107,14 @@ int WriteBlock(DosFile& file, const void* buffer, std::size_t count, std::size_t
 }
 
 int SeekFile(DosFile& file, std::uint64_t position) {
+  if (file.device != Device::None) return kOk;
   if (lseek(file.fd, static_cast<off_t>(position), SEEK_SET) < 0) return ErrorFromErrno(errno);
   return kOk;
 }
 
 int FileSize(DosFile& file, std::uint64_t& size) {
+  size = 0;
+  if (file.device != Device::None) return kOk;
   struct stat info {};
   if (fstat(file.fd, &info) != 0) return ErrorFromErrno(errno);
   size = static_cast<std::uint64_t>(info.st_size);
@@ -69,6 +122,7 @@ int FileSize(DosFile& file, std::uint64_t& size) {
 }
 
 int CloseFile(DosFile& file) {
+  file.device = Device::None;
   if (file.fd < 0) return kOk;
   int rc = close(file.fd);
   file.fd = -1;

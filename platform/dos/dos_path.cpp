@@ -1,54 +1,136 @@
 #include "platform/dos/dos_path.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
+#include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/path_walk.h"
 
 namespace dos {
 
 namespace {
 
-std::string HostForm(std::string_view dosPath) {
-  std::string_view rest = dosPath;
-  if (rest.size() >= 2 && rest[1] == ':') rest.remove_prefix(2);
-  std::string host(rest);
-  for (char& c : host) {
-    if (c == '\\') c = '/';
+HostPath Failed(int error) {
+  HostPath result;
+  result.error = error;
+  return result;
+}
+
+HostPath AtHost(std::string path) {
+  HostPath result;
+  result.path = std::move(path);
+  return result;
+}
+
+HostPath DeviceAt(Device device) {
+  HostPath result;
+  result.device = device;
+  return result;
+}
+
+// Names that may not be given to a new entry: wildcards and control characters.
+bool IsCreatableName(std::string_view name) {
+  for (char c : name) {
+    if (c == '*' || c == '?' || static_cast<unsigned char>(c) < 0x20) return false;
   }
-  return host;
+  return true;
+}
+
+std::string DosNameInDirectory(const std::string& hostDir, const std::string& hostName) {
+  int error = kOk;
+  const DirNames* names = NamesOfDirectory(hostDir, error);
+  if (names != nullptr) {
+    auto found = names->dosOfHost.find(hostName);
+    if (found != names->dosOfHost.end()) return found->second;
+  }
+  return UpperAscii(hostName);
+}
+
+// DOS form of a location: drive, colon, then the DOS name of every step.
+std::string DosFormOf(const Location& location) {
+  std::string text = location.drive == 0 ? std::string() : std::string(1, location.drive) + ":";
+  Location walked{location.drive, location.root, {}};
+  for (const std::string& name : location.names) {
+    text += location.drive == 0 ? '/' : '\\';
+    text += location.drive == 0 ? name : DosNameInDirectory(HostPathOf(walked), name);
+    walked.names.push_back(name);
+  }
+  if (location.names.empty()) text += location.drive == 0 ? '/' : '\\';
+  return text;
 }
 
 }  // namespace
 
 HostPath ResolveExisting(std::string_view dosPath) {
-  HostPath result;
-  result.path = HostForm(dosPath);
-  if (access(result.path.c_str(), F_OK) != 0) result.error = ErrorFromErrno(errno);
-  return result;
+  if (dosPath.empty()) return Failed(kFileNotFound);
+  PathEnd end = WalkToLast(dosPath);
+  if (end.error != kOk) return Failed(end.error);
+  if (IsDirectoryReference(end.last)) {
+    StepToReference(end.directory, end.last);
+    return AtHost(HostPathOf(end.directory));
+  }
+  Device device = DeviceOfName(end.last);
+  if (device != Device::None) return DeviceAt(device);
+  std::string hostDir = HostPathOf(end.directory);
+  Entry entry = FindEntry(hostDir, end.last);
+  if (entry.error != kOk) return Failed(entry.error);
+  return AtHost(JoinHost(hostDir, entry.hostName));
 }
 
 HostPath ResolveForCreate(std::string_view dosPath) {
-  HostPath result;
-  result.path = HostForm(dosPath);
-  return result;
+  if (dosPath.empty()) return Failed(kPathNotFound);
+  PathEnd end = WalkToLast(dosPath);
+  if (end.error != kOk) return Failed(end.error);
+  if (IsDirectoryReference(end.last)) {
+    StepToReference(end.directory, end.last);
+    return AtHost(HostPathOf(end.directory));
+  }
+  Device device = DeviceOfName(end.last);
+  if (device != Device::None) return DeviceAt(device);
+  if (!IsCreatableName(end.last)) return Failed(kPathNotFound);
+  std::string hostDir = HostPathOf(end.directory);
+  Entry entry = FindEntry(hostDir, end.last);
+  if (entry.error == kOk) return AtHost(JoinHost(hostDir, entry.hostName));
+  if (entry.error != kFileNotFound) return Failed(entry.error);
+  return AtHost(JoinHost(hostDir, UpperAscii(end.last)));
+}
+
+HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName) {
+  if (IsDirectoryReference(hostName) || hostName.find_first_of(std::string_view("/\0", 2)) !=
+                                            std::string_view::npos) {
+    return Failed(kPathNotFound);
+  }
+  HostPath directory = dosDirectory.empty() ? ResolveExisting(".") : ResolveExisting(dosDirectory);
+  if (directory.error != kOk) return Failed(directory.error == kFileNotFound ? kPathNotFound : directory.error);
+  if (directory.device != Device::None) return Failed(kPathNotFound);
+  int error = kOk;
+  const DirNames* names = NamesOfDirectory(directory.path, error);
+  if (names == nullptr) return Failed(error);
+  std::string name(hostName);
+  if (!names->dosOfHost.contains(name)) {
+    if (const std::string* twin = HostOfCaselessName(*names, UpperAscii(name))) name = *twin;
+  }
+  return AtHost(JoinHost(directory.path, name));
 }
 
 std::string CurrentDirectory() {
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return "C:\\";
-  std::string dos = "C:";
-  for (char* c = buffer; *c != 0; ++c) dos.push_back(*c == '/' ? '\\' : *c);
-  return dos;
+  int error = kOk;
+  Location current = CurrentLocation(error);
+  return DosFormOf(current);
 }
 
 int ChangeDirectory(std::string_view dosPath) {
   if (dosPath.empty()) return kOk;
   HostPath target = ResolveExisting(dosPath);
-  if (target.error != 0) return kPathNotFound;
-  return chdir(target.path.c_str()) == 0 ? kOk : kPathNotFound;
+  if (target.error != kOk) return target.error == kFileNotFound ? kPathNotFound : target.error;
+  if (target.device != Device::None) return kPathNotFound;
+  struct stat info {};
+  if (lstat(target.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+  return chdir(target.path.c_str()) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
 }  // namespace dos

@@ -27,6 +27,12 @@ HostPath ResolveExisting(std::string_view dosPath);
 // matches (case-insensitive or alias), else to the name as given in upper case.
 HostPath ResolveForCreate(std::string_view dosPath);
 
+// The host path for an entry with a given host name (a caller's own name,
+// kept as it is) in a DOS directory: an existing entry whose host name
+// equals it without regard to case when there is one (the exact name first),
+// else the name unchanged. "", ".", ".." and names holding '/' are refused (3).
+HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName);
+
 // Current drive and directory in DOS form, e.g. "C:\BBS\TEMP".
 std::string CurrentDirectory();
 

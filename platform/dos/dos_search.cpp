@@ -1,70 +1,111 @@
 #include "platform/dos/dos_search.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/dos/dir_cache.h"
+#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/dos_wildcard.h"
+#include "platform/dos/path_walk.h"
 
 namespace dos {
 
 struct SearchListing {
-  std::vector<SearchRec> entries;
+  struct Item {
+    std::string dosName;
+    std::string hostName;
+  };
+  std::string hostDir;
+  unsigned char attributes = 0;
+  std::vector<Item> items;  // ascending DOS name
 };
 
 namespace {
 
-bool Matches(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*" || pattern == "*") return true;
-  return pattern == name;
+// Directories only when asked for; ordinary files always.
+bool PassesFilter(unsigned char entry, unsigned char wanted) {
+  return (entry & kAttrDirectory) == 0 || (wanted & kAttrDirectory) != 0;
+}
+
+void AddMatches(const DirNames& names, std::string_view mask, SearchListing& listing) {
+  bool wildcard = HasWildcard(mask);
+  if (!wildcard) {
+    if (DeviceOfName(mask) != Device::None) return;
+    Entry entry = FindEntry(listing.hostDir, mask);
+    auto dosName = names.dosOfHost.find(entry.hostName);
+    if (entry.error == kOk && dosName != names.dosOfHost.end()) {
+      listing.items.push_back({dosName->second, entry.hostName});
+    }
+    return;
+  }
+  for (const auto& [hostName, dosName] : names.dosOfHost) {
+    if (MatchesDosPattern(mask, dosName)) listing.items.push_back({dosName, hostName});
+  }
+  std::sort(listing.items.begin(), listing.items.end(),
+            [](const auto& a, const auto& b) { return a.dosName < b.dosName; });
+}
+
+// The directory part and the mask of a search pattern.
+std::string_view MaskOf(std::string_view pattern, std::string_view& directory) {
+  std::size_t cut = pattern.find_last_of("\\/");
+  if (cut == std::string_view::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
+  if (cut == std::string_view::npos) {
+    directory = {};
+    return pattern;
+  }
+  directory = pattern.substr(0, cut + 1);
+  return pattern.substr(cut + 1);
+}
+
+int DirectoryOf(std::string_view directory, std::string& hostDir) {
+  HostPath where = ResolveExisting(directory.empty() ? std::string_view(".") : directory);
+  if (where.error != kOk) return where.error == kFileNotFound ? kPathNotFound : where.error;
+  if (where.device != Device::None) return kPathNotFound;
+  hostDir = where.path;
+  return kOk;
 }
 
 }  // namespace
 
 int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec) {
-  std::size_t cut = pattern.find_last_of("\\/:");
-  std::string_view dir = cut == std::string_view::npos ? std::string_view(".") : pattern.substr(0, cut + 1);
-  std::string_view mask = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
-  HostPath where = ResolveExisting(dir);
-  if (where.error != 0) return kPathNotFound;
-  DIR* handle = opendir(where.path.c_str());
-  if (handle == nullptr) return kPathNotFound;
-  auto listing = std::make_shared<SearchListing>();
-  while (dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (lstat((where.path + "/" + name).c_str(), &info) != 0) continue;
-    SearchRec found;
-    found.name = name;
-    found.hostName = name;
-    found.attributes = S_ISDIR(info.st_mode) ? kAttrDirectory : kAttrArchive;
-    if (S_ISDIR(info.st_mode) && (attributes & kAttrDirectory) == 0) continue;
-    found.size = static_cast<std::uint64_t>(info.st_size);
-    if (Matches(mask, name)) listing->entries.push_back(found);
-  }
-  closedir(handle);
-  std::sort(listing->entries.begin(), listing->entries.end(),
-            [](const SearchRec& a, const SearchRec& b) { return a.name < b.name; });
-  rec.listing = listing;
+  rec.listing.reset();
   rec.next = 0;
+  std::string_view directory;
+  std::string_view mask = MaskOf(pattern, directory);
+  auto listing = std::make_shared<SearchListing>();
+  int error = DirectoryOf(directory, listing->hostDir);
+  if (error != kOk) return error;
+  const DirNames* names = NamesOfDirectory(listing->hostDir, error);
+  if (names == nullptr) return error;
+  listing->attributes = attributes;
+  if (!mask.empty()) AddMatches(*names, mask, *listing);
+  rec.listing = std::move(listing);
   return FindNext(rec);
 }
 
+// Entries are looked at when they are returned: one that has gone since the
+// search began is passed by, the others come with their present attributes.
 int FindNext(SearchRec& rec) {
-  if (!rec.listing || rec.next >= rec.listing->entries.size()) return kNoMoreFiles;
-  auto listing = rec.listing;
-  std::size_t index = rec.next;
-  const SearchRec& found = listing->entries[index];
-  rec.name = found.name;
-  rec.hostName = found.hostName;
-  rec.attributes = found.attributes;
-  rec.size = found.size;
-  rec.next = index + 1;
-  return kOk;
+  if (!rec.listing) return kNoMoreFiles;
+  const SearchListing& listing = *rec.listing;
+  while (rec.next < listing.items.size()) {
+    const SearchListing::Item& item = listing.items[rec.next++];
+    struct stat info {};
+    if (lstat(JoinHost(listing.hostDir, item.hostName).c_str(), &info) != 0) continue;
+    unsigned char attributes = AttributesOf(info);
+    if (!PassesFilter(attributes, listing.attributes)) continue;
+    rec.name = item.dosName;
+    rec.hostName = item.hostName;
+    rec.attributes = attributes;
+    rec.size = static_cast<std::uint64_t>(info.st_size);
+    return kOk;
+  }
+  return kNoMoreFiles;
 }
 
 }  // namespace dos

@@ -1,0 +1,148 @@
+#include "platform/dos/dir_cache.h"
+
+#include <dirent.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "platform/dos/dos_error.h"
+
+namespace dos {
+
+namespace {
+
+constexpr std::size_t kKeptDirectories = 16;
+constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+                                         IN_EXCL_UNLINK;
+
+struct KeptDirectory {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int watch = -1;
+  DirNames names;
+};
+
+struct Cache {
+  int inotify = -2;  // -2 not yet opened, -1 not available
+  std::list<KeptDirectory> kept;  // most recently used first
+  DirNames uncached;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+int DirectoryError(int err) {
+  int error = ErrorFromErrno(err);
+  return error == kFileNotFound ? kPathNotFound : error;
+}
+
+int ReadNames(const std::string& hostDir, std::vector<std::string>& hostNames) {
+  DIR* handle = opendir(hostDir.c_str());
+  if (handle == nullptr) return DirectoryError(errno);
+  errno = 0;
+  while (dirent* entry = readdir(handle)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") hostNames.emplace_back(name);
+  }
+  int err = errno;
+  closedir(handle);
+  return err == 0 ? kOk : DirectoryError(err);
+}
+
+void DropDirectory(Cache& cache, std::list<KeptDirectory>::iterator kept) {
+  if (kept->watch >= 0) inotify_rm_watch(cache.inotify, kept->watch);
+  cache.kept.erase(kept);
+}
+
+void ApplyEvent(Cache& cache, const inotify_event& event) {
+  if (event.mask & IN_Q_OVERFLOW) {
+    while (!cache.kept.empty()) DropDirectory(cache, cache.kept.begin());
+    return;
+  }
+  for (auto kept = cache.kept.begin(); kept != cache.kept.end(); ++kept) {
+    if (kept->watch != event.wd) continue;
+    std::string name = event.len > 0 ? std::string(event.name) : std::string();
+    if (event.mask & (IN_CREATE | IN_MOVED_TO)) AddEntry(kept->names, name);
+    if (event.mask & (IN_DELETE | IN_MOVED_FROM)) RemoveEntry(kept->names, name);
+    if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
+      kept->watch = -1;
+      DropDirectory(cache, kept);
+    }
+    return;
+  }
+}
+
+void ApplyPendingEvents(Cache& cache) {
+  alignas(inotify_event) char buffer[16384];
+  for (;;) {
+    ssize_t got = read(cache.inotify, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      ApplyEvent(cache, *event);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
+bool OpenInotify(Cache& cache) {
+  if (cache.inotify == -2) cache.inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  return cache.inotify >= 0;
+}
+
+// The watch goes on before the directory is read, so no change between the
+// reading and the watch is missed; events that the reading already shows
+// are applied again without effect.
+const DirNames* KeepDirectory(Cache& cache, const std::string& hostDir, const struct stat& info,
+                              int& error) {
+  int watch = inotify_add_watch(cache.inotify, hostDir.c_str(), kWatchedEvents);
+  std::vector<std::string> hostNames;
+  error = ReadNames(hostDir, hostNames);
+  if (error != kOk || watch < 0) {
+    if (watch >= 0) inotify_rm_watch(cache.inotify, watch);
+    cache.uncached = NamesOfEntries(std::move(hostNames));
+    return error == kOk ? &cache.uncached : nullptr;
+  }
+  if (cache.kept.size() >= kKeptDirectories) DropDirectory(cache, std::prev(cache.kept.end()));
+  cache.kept.push_front(KeptDirectory{info.st_dev, info.st_ino, watch, NamesOfEntries(std::move(hostNames))});
+  return &cache.kept.front().names;
+}
+
+}  // namespace
+
+const DirNames* NamesOfDirectory(const std::string& hostDir, int& error) {
+  Cache& cache = TheCache();
+  struct stat info {};
+  if (stat(hostDir.c_str(), &info) != 0) {
+    error = DirectoryError(errno);
+    return nullptr;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    error = kPathNotFound;
+    return nullptr;
+  }
+  error = kOk;
+  if (!OpenInotify(cache)) {
+    std::vector<std::string> hostNames;
+    error = ReadNames(hostDir, hostNames);
+    cache.uncached = NamesOfEntries(std::move(hostNames));
+    return error == kOk ? &cache.uncached : nullptr;
+  }
+  ApplyPendingEvents(cache);
+  for (auto kept = cache.kept.begin(); kept != cache.kept.end(); ++kept) {
+    if (kept->device != info.st_dev || kept->inode != info.st_ino) continue;
+    cache.kept.splice(cache.kept.begin(), cache.kept, kept);
+    return &cache.kept.front().names;
+  }
+  return KeepDirectory(cache, hostDir, info, error);
+}
+
+}  // namespace dos

@@ -1,0 +1,19 @@
+// The DOS names of host directories, kept between calls so that looking a
+// name up does not read the directory again. The kernel reports every change
+// to a kept directory (inotify), and the names follow each change, whoever
+// made it. Without that service every call reads the directory afresh.
+// Single-threaded, like the programs.
+#pragma once
+
+#include <string>
+
+#include "platform/dos/dir_names.h"
+
+namespace dos {
+
+// The names of a host directory; nullptr with the DOS error when it cannot
+// be read (3 for a missing directory or one that is not a directory). The
+// result is valid until the next call.
+const DirNames* NamesOfDirectory(const std::string& hostDir, int& error);
+
+}  // namespace dos

@@ -1,0 +1,98 @@
+#include "platform/dos/dir_names.h"
+
+#include <algorithm>
+
+#include "platform/dos/dos_names.h"
+
+namespace dos {
+
+namespace {
+
+void Assign(DirNames& names, const std::string& hostName, const std::string& dosName) {
+  names.dosOfHost[hostName] = dosName;
+  names.hostOfDos[dosName] = hostName;
+}
+
+void AddCaseless(DirNames& names, const std::string& hostName) {
+  std::vector<std::string>& twins = names.hostsOfUpper[UpperAscii(hostName)];
+  twins.insert(std::lower_bound(twins.begin(), twins.end(), hostName), hostName);
+}
+
+void RemoveCaseless(DirNames& names, const std::string& hostName) {
+  auto group = names.hostsOfUpper.find(UpperAscii(hostName));
+  if (group == names.hostsOfUpper.end()) return;
+  std::erase(group->second, hostName);
+  if (group->second.empty()) names.hostsOfUpper.erase(group);
+}
+
+std::vector<std::string> HostNames(const DirNames& names) {
+  std::vector<std::string> hostNames;
+  hostNames.reserve(names.dosOfHost.size());
+  for (const auto& [hostName, dosName] : names.dosOfHost) hostNames.push_back(hostName);
+  return hostNames;
+}
+
+}  // namespace
+
+// Plain names first, in host-name order, so the first of case twins keeps
+// it; then aliases in host-name order, each taking its first free attempt.
+DirNames NamesOfEntries(std::vector<std::string> hostNames) {
+  std::sort(hostNames.begin(), hostNames.end());
+  DirNames names;
+  std::vector<const std::string*> needAlias;
+  for (const std::string& hostName : hostNames) {
+    AddCaseless(names, hostName);
+    std::string upper = UpperAscii(hostName);
+    if (IsPlainName(hostName) && !names.hostOfDos.contains(upper)) {
+      Assign(names, hostName, upper);
+    } else {
+      needAlias.push_back(&hostName);
+    }
+  }
+  for (const std::string* hostName : needAlias) {
+    unsigned attempt = 0;
+    std::string alias = AliasOf(*hostName, attempt);
+    while (names.hostOfDos.contains(alias)) alias = AliasOf(*hostName, ++attempt);
+    Assign(names, *hostName, alias);
+    if (alias != NaturalDosName(*hostName)) ++names.displaced;
+  }
+  return names;
+}
+
+// A newcomer whose natural name is free takes it without disturbing anyone;
+// otherwise the names are worked out again as a whole.
+void AddEntry(DirNames& names, const std::string& hostName) {
+  if (names.dosOfHost.contains(hostName)) return;
+  std::string natural = NaturalDosName(hostName);
+  if (names.hostOfDos.contains(natural)) {
+    std::vector<std::string> hostNames = HostNames(names);
+    hostNames.push_back(hostName);
+    names = NamesOfEntries(std::move(hostNames));
+    return;
+  }
+  Assign(names, hostName, natural);
+  AddCaseless(names, hostName);
+}
+
+// Leaving frees a name that a displaced entry may be owed, so removal is
+// only local while nobody is displaced.
+void RemoveEntry(DirNames& names, const std::string& hostName) {
+  auto entry = names.dosOfHost.find(hostName);
+  if (entry == names.dosOfHost.end()) return;
+  names.hostOfDos.erase(entry->second);
+  names.dosOfHost.erase(entry);
+  RemoveCaseless(names, hostName);
+  if (names.displaced > 0) names = NamesOfEntries(HostNames(names));
+}
+
+const std::string* HostOfDosName(const DirNames& names, const std::string& upperName) {
+  auto found = names.hostOfDos.find(upperName);
+  return found == names.hostOfDos.end() ? nullptr : &found->second;
+}
+
+const std::string* HostOfCaselessName(const DirNames& names, const std::string& upperName) {
+  auto found = names.hostsOfUpper.find(upperName);
+  return found == names.hostsOfUpper.end() ? nullptr : &found->second.front();
+}
+
+}  // namespace dos

@@ -1,0 +1,164 @@
+#include "platform/dos/path_walk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/dos/dir_cache.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/drive_map.h"
+
+namespace dos {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string_view> SplitParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::vector<std::string> HostNamesBelow(const std::string& root, const std::string& hostPath) {
+  std::vector<std::string> names;
+  std::string_view rest = std::string_view(hostPath).substr(root == "/" ? 0 : root.size());
+  for (std::string_view part : SplitParts(rest)) names.emplace_back(part);
+  return names;
+}
+
+bool HasDriveLetter(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  char c = path[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+Location DriveRootLocation(char letter, int& error) {
+  Location location;
+  location.drive = static_cast<char>(UpperAscii(std::string(1, letter))[0]);
+  location.root = DriveRoot(letter);
+  if (location.root.empty()) error = kInvalidDrive;
+  return location;
+}
+
+// Where the walk of a path starts, and the text after its prefix.
+Location StartOf(std::string_view& path, int& error) {
+  if (!path.empty() && path[0] == '/') {
+    path.remove_prefix(1);
+    return Location{0, "/", {}};
+  }
+  if (HasDriveLetter(path)) {
+    char letter = path[0];
+    path.remove_prefix(2);
+    Location root = DriveRootLocation(letter, error);
+    if (error != kOk || (!path.empty() && IsSeparator(path[0]))) return root;
+    int currentError = kOk;
+    Location current = CurrentLocation(currentError);
+    return currentError == kOk && current.drive == root.drive ? current : root;
+  }
+  Location current = CurrentLocation(error);
+  if (error != kOk || path.empty() || !IsSeparator(path[0])) return current;
+  if (current.drive == 0) error = kInvalidDrive;
+  current.names.clear();
+  return current;
+}
+
+bool IsAllowedInName(std::string_view name) {
+  for (char c : name) {
+    if (c == '\0' || c == '*' || c == '?') return false;
+  }
+  return true;
+}
+
+bool ExistsOnHost(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string JoinHost(const std::string& hostDir, std::string_view name) {
+  std::string path = hostDir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string HostPathOf(const Location& location) {
+  std::string path = location.root;
+  for (const std::string& name : location.names) path = JoinHost(path, name);
+  return path;
+}
+
+Location CurrentLocation(int& error) {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) {
+    error = kPathNotFound;
+    return Location{0, "/", {}};
+  }
+  std::string cwd = buffer;
+  char drive = DriveOfHostPath(cwd);
+  std::string root = drive == 0 ? std::string("/") : DriveRoot(drive);
+  return Location{drive, root, HostNamesBelow(root, cwd)};
+}
+
+bool IsDirectoryReference(std::string_view part) {
+  return part.empty() || part == "." || part == "..";
+}
+
+void StepToReference(Location& location, std::string_view part) {
+  if (part == ".." && !location.names.empty()) location.names.pop_back();
+}
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+PathEnd WalkToLast(std::string_view dosPath) {
+  PathEnd end;
+  std::string_view rest = dosPath;
+  end.directory = StartOf(rest, end.error);
+  if (end.error != kOk) return end;
+  std::vector<std::string_view> parts = SplitParts(rest);
+  if (parts.empty()) return end;
+  end.last = parts.back();
+  parts.pop_back();
+  for (std::string_view part : parts) {
+    if (IsDirectoryReference(part)) {
+      StepToReference(end.directory, part);
+      continue;
+    }
+    Entry entry = FindEntry(HostPathOf(end.directory), part);
+    if (entry.error != kOk) {
+      end.error = entry.error == kFileNotFound ? kPathNotFound : entry.error;
+      return end;
+    }
+    end.directory.names.push_back(entry.hostName);
+  }
+  return end;
+}
+
+Entry FindEntry(const std::string& hostDir, std::string_view typed) {
+  if (typed.empty() || !IsAllowedInName(typed)) return Entry{kFileNotFound, {}};
+  std::string upper = UpperAscii(typed);
+  if (!HasAliasShape(upper) && ExistsOnHost(JoinHost(hostDir, typed))) {
+    return Entry{kOk, std::string(typed)};
+  }
+  int error = kOk;
+  const DirNames* names = NamesOfDirectory(hostDir, error);
+  if (names == nullptr) return Entry{error, {}};
+  if (const std::string* host = HostOfDosName(*names, upper)) return Entry{kOk, *host};
+  if (const std::string* host = HostOfCaselessName(*names, upper)) return Entry{kOk, *host};
+  return Entry{kFileNotFound, {}};
+}
+
+}  // namespace dos

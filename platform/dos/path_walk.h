@@ -1,0 +1,53 @@
+// Walking a DOS path down the host file system.
+//
+// Forms: X:\A\B (absolute on drive X), \A\B (root of the current drive),
+// A\B and X:A (relative: to the current directory on the current drive, to
+// the root on any other drive), /A/B (host absolute). '/' separates like '\'
+// except at the very start. "." and ".." never climb above a drive's root.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// A directory as a drive root and the host names below it.
+struct Location {
+  char drive = 0;       // 0 for a host absolute path
+  std::string root;     // host directory of the drive root ("/" for host paths)
+  std::vector<std::string> names;
+};
+
+std::string HostPathOf(const Location& location);
+std::string JoinHost(const std::string& hostDir, std::string_view name);
+
+// The current directory: the mapped drive whose root holds the working
+// directory, or the host root when none does (drive 0).
+Location CurrentLocation(int& error);
+
+// The directory that holds the last part of a path, and that last part
+// ("" when the path names a drive or root only).
+struct PathEnd {
+  int error = 0;
+  Location directory;
+  std::string_view last;
+};
+PathEnd WalkToLast(std::string_view dosPath);
+
+bool IsDirectoryReference(std::string_view part);  // "", "." or ".."
+void StepToReference(Location& location, std::string_view part);
+
+bool HasWildcard(std::string_view name);
+
+// The host name of the entry that a typed name stands for in a host
+// directory: the exact host name first (unless the name has the shape of an
+// alias), then the DOS names, then host names without regard to case.
+// Error 2 when nothing matches, 3 when the directory cannot be read.
+struct Entry {
+  int error = 0;
+  std::string hostName;
+};
+Entry FindEntry(const std::string& hostDir, std::string_view typed);
+
+}  // namespace dos
