@@ -1,0 +1,45 @@
+#include "checker/caller_display.h"
+
+#include <string>
+
+#include "checker/run_error.h"
+#include "platform/host/local_screen.h"
+
+namespace {
+
+std::string PortName(int comPort) { return "COM" + std::to_string(comPort); }
+
+void SendToCaller(CallerDisplay& display, std::string_view bytes) {
+  if (!display.PortEnabled) return;
+  Check(host::WriteCallerDevice(display.CallerPort, bytes), "cannot write to the caller's port");
+}
+
+}  // namespace
+
+void OpenCallerPort(CallerDisplay& display, int comPort) {
+  Check(host::OpenCallerDevice(comPort, display.CallerPort), "cannot open " + PortName(comPort));
+  display.PortEnabled = true;
+}
+
+void CloseCallerPort(CallerDisplay& display) {
+  if (!display.PortEnabled) return;
+  display.PortEnabled = false;
+  Check(host::CloseCallerDevice(display.CallerPort), "cannot close the caller's port");
+}
+
+void ShowLine(CallerDisplay& display, std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  SendToCaller(display, line);
+  ScreenWrite(text);
+  LocalLineEnd();
+}
+
+void ShowText(CallerDisplay& display, std::string_view text) {
+  SendToCaller(display, text);
+  ScreenWrite(text);
+}
+
+void ScreenWrite(std::string_view text) { host::WriteLocalScreen(text); }
+
+void LocalLineEnd() { host::WriteLocalScreen("\n"); }

@@ -1,0 +1,25 @@
+// The caller display channel: every progress text goes to the caller's port
+// (when one was given) and then to the local screen.
+#pragma once
+
+#include <string_view>
+
+#include "platform/host/caller_device.h"
+
+struct CallerDisplay {
+  bool PortEnabled = false;
+  host::CallerDevice CallerPort{};
+};
+
+// Opens COM1 or COM2 for the caller; ends the run when the device refuses.
+void OpenCallerPort(CallerDisplay& display, int comPort);
+void CloseCallerPort(CallerDisplay& display);
+
+// The text and CR LF to the caller, then the text and a line end locally.
+void ShowLine(CallerDisplay& display, std::string_view text);
+// The text alone to the caller and to the local screen.
+void ShowText(CallerDisplay& display, std::string_view text);
+// Each character of the text to the local screen.
+void ScreenWrite(std::string_view text);
+// A line end on the local screen only.
+void LocalLineEnd();

@@ -1,0 +1,156 @@
+#include "checker/check_pipeline.h"
+
+#include <string>
+
+#include "checker/file_operations.h"
+#include "checker/log_lines.h"
+#include "checker/outside_command.h"
+#include "checker/run_error.h"
+#include "platform/dos/dos_path.h"
+#include "shared/strings.h"
+#include "shared/text.h"
+
+namespace {
+
+constexpr char kBell = 7;
+const std::string kSuspectText = "  Suspected virus found in file!  Moving off-line, please wait...";
+
+std::string PathInReceiveDir(const RunState& state, std::string_view name) {
+  return JoinText({state.ReceiveDir, "\\", name});
+}
+
+std::string HostPathOf(std::string_view dosPath) {
+  dos::HostPath host = dos::ResolveExisting(dosPath);
+  Check(host.error, "cannot find " + std::string(dosPath));
+  return host.path;
+}
+
+void ShowBlankLines(RunState& state, int count) {
+  for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
+}
+
+void LockTestDir(RunState& state) {
+  if (state.TestLocked) return;
+  Check(host::LockDirectory(state.TestDir, state.TestLock), "cannot lock " + state.TestDir);
+  state.TestLocked = true;
+}
+
+void EmptyTestDir(RunState& state) {
+  LockTestDir(state);
+  DeleteMatching(state.TestDir, kAllFiles, state.ReceiveDir);
+  host::UnlockDirectory(state.TestLock);
+  state.TestLocked = false;
+}
+
+void HoldFile(RunState& state, std::string_view name) {
+  MoveFile(name, JoinText({state.HoldDir, "\\", name}));
+  ShowBlankLines(state, 2);
+}
+
+void MovePassedFile(RunState& state, std::string_view name) {
+  if (!state.CopyPassed) return;
+  ShowText(state.Display, " Moving file to Upload directory,  please wait...");
+  MoveFile(name, JoinText({state.UploadPath, name}));
+  ShowBlankLines(state, 2);
+}
+
+void RejectFile(RunState& state, std::string_view name) {
+  ShowLine(state.Display, " ");
+  ShowLine(state.Display, JoinText({UpperStr(name), " is not accepted on this system!"}));
+  ShowLine(state.Display, " ");
+  ShowText(state.Display, "   Deleting file, please wait.....");
+  WriteLogLine(state.Log, RejectedLine(name));
+  DeleteMatching(state.ReceiveDir, name, state.ReceiveDir);
+  ShowBlankLines(state, 2);
+}
+
+void ScanUnpackedFiles(RunState& state, std::string_view name) {
+  ShowText(state.Display, "    Scanning files for virus, please wait...");
+  LocalLineEnd();
+  int status = RunProgram(ScannerCommand(TextOf(state.Config.VirusScanner), HostPathOf(state.TestDir)));
+  if (status != 0) {
+    ShowLine(state.Display, " ");
+    WriteLogLine(state.Log, ScanFailedLine(name, status));
+    ShowText(state.Display, kSuspectText);
+    HoldFile(state, name);
+    return;
+  }
+  ShowLine(state.Display, "OK");
+  ShowLine(state.Display, " ");
+  WriteLogLine(state.Log, ScanPassedLine(name));
+  MovePassedFile(state, name);
+}
+
+void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
+  std::string ext = TextOf(state.Config.EngineExt[engine]);
+  ShowLine(state.Display, " ");
+  ShowText(state.Display, JoinText({"Un", ext, "ing ", name, ", please wait..."}));
+  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]),
+                                      HostPathOf(PathInReceiveDir(state, name)));
+  LocalLineEnd();
+  LockTestDir(state);
+  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
+  int status = RunProgram(command);
+  Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
+  if (status != 0) {
+    ShowLine(state.Display, " ");
+    ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
+    ShowLine(state.Display, " ");
+    ShowText(state.Display, "       Moving file off-line for Sysop review, please wait....");
+    WriteLogLine(state.Log, EngineErrorLine(name, status));
+    HoldFile(state, name);
+    return;
+  }
+  ShowLine(state.Display, "OK");
+  ShowLine(state.Display, " ");
+  WriteLogLine(state.Log, EnginePassedLine(name, ext));
+  ScanUnpackedFiles(state, name);
+}
+
+void ScanPlainFile(RunState& state, std::string_view name) {
+  ShowLine(state.Display, " ");
+  ShowText(state.Display, JoinText({"    Scanning ", name, " for virus, please wait..."}));
+  LocalLineEnd();
+  int status = RunProgram(ScannerCommand(TextOf(state.Config.VirusScanner), HostPathOf(PathInReceiveDir(state, name))));
+  if (status != 0) {
+    ShowBlankLines(state, 2);
+    ShowText(state.Display, kSuspectText);
+    HoldFile(state, name);
+    return;
+  }
+  ShowLine(state.Display, "OK");
+  ShowLine(state.Display, " ");
+  WriteLogLine(state.Log, ScanPassedLine(name));
+  MovePassedFile(state, name);
+}
+
+bool Matches(const FixedText<3>& entry, std::string_view ext) { return TextOf(entry) == ext; }
+
+// Only the first rule that matches the extension applies, so a file that
+// was deleted or moved is never handled twice.
+bool ApplyFirstRule(RunState& state, std::string_view name) {
+  std::string_view ext = ExtensionOf(name);
+  for (std::size_t i = 0; i < state.TestCount; ++i) {
+    if (i < RejectsInUse(state.Config) && Matches(state.Config.RejectExt[i], ext)) {
+      RejectFile(state, name);
+      return true;
+    }
+    if (i < EnginesInUse(state.Config) && Matches(state.Config.EngineExt[i], ext)) {
+      TestArchive(state, name, i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string_view ExtensionOf(std::string_view name) {
+  std::size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+void CheckFile(RunState& state, std::string_view name) {
+  if (!ApplyFirstRule(state, name)) ScanPlainFile(state, name);
+  EmptyTestDir(state);
+}

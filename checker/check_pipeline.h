@@ -1,0 +1,15 @@
+// What becomes of one received file: rejected and deleted, unpacked and
+// scanned, or scanned itself; then held for the sysop, left in place or
+// moved to the upload directory. The test directory is emptied afterwards.
+#pragma once
+
+#include <string_view>
+
+#include "checker/run_state.h"
+
+// The extension of a file name: the part after its first dot, or empty.
+std::string_view ExtensionOf(std::string_view name);
+
+// Runs the checks on one file of the receive directory, which is current
+// on entry and again on return.
+void CheckFile(RunState& state, std::string_view name);

@@ -1,0 +1,12 @@
+// Refuses configurations that would lose uploads: the test directory must be
+// a directory of its own, and nothing may be moved onto the receive
+// directory itself.
+#pragma once
+
+#include <string>
+
+#include "checker/run_state.h"
+
+// The complaint for the local screen, or an empty text when the
+// directories are apart.
+std::string DirectoryConflict(const RunState& state);

@@ -1,0 +1,9 @@
+#include "checker/run_error.h"
+
+void Check(int code, std::string_view what) {
+  if (code != 0) throw RunError{code, std::string(what)};
+}
+
+std::string RunErrorReport(const RunError& error) {
+  return "Runtime error " + std::to_string(error.code) + ": " + error.what;
+}

@@ -1,0 +1,31 @@
+// The state of one run of the checker, set up at start-up and alive until
+// its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "checker/activity_log.h"
+#include "checker/caller_display.h"
+#include "config/config_record.h"
+#include "platform/host/dir_lock.h"
+
+struct RunState {
+  ConfigRecord Config{};
+  long ComPort = 0;
+  CallerDisplay Display;
+  bool CopyPassed = false;
+  std::uint16_t DelayMs = 0;
+  std::string UploadPath;
+  ActivityLog Log;
+  std::size_t TestCount = 0;
+  // The directories of the configuration as texts.
+  std::string ReceiveDir;
+  std::string TestDir;
+  std::string HoldDir;
+  std::string HomeDir;
+  // Held from the unpacking of an archive to the emptying of TestDir.
+  host::DirectoryLock TestLock{};
+  bool TestLocked = false;
+};

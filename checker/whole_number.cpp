@@ -1,0 +1,35 @@
+#include "checker/whole_number.h"
+
+namespace {
+
+constexpr long kLargest = 0x7fffffffL;
+
+int DigitValue(char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<long> ReadWholeNumber(std::string_view text) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return std::nullopt;
+  bool negative = false;
+  if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
+  int base = 10;
+  if (at < text.size() && text[at] == '$') {
+    base = 16;
+    ++at;
+  }
+  if (at == text.size()) return std::nullopt;
+  long value = 0;
+  for (; at < text.size(); ++at) {
+    int digit = DigitValue(text[at], base);
+    if (digit < 0) return std::nullopt;
+    value = value * base + digit;
+    if (value > kLargest) return std::nullopt;
+  }
+  return negative ? -value : value;
+}

@@ -1,0 +1,11 @@
+// The number syntax of the command line and of DelayText: leading blanks,
+// an optional sign, then decimal digits or "$" and hexadecimal digits, and
+// nothing after them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+// The value, or nothing when the text is not such a number. Values too large
+// for 32 bits give nothing as well, so no range check is fooled by wrapping.
+std::optional<long> ReadWholeNumber(std::string_view text);

@@ -1,0 +1,75 @@
+#include "checker/activity_log.h"
+
+#include <gtest/gtest.h>
+
+#include "checker/run_error.h"
+#include "tests/checker/drive_c.h"
+
+namespace {
+
+// The log after opening an existing one holding `before` and adding one line.
+std::string AfterOneLine(const std::string& before) {
+  static int count = 0;
+  std::string dir = "C:\\LOG" + std::to_string(++count);
+  MakeDirs(HostOf(dir));
+  WriteHostFile(HostOf(dir) + "/FILE.LOG", before);
+  ActivityLog log;
+  OpenActivityLog(log, dir + "\\FILE.LOG");
+  WriteLogLine(log, "new");
+  CloseActivityLog(log);
+  return ReadHostFile(HostOf(dir) + "/FILE.LOG");
+}
+
+int OpenFailure(const std::string& logFile) {
+  try {
+    ActivityLog log;
+    OpenActivityLog(log, logFile);
+  } catch (const RunError& error) {
+    return error.code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(ActivityLog, AppendsAfterWhatIsThereAndCutsATrailingEndOfFileMark) {
+  std::string early(10, 'e');
+  std::string tail(200, 't');
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"", "new\r\n"},
+      {"old\r\n", "old\r\nnew\r\n"},
+      {"old\r\n\x1a", "old\r\nnew\r\n"},
+      {"old\r\n\x1a\x1a junk", "old\r\nnew\r\n"},
+      {early + "\x1a" + tail, early + "\x1a" + tail + "new\r\n"},
+      {tail + "\x1a", tail + "new\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AfterOneLine(c.before), c.after) << c.before.size();
+}
+
+TEST(ActivityLog, IsCreatedWhenMissingAndKeepsEveryLineOfTwoRuns) {
+  MakeDirs(HostOf("C:\\NEWLOG"));
+  for (const char* line : {"first", "second"}) {
+    ActivityLog log;
+    OpenActivityLog(log, "C:\\NEWLOG\\FILE.LOG");
+    WriteLogLine(log, line);
+    CloseActivityLog(log);
+  }
+  EXPECT_EQ(ReadHostFile(HostOf("C:\\NEWLOG") + "/FILE.LOG"), "first\r\nsecond\r\n");
+}
+
+TEST(ActivityLog, EachLineIsOnDiskBeforeTheLogIsClosed) {
+  MakeDirs(HostOf("C:\\LIVELOG"));
+  ActivityLog log;
+  OpenActivityLog(log, "C:\\LIVELOG\\FILE.LOG");
+  WriteLogLine(log, "one");
+  EXPECT_EQ(ReadHostFile(HostOf("C:\\LIVELOG") + "/FILE.LOG"), "one\r\n");
+  CloseActivityLog(log);
+}
+
+TEST(ActivityLog, MissingDirectoryOrADirectoryEndsTheRun) {
+  MakeDirs(HostOf("C:\\DIRLOG\\FILE.LOG"));
+  EXPECT_EQ(OpenFailure("C:\\NODIR\\FILE.LOG"), 3);
+  EXPECT_NE(OpenFailure("C:\\DIRLOG\\FILE.LOG"), 0);
+}

@@ -1,0 +1,219 @@
+#include "tests/checker/bbs_tree.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+std::string HexOf(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex.push_back(digits[c >> 4]);
+    hex.push_back(digits[c & 15]);
+  }
+  return hex;
+}
+
+void RunTool(const std::string& dir, const std::vector<std::string>& argv) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("tool failed: " + argv[0]);
+}
+
+void MakeArchive(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members,
+                 const std::vector<std::string>& command) {
+  std::string work = tree.root + "/ARCHWORK";
+  MakeDirs(work);
+  std::vector<std::string> argv = command;
+  argv.push_back(tree.receive + "/" + name);
+  for (const auto& [member, bytes] : members) {
+    WriteHostFile(work + "/" + member, bytes);
+    argv.push_back(member);
+  }
+  RunTool(work, argv);
+  for (const auto& member : members) unlink((work + "/" + member.first).c_str());
+}
+
+void DefaultConfig(BbsTree& tree) {
+  ConfigRecord& c = tree.config;
+  c.CopyUploads = 'Y';
+  SetText(c.ReceiveDir, "C:\\BBS\\TEMP");
+  SetText(c.TestDir, "C:\\BBS\\TEMP\\TEST");
+  SetText(c.HoldDir, "C:\\BBS\\HOLD");
+  SetText(c.HomeDir, "C:\\BBS\\MERVO");
+  SetText(c.LogFile, "C:\\BBS\\MERVO\\FILE.LOG");
+  SetText(c.DelayText, "0");
+  SetText(c.SystemName, "Riverbend Junction");
+  SetText(c.VirusScanner, "C:\\UTIL\\SCAN.SH");
+  c.RejectCount = 2;
+  SetExt(c.RejectExt[0], "BAT");
+  SetExt(c.RejectExt[1], "SYS");
+  c.EngineCount = 2;
+  SetExt(c.EngineExt[0], "ZIP");
+  SetText(c.EngineCmd[0], "/usr/bin/unzip -qq -o %F");
+  SetExt(c.EngineExt[1], "TAR");
+  SetText(c.EngineCmd[1], "/usr/bin/unar -q -f -D %F");
+}
+
+void SetChildEnvironment(const BbsTree& tree, const RunOptions& options) {
+  setenv("MERVO_DRIVE_C", tree.root.c_str(), 1);
+  setenv("MERVO_COM1", options.fifoReader.empty() ? tree.callerDevice.c_str() : options.fifoReader.c_str(), 1);
+  unsetenv("MERVO_TIMEOUT");
+  std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+  setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0:detect_leaks=0").c_str(), 1);
+  for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace
+
+std::string EicarBytes() {
+  return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+}
+
+void SetText(FixedText<255>& field, const std::string& value) { StoreText(field, value); }
+void SetExt(FixedText<3>& field, const std::string& value) { StoreText(field, value); }
+
+BbsTree MakeBbsTree() {
+  BbsTree tree;
+  tree.scratch = MakeScratchTree();
+  tree.root = tree.scratch.root;
+  tree.home = tree.root + "/BBS/MERVO";
+  tree.receive = tree.root + "/BBS/TEMP";
+  tree.test = tree.root + "/BBS/TEMP/TEST";
+  tree.hold = tree.root + "/BBS/HOLD";
+  tree.files = tree.root + "/BBS/FILES";
+  tree.util = tree.root + "/UTIL";
+  tree.callerDevice = tree.root + "/COM1.OUT";
+  for (const std::string& dir : {tree.home, tree.test, tree.hold, tree.files, tree.util}) MakeDirs(dir);
+  WriteHostFile(tree.util + "/MERVO.NDB", "Mervo.Test.Eicar:0:*:" + HexOf("EICAR-STANDARD-ANTIVIRUS-TEST-FILE") + "\n");
+  WriteScript(tree, "SCAN.SH",
+              "exec /usr/bin/clamscan --no-summary --quiet -r -d \"$(dirname \"$0\")/MERVO.NDB\" \"$@\"\n");
+  DefaultConfig(tree);
+  WriteConfig(tree);
+  return tree;
+}
+
+void RemoveBbsTree(const BbsTree& tree) { RemoveScratchTree(tree.scratch); }
+
+void WriteConfig(const BbsTree& tree) {
+  WriteConfigBytes(tree, std::string(reinterpret_cast<const char*>(&tree.config), sizeof tree.config));
+}
+
+void WriteConfigBytes(const BbsTree& tree, const std::string& bytes) {
+  WriteHostFile(tree.home + "/MERVOCK.CFG", bytes);
+}
+
+std::string WriteScript(const BbsTree& tree, const std::string& name, const std::string& body) {
+  std::string path = tree.util + "/" + name;
+  WriteHostFile(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+void MakeZip(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members) {
+  MakeArchive(tree, name, members, {"zip", "-q", "-X"});
+}
+
+void MakeTar(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members) {
+  MakeArchive(tree, name, members, {"tar", "-cf"});
+}
+
+int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
+                 const std::string& screenFile) {
+  std::string binary = std::string(MERVO_BUILD_DIR) + "/mervock";
+  std::vector<std::string> argv;
+  if (options.fixedClock) argv = {"/usr/bin/faketime", "-f", "2026-03-07 21:41:00"};
+  argv.push_back(binary);
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t child = fork();
+  if (child == 0) {
+    if (options.ownProcessGroup) setpgid(0, 0);
+    if (chdir(tree.home.c_str()) != 0) _exit(126);
+    int out = open(screenFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(out, 1);
+    dup2(null, 0);
+    SetChildEnvironment(tree, options);
+    if (options.fileSizeLimit > 0) {
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> cargs;
+    for (const std::string& arg : argv) cargs.push_back(const_cast<char*>(arg.c_str()));
+    cargs.push_back(nullptr);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  return child;
+}
+
+int WaitMervock(int pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+namespace {
+
+// Reads the FIFO until the checker has ended and nothing more is in it.
+std::string DrainFifoUntilExit(int fd, int pid, int& exitCode) {
+  std::string bytes;
+  char buffer[4096];
+  bool ended = false;
+  while (true) {
+    pollfd wait{fd, POLLIN, 0};
+    poll(&wait, 1, 50);
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    if (ended) break;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      ended = true;
+    }
+  }
+  close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+RunResult RunMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options) {
+  std::string screenFile = tree.root + "/SCREEN.OUT";
+  unlink(tree.callerDevice.c_str());
+  RunResult result;
+  if (!options.fifoReader.empty()) {
+    mkfifo(options.fifoReader.c_str(), 0600);
+    int fd = open(options.fifoReader.c_str(), O_RDONLY | O_NONBLOCK);
+    int pid = StartMervock(tree, args, options, screenFile);
+    result.caller = DrainFifoUntilExit(fd, pid, result.exitCode);
+  } else {
+    result.exitCode = WaitMervock(StartMervock(tree, args, options, screenFile));
+    result.caller = ReadHostFile(tree.callerDevice);
+  }
+  result.screen = ReadHostFile(screenFile);
+  result.log = ReadHostFile(tree.home + "/FILE.LOG");
+  return result;
+}

@@ -1,0 +1,62 @@
+// A sample BBS in a scratch tree, mapped as drive C:, and runs of the real
+// mervock binary in it.
+//
+//   C:\BBS\MERVO      home (MERVOCK.CFG, FILE.LOG)
+//   C:\BBS\TEMP       receive directory, C:\BBS\TEMP\TEST the test directory
+//   C:\BBS\HOLD       hold directory, C:\BBS\FILES the upload directory
+//   C:\UTIL           SCAN.SH (clamscan with a one-signature database), scripts
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "tests/checker/scratch_tree.h"
+
+struct BbsTree {
+  ScratchTree scratch;
+  std::string root, home, receive, test, hold, files, util;
+  ConfigRecord config{};
+  std::string callerDevice;  // host file that receives the caller's bytes
+};
+
+// The 68-byte test file that every scanner knows; the scanner here reports it.
+std::string EicarBytes();
+
+BbsTree MakeBbsTree();
+void RemoveBbsTree(const BbsTree& tree);
+void WriteConfig(const BbsTree& tree);
+void WriteConfigBytes(const BbsTree& tree, const std::string& bytes);
+// An executable shell script in C:\UTIL, e.g. a scanner that records its arguments.
+std::string WriteScript(const BbsTree& tree, const std::string& name, const std::string& body);
+
+void SetText(FixedText<255>& field, const std::string& value);
+void SetExt(FixedText<3>& field, const std::string& value);
+
+// A zip archive in the receive directory holding the given files.
+void MakeZip(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members);
+// A tar archive in the receive directory (unpacked by unar).
+void MakeTar(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members);
+
+struct RunOptions {
+  std::map<std::string, std::string> env;
+  bool fixedClock = false;     // 7 March, 21:41, frozen
+  long fileSizeLimit = 0;      // bytes, 0 for none
+  bool ownProcessGroup = false;
+  std::string fifoReader;      // when set, the caller's device is this FIFO
+};
+
+struct RunResult {
+  int exitCode = -1;   // exit status, or -signal
+  std::string screen;  // standard output
+  std::string caller;  // bytes on the caller's device
+  std::string log;     // FILE.LOG after the run
+};
+
+RunResult RunMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Starts mervock without waiting; returns its pid. Output goes to screenFile.
+int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
+                 const std::string& screenFile);
+int WaitMervock(int pid);

@@ -1,0 +1,55 @@
+#include "checker/directory_guard.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/checker/drive_c.h"
+
+namespace {
+
+struct Dirs {
+  const char* receive;
+  const char* test;
+  const char* hold;
+  const char* upload;
+  bool copyPassed;
+};
+
+std::string ConflictOf(const Dirs& dirs) {
+  RunState state;
+  state.ReceiveDir = dirs.receive;
+  state.TestDir = dirs.test;
+  state.HoldDir = dirs.hold;
+  state.UploadPath = dirs.upload;
+  state.CopyPassed = dirs.copyPassed;
+  return DirectoryConflict(state);
+}
+
+class DirectoryGuard : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* dir : {"RECV", "RECV/TEST", "HOLD", "FILES"}) MakeDirs(DriveRoot() + "/G/" + dir);
+  }
+};
+
+}  // namespace
+
+TEST_F(DirectoryGuard, DirectoriesApartAreAccepted) {
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\FILES\\", true}), "");
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\RECV\\", false}), "");
+}
+
+TEST_F(DirectoryGuard, ConfigurationsThatLoseUploadsAreRefused) {
+  Dirs refused[] = {
+      {"C:\\G\\RECV", "", "C:\\G\\HOLD", "C:\\G\\FILES\\", true},
+      {"C:\\G\\RECV", "C:\\G\\RECV", "C:\\G\\HOLD", "C:\\G\\FILES\\", true},
+      {"C:\\G\\RECV", "c:\\g\\recv", "C:\\G\\HOLD", "C:\\G\\FILES\\", true},
+      {"C:\\G\\RECV", "C:\\G\\HOLD", "C:\\G\\HOLD", "C:\\G\\FILES\\", true},
+      {"C:\\G\\RECV", "C:\\G\\FILES", "C:\\G\\HOLD", "C:\\G\\FILES\\", false},
+      {"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\RECV", "C:\\G\\FILES\\", true},
+      {"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\RECV\\", true},
+  };
+  for (const Dirs& dirs : refused) {
+    std::string conflict = ConflictOf(dirs);
+    EXPECT_EQ(conflict.rfind("   ERROR:  ", 0), 0u) << dirs.test << " " << dirs.hold << " " << dirs.upload;
+  }
+}

@@ -1,0 +1,20 @@
+#include "checker/whole_number.h"
+
+#include <gtest/gtest.h>
+
+TEST(WholeNumber, ReadsDecimalHexAndSigns) {
+  struct Case {
+    const char* text;
+    long value;
+  } cases[] = {{"1000", 1000}, {"   1000", 1000}, {"0", 0},     {"-1", -1},   {"+2", 2},
+               {"$FF", 255},   {"$ff", 255},      {"-$10", -16}, {"007", 7}, {"65535", 65535}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadWholeNumber(c.text), std::optional<long>(c.value)) << c.text;
+  }
+}
+
+TEST(WholeNumber, RefusesAnythingElse) {
+  for (const char* text : {"", " ", "1000 ", "1 sec", "X", "1X", "$", "-", "$G", "1.5", "99999999999"}) {
+    EXPECT_EQ(ReadWholeNumber(text), std::nullopt) << '"' << text << '"';
+  }
+}
