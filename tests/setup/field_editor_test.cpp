@@ -1,0 +1,217 @@
+#include "setup/field_editor.h"
+
+#include <string>
+
+#include "setup_fixture.h"
+#include "toolkit/key_codes.h"
+
+namespace {
+
+class FieldEditorTest : public SetupScreenTest {};
+
+// A window at X, Y puts its text cells from column X + 3 of row Y + 1.
+constexpr std::uint8_t kX = 2;
+constexpr std::uint8_t kY = 5;
+constexpr int kRow = kY + 1;
+constexpr int kFirstCell = kX + 3;
+
+std::string Edit(std::uint8_t width, std::uint8_t maxLen, std::string_view initial,
+                 std::uint8_t& fieldIndex, std::uint8_t fieldCount = 3) {
+  return EditValue(kX, kY, width, maxLen, initial, fieldIndex, fieldCount);
+}
+
+struct LeaveCase {
+  std::uint8_t key;
+  std::uint8_t before;
+  std::uint8_t count;
+  std::uint8_t after;
+};
+
+TEST_F(FieldEditorTest, EachLeavingKeyMovesTheFieldIndex) {
+  const LeaveCase cases[] = {
+      {kKeyEnter, 1, 3, 2}, {kKeyEnter, 3, 3, 1}, {kKeyDown, 2, 6, 3}, {kKeyDown, 6, 6, 1},
+      {kKeyUp, 2, 3, 1},    {kKeyUp, 1, 3, 3},    {kKeyEsc, 2, 3, 0},  {kKeyF1, 3, 6, 153},
+      {kKeyF9, 4, 6, 195},  {kKeyF10, 4, 6, 196},
+  };
+  for (const LeaveCase& c : cases) {
+    screen::PushKeys({c.key});
+    std::uint8_t index = c.before;
+    Edit(20, 10, "ABC", index, c.count);
+    EXPECT_EQ(index, c.after) << "key " << int(c.key) << " from field " << int(c.before);
+  }
+}
+
+TEST_F(FieldEditorTest, ResultIsTheEditedTextCutAndTrimmed) {
+  struct Case {
+    std::string initial;
+    std::uint8_t maxLen;
+    std::string keys;
+    std::string result;
+  } cases[] = {
+      {"ABCDEFGH", 5, "", "ABCDE"},  // cut to MaxLen even on an immediate ESC
+      {"  AB   ", 20, "", "  AB"},   // trailing blanks go, leading ones stay
+      {"    ", 20, "", ""},
+      {"ABC", 20, "D", "DABC"},      // ESC keeps the edit
+  };
+  for (const Case& c : cases) {
+    screen::PushText(c.keys);
+    screen::PushKeys({kKeyEsc});
+    std::uint8_t index = 1;
+    EXPECT_EQ(Edit(20, c.maxLen, c.initial, index), c.result);
+    EXPECT_EQ(index, 0);
+  }
+}
+
+TEST_F(FieldEditorTest, EditLineLiesOverTheValueInBlackOnGreyAndTheScreenComesBack) {
+  WriteAt(kFirstCell, kRow, "OLD VALUE", 0x07);
+  screen::PushText("NEW ");
+  std::uint8_t index = 1;
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(20, 18, "", index); }));
+  EXPECT_EQ(Text(kFirstCell, kRow, 9), "NEW      ");
+  // Interior column 1 is never written; the marker cell and the text cells are.
+  for (int col = kX + 2; col <= kX + 18; ++col) EXPECT_EQ(AttrAt(col, kRow), 0x70) << col;
+  EXPECT_EQ(AttrAt(kX + 1, kRow), 0x07);
+  EXPECT_EQ(AttrAt(kX + 19, kRow), 0x07);
+  EXPECT_EQ(screen::CursorColumn(), kFirstCell + 4);
+  EXPECT_EQ(screen::CursorRow(), kRow);
+
+  FreshScreen();
+  WriteAt(kFirstCell, kRow, "OLD VALUE", 0x07);
+  screen::PushText("NEW");
+  screen::PushKeys({kKeyEnter});
+  EXPECT_EQ(Edit(20, 18, "", index), "NEW");
+  EXPECT_EQ(Text(kFirstCell, kRow, 9), "OLD VALUE");
+  EXPECT_EQ(AttrAt(kFirstCell, kRow), 0x07);
+}
+
+TEST_F(FieldEditorTest, InsertPutsTheCharacterInFrontOfTheCursor) {
+  screen::PushKeys({kKeyRight, kKeyRight, 'X'});
+  std::uint8_t index = 1;
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(20, 10, "ABC", index); }));
+  EXPECT_EQ(Text(kFirstCell, kRow, 5), "ABXC ");
+  EXPECT_EQ(CharAt(screen::CursorColumn(), kRow), 'C');
+}
+
+TEST_F(FieldEditorTest, InsertIntoAFullTextRingsTheBellAndChangesNothing) {
+  screen::PushKeys({'X', kKeyEsc});
+  std::uint8_t index = 1;
+  EXPECT_EQ(Edit(20, 3, "ABC", index), "ABC");
+  EXPECT_EQ(screen::Counters().bells, 1);
+}
+
+TEST_F(FieldEditorTest, OverwriteReplacesAndAppendsUpToMaxLen) {
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyIns, 'A'});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(20, 10, "", index); }));
+  EXPECT_EQ(Text(kFirstCell, kRow, 2), "A ");
+  EXPECT_EQ(screen::CursorColumn(), kFirstCell + 1);  // the end cell
+
+  FreshScreen();
+  screen::PushKeys({kKeyIns, kKeyRight, 'X'});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(20, 10, "ABC", index); }));
+  EXPECT_EQ(Text(kFirstCell, kRow, 3), "AXC");
+  EXPECT_EQ(CharAt(screen::CursorColumn(), kRow), 'C');
+
+  FreshScreen();
+  screen::PushKeys({kKeyIns, kKeyEnd, 'X', kKeyEsc});  // full: nothing, and no bell
+  EXPECT_EQ(Edit(20, 3, "ABC", index), "ABC");
+  EXPECT_EQ(screen::Counters().bells, 0);
+}
+
+TEST_F(FieldEditorTest, InsAndLeavingSetTheCursorShapes) {
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyIns});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(20, 10, "", index); }));
+  EXPECT_EQ(screen::CursorStartLine(), 3);
+  EXPECT_EQ(screen::CursorEndLine(), 7);
+
+  FreshScreen({.monochrome = true});
+  screen::PushKeys({kKeyIns});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(20, 10, "", index); }));
+  EXPECT_EQ(screen::CursorStartLine(), 9);
+  EXPECT_EQ(screen::CursorEndLine(), 13);
+  screen::PushKeys({kKeyIns, kKeyIns, kKeyEnter});
+  Edit(20, 10, "", index);
+  EXPECT_EQ(screen::CursorStartLine(), 11);
+  EXPECT_EQ(screen::CursorEndLine(), 12);
+}
+
+TEST_F(FieldEditorTest, ShortFieldNeverScrollsAndShowsNoMarkers) {
+  // MaxLen 3 in a window of width 10: four text cells, the fourth the end cell.
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyEnd, kKeyRight, kKeyRight});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(10, 3, "ABC", index); }));
+  EXPECT_EQ(Text(kX + 2, kRow, 6), " ABC  ");
+  EXPECT_EQ(screen::CursorColumn(), kFirstCell + 3);
+}
+
+constexpr char kSeventy[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&()*";
+
+TEST_F(FieldEditorTest, LongTextScrollsWithMarkers) {
+  ASSERT_EQ(std::string(kSeventy).size(), 70u);
+  // Width 70 gives 64 text cells; the right marker sits just after them.
+  const int leftMarker = kX + 2;
+  const int rightMarker = kX + 67;
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyEnd});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(70, 70, kSeventy, index); }));
+  EXPECT_EQ(CharAt(leftMarker, kRow), 0x11);
+  EXPECT_EQ(CharAt(rightMarker, kRow), ' ');
+  EXPECT_EQ(Text(kFirstCell, kRow, 63), std::string(kSeventy).substr(7));  // ScrollPos 8
+  EXPECT_EQ(screen::CursorColumn(), kFirstCell + 63);
+
+  FreshScreen();
+  screen::PushKeys({kKeyEnd, kKeyHome});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(70, 70, kSeventy, index); }));
+  EXPECT_EQ(CharAt(leftMarker, kRow), ' ');
+  EXPECT_EQ(CharAt(rightMarker, kRow), 0x10);
+  EXPECT_EQ(screen::CursorColumn(), kFirstCell);
+}
+
+TEST_F(FieldEditorTest, RightMarkerShowsWhileOnlyTheEndCellIsOutOfView) {
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyHome});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(70, 70, std::string(64, 'A'), index); }));
+  EXPECT_EQ(CharAt(kX + 67, kRow), 0x10);
+}
+
+TEST_F(FieldEditorTest, BackspaceAtTheLeftOfAScrolledViewKeepsTheView) {
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyEnd});
+  for (int i = 0; i < 63; ++i) screen::PushKeyCode(kKeyLeft);
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(70, 70, kSeventy, index); }));
+  std::string before = Text(kFirstCell, kRow, 63);
+  ASSERT_EQ(before[0], 'H');
+
+  FreshScreen();
+  screen::PushKeys({kKeyEnd});
+  for (int i = 0; i < 63; ++i) screen::PushKeyCode(kKeyLeft);
+  screen::PushKeys({kKeyBackspace});
+  EXPECT_TRUE(RunsOutOfKeys([&] { Edit(70, 70, kSeventy, index); }));
+  EXPECT_EQ(Text(kFirstCell, kRow, 63), before);
+  EXPECT_EQ(CharAt(screen::CursorColumn(), kRow), 'H');
+
+  std::string expected = std::string(kSeventy).erase(6, 1);
+  FreshScreen();
+  screen::PushKeys({kKeyEnd});
+  for (int i = 0; i < 63; ++i) screen::PushKeyCode(kKeyLeft);
+  screen::PushKeys({kKeyBackspace, kKeyEsc});
+  EXPECT_EQ(Edit(70, 70, kSeventy, index), expected);
+}
+
+TEST_F(FieldEditorTest, DeletingKeysAtTheirLimitsDoNothing) {
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyBackspace, kKeyLeft, kKeyEnd, kKeyDel, kKeyRight, kKeyEsc});
+  EXPECT_EQ(Edit(20, 10, "ABC", index), "ABC");
+  screen::PushKeys({kKeyDel, kKeyEnd, kKeyBackspace, kKeyEsc});
+  EXPECT_EQ(Edit(20, 10, "ABCD", index), "BC");
+}
+
+TEST_F(FieldEditorTest, Code127IsTypedAndOtherKeysAreIgnored) {
+  std::uint8_t index = 1;
+  screen::PushKeys({127, kKeyPgUp, kKeyF2, 9, 1, kKeyEsc});
+  EXPECT_EQ(Edit(20, 10, "A", index), "\x7f" "A");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// A fresh headless screen, a default record and a private temporary
+// directory that is both the current directory and drive C:, for tests that
+// drive the setup program's screens with scripted keys.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config/config_defaults.h"
+#include "platform/screen/headless.h"
+#include "platform/screen/video_buffer.h"
+#include "setup/program_state.h"
+#include "toolkit/screen_primitives.h"
+
+class SetupScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/mervoset-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+    setenv("MERVO_DRIVE_C", root_.c_str(), 1);
+    FreshScreen();
+    Config = DefaultConfigRecord();
+    NodeDigit = 'x';
+    RejectListText.clear();
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    unsetenv("MERVO_DRIVE_C");
+    std::filesystem::remove_all(root_);
+  }
+
+  // A blank screen, no window open, an empty key script.
+  static void FreshScreen(screen::HeadlessOptions options = {}) {
+    screen::StartHeadless(options);
+    InitVideo();
+  }
+
+  // Runs a screen or editor until it returns; true when it was still
+  // waiting for a key when the script ran out.
+  template <class Action>
+  static bool RunsOutOfKeys(Action action) {
+    try {
+      action();
+      return false;
+    } catch (const screen::OutOfKeys&) {
+      return true;
+    }
+  }
+
+  static std::uint8_t AttrAt(int col, int row) { return screen::AttrAt(col, row); }
+  static std::uint8_t CharAt(int col, int row) { return screen::CharAt(col, row); }
+  static std::string Text(int col, int row, int length) {
+    return screen::TextAt(col, row, length);
+  }
+
+  std::filesystem::path root_;
+  std::filesystem::path previous_;
+};
