@@ -1,0 +1,57 @@
+#include "config/config_file.h"
+
+#include <cstring>
+
+#include "config/config_defaults.h"
+#include "platform/dos/atomic_replace.h"
+#include "platform/dos/dos_file.h"
+#include "shared/file_exists.h"
+
+std::string NodeFileName(char nodeDigit) {
+  return std::string("MERVO") + nodeDigit + ".CFG";
+}
+
+void ClampRecord(ConfigRecord& record) {
+  record.RejectCount = static_cast<std::uint8_t>(RejectsInUse(record));
+  record.EngineCount = static_cast<std::uint8_t>(EnginesInUse(record));
+  auto clamp = [](FixedText<3>& entry) {
+    if (entry.length > 3) entry.length = 3;
+  };
+  for (FixedText<3>& entry : record.RejectExt) clamp(entry);
+  for (FixedText<3>& entry : record.EngineExt) clamp(entry);
+}
+
+ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName) {
+  ConfigLoad load;
+  dos::DosFile file;
+  load.error = dos::OpenFile(fileName, file);
+  if (load.error != 0) return load;
+  load.opened = true;
+  // One read over the record from offset 0; bytes past the record stay unread.
+  load.error = dos::ReadBlock(file, &record, kConfigSize, load.bytesRead);
+  int closeError = dos::CloseFile(file);
+  if (load.error == 0) load.error = closeError;
+  ClampRecord(record);
+  return load;
+}
+
+ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName) {
+  record = DefaultConfigRecord();
+  if (!FileExists(fileName)) return {};
+  return LoadConfigOver(record, fileName);
+}
+
+ConfigLoad LoadNodeConfig(ConfigRecord& record, char nodeDigit) {
+  ConfigLoad load = LoadConfigOver(record, NodeFileName(nodeDigit));
+  if (!load.opened) load.error = 0;  // a node without a file is passed over
+  return load;
+}
+
+int SaveConfig(const ConfigRecord& record, std::string_view fileName) {
+  return dos::ReplaceFileAtomically(fileName, &record, kConfigSize);
+}
+
+ConfigLoad CheckerReadConfig(ConfigRecord& record, std::string_view fileName) {
+  std::memset(&record, 0, sizeof record);
+  return LoadConfigOver(record, fileName);
+}

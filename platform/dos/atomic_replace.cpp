@@ -1,0 +1,141 @@
+#include "platform/dos/atomic_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+
+namespace dos {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+std::string DirectoryOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file that a chain of symbolic links ends at (which need not exist yet).
+int FollowLinks(std::string& path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? kOk : ErrorFromErrno(errno);
+    if (!S_ISLNK(info.st_mode)) return kOk;
+    std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
+    ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return ErrorFromErrno(errno);
+    link.resize(static_cast<std::size_t>(n));
+    path = (!link.empty() && link[0] == '/') ? link : DirectoryOf(path) + "/" + link;
+  }
+  return kPathNotFound;  // a loop of links
+}
+
+int WriteAll(int fd, const void* data, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    ssize_t n = write(fd, static_cast<const char*>(data) + written, size - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrorFromErrno(errno);
+    if (n == 0) return kShortWrite;
+    written += static_cast<std::size_t>(n);
+  }
+  return kOk;
+}
+
+// A new, empty file beside the target, created with 0666 less the umask.
+int CreateTemporary(const std::string& target, std::string& tempPath, int& fd) {
+  static std::atomic<unsigned> counter{0};
+  std::string stem = DirectoryOf(target) + "/." + NameOf(target) + "." + std::to_string(getpid());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = stem + "." + std::to_string(counter++) + ".tmp";
+    fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return kOk;
+    if (errno != EEXIST) break;
+  }
+  int error = errno == ENOENT ? kPathNotFound : errno == EEXIST ? kAccessDenied : ErrorFromErrno(errno);
+  tempPath.clear();  // nothing of ours to remove
+  return error;
+}
+
+// Permission bits, owner and group of the file being replaced.
+int KeepAttributes(int fd, const struct stat& old) {
+  if (fchmod(fd, old.st_mode & 07777) != 0) return ErrorFromErrno(errno);
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) return ErrorFromErrno(errno);
+  return kOk;
+}
+
+int WriteTemporary(const std::string& target, const struct stat* old, const void* data,
+                   std::size_t size, std::string& tempPath) {
+  int fd = -1;
+  int error = CreateTemporary(target, tempPath, fd);
+  if (error != kOk) return error;
+  if (old != nullptr) error = KeepAttributes(fd, *old);
+  if (error == kOk) error = WriteAll(fd, data, size);
+  if (error == kOk && fsync(fd) != 0) error = ErrorFromErrno(errno);
+  if (close(fd) != 0 && error == kOk) error = ErrorFromErrno(errno);
+  return error;
+}
+
+// After the rename the directory entry is made durable too; the new content
+// is in place by then, so a failure here is no failure of the save.
+void SyncDirectory(const std::string& directory) {
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+int WriteDevice(std::string_view dosPath, const void* data, std::size_t size) {
+  DosFile file;
+  int error = CreateFile(dosPath, file);
+  if (error != kOk) return error;
+  std::size_t written = 0;
+  error = WriteBlock(file, data, size, written);
+  if (error == kOk && written != size) error = kShortWrite;
+  int closeError = CloseFile(file);
+  return error != kOk ? error : closeError;
+}
+
+}  // namespace
+
+int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size) {
+  HostPath resolved = ResolveForCreate(dosPath);
+  if (resolved.error != kOk) return resolved.error;
+  if (resolved.device != Device::None) return WriteDevice(dosPath, data, size);
+
+  std::string target = resolved.path;
+  int error = FollowLinks(target);
+  if (error != kOk) return error;
+
+  struct stat old {};
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return ErrorFromErrno(errno);
+  if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0)) return kAccessDenied;
+
+  std::string tempPath;
+  error = WriteTemporary(target, exists ? &old : nullptr, data, size, tempPath);
+  if (error == kOk && rename(tempPath.c_str(), target.c_str()) != 0) error = ErrorFromErrno(errno);
+  if (error != kOk) {
+    if (!tempPath.empty()) unlink(tempPath.c_str());
+    return error;
+  }
+  SyncDirectory(DirectoryOf(target));
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,27 @@
+// Replacing a file's whole content so that a reader never sees a partial
+// one: the new content goes to a temporary file in the target's directory,
+// is checked to be complete, flushed to the disk and renamed over the target.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace dos {
+
+// Makes `size` bytes the whole content of the file a DOS path names.
+//
+// - A target that is a symbolic link is followed (through a chain of links):
+//   the file the link names is replaced and the link stays as it is.
+// - A replaced file keeps its permission bits (and, where the process may
+//   set them, its owner and group); a new file gets the usual mode 0666
+//   less the umask.
+// - A read-only target (no write bit) is refused with 5, as DOS refuses to
+//   create over a read-only file; so is a directory.
+// - A DOS device name (NUL, CON, ...) is written to as the device.
+//
+// Returns 0, or the DOS error of the step that failed (3 path not found,
+// 5 access denied, 101 short write or disk full, ...). On failure the
+// target is left exactly as it was and no temporary file remains.
+int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size);
+
+}  // namespace dos
