@@ -1,6 +1,7 @@
 #include "platform/screen/headless.h"
 
 #include <deque>
+#include <utility>
 
 #include "platform/screen/front_end.h"
 #include "platform/screen/key_decoder.h"
@@ -15,8 +16,12 @@ struct Headless final : FrontEnd {
   std::deque<BiosKey> script;
   HeadlessCounters counters;
   KeyDecoder decoder;
+  std::function<void()> observer;
 
-  void Present() override { ++counters.presents; }
+  void Present() override {
+    ++counters.presents;
+    if (observer) observer();
+  }
   void PollKeys(bool wait) override {
     if (script.empty()) {
       if (wait) throw OutOfKeys{};
@@ -97,5 +102,7 @@ int CursorColumn() { return CursorScreenColumn(); }
 int CursorRow() { return CursorScreenRow(); }
 
 const HeadlessCounters& Counters() { return TheHeadless().counters; }
+
+void SetPresentObserver(std::function<void()> observer) { TheHeadless().observer = std::move(observer); }
 
 }  // namespace screen

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -57,5 +58,9 @@ struct HeadlessCounters {
   std::vector<unsigned> tones;  // each Sound frequency, 0 for NoSound
 };
 const HeadlessCounters& Counters();
+
+// Called at every Present (each key wait and each non-zero delay), for
+// tests that look at intermediate screens; nullptr removes it.
+void SetPresentObserver(std::function<void()> observer);
 
 }  // namespace screen

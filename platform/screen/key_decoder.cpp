@@ -1,17 +1,208 @@
 #include "platform/screen/key_decoder.h"
 
+#include <cstdlib>
+
+#include "platform/screen/cp437.h"
+
 namespace screen {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+enum class Modifier { kNone, kShift, kAlt, kCtrl };
+
+// BIOS scan codes of the keys the terminal reports by name.
+enum Scan : std::uint8_t {
+  kScanEsc = 0x01, kScanBackspace = 0x0E, kScanTab = 0x0F, kScanEnter = 0x1C,
+  kScanF1 = 0x3B, kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B,
+  kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52,
+  kScanDel = 0x53, kScanF11 = 0x85, kScanF12 = 0x86,
+};
+
+// The outcome of looking at the front of the pending bytes.
+struct Step {
+  std::size_t used = 0;  // 0: wait for more bytes
+  std::optional<BiosKey> key;
+};
+
+BiosKey Extended(std::uint8_t scan) { return BiosKey{0, scan}; }
+
+Modifier ModifierOf(int param) {
+  int bits = param - 1;  // xterm: 1 + shift(1) + alt(2) + ctrl(4)
+  if (bits <= 0) return Modifier::kNone;
+  if (bits & 4) return Modifier::kCtrl;
+  if (bits & 2) return Modifier::kAlt;
+  return Modifier::kShift;
+}
+
+// Function keys 1 to 12 with a modifier, as the BIOS numbers them.
+BiosKey FunctionKey(int number, Modifier mod) {
+  if (number == 11 || number == 12) {
+    int offset = mod == Modifier::kShift ? 2 : mod == Modifier::kCtrl ? 4 : mod == Modifier::kAlt ? 6 : 0;
+    return Extended(static_cast<std::uint8_t>((number == 11 ? kScanF11 : kScanF12) + offset));
+  }
+  int base = mod == Modifier::kShift ? 0x54 : mod == Modifier::kCtrl ? 0x5E : mod == Modifier::kAlt ? 0x68 : kScanF1;
+  return Extended(static_cast<std::uint8_t>(base + number - 1));
+}
+
+// Cursor and editing keys with Ctrl or Alt have scan codes of their own;
+// Shift leaves them as they are.
+BiosKey EditingKey(std::uint8_t scan, Modifier mod) {
+  struct Variant { std::uint8_t plain, ctrl, alt; };
+  static constexpr Variant kVariants[] = {
+      {kScanHome, 0x77, 0x97}, {kScanUp, 0x8D, 0x98}, {kScanPgUp, 0x84, 0x99},
+      {kScanLeft, 0x73, 0x9B}, {kScanRight, 0x74, 0x9D}, {kScanEnd, 0x75, 0x9F},
+      {kScanDown, 0x91, 0xA0}, {kScanPgDn, 0x76, 0xA1}, {kScanIns, 0x92, 0xA2},
+      {kScanDel, 0x93, 0xA3},
+  };
+  for (const Variant& v : kVariants) {
+    if (v.plain != scan) continue;
+    if (mod == Modifier::kCtrl) return Extended(v.ctrl);
+    if (mod == Modifier::kAlt) return Extended(v.alt);
+  }
+  return Extended(scan);
+}
+
+std::optional<BiosKey> LetterKey(char final, Modifier mod) {
+  switch (final) {
+    case 'A': return EditingKey(kScanUp, mod);
+    case 'B': return EditingKey(kScanDown, mod);
+    case 'C': return EditingKey(kScanRight, mod);
+    case 'D': return EditingKey(kScanLeft, mod);
+    case 'H': return EditingKey(kScanHome, mod);
+    case 'F': return EditingKey(kScanEnd, mod);
+    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1, mod);
+    case 'Z': return Extended(kScanTab);  // Shift-Tab
+    default: return std::nullopt;
+  }
+}
+
+// ESC [ number ~ : the VT220 editing and function keys.
+std::optional<BiosKey> TildeKey(int number, Modifier mod) {
+  switch (number) {
+    case 1: case 7: return EditingKey(kScanHome, mod);
+    case 2: return EditingKey(kScanIns, mod);
+    case 3: return EditingKey(kScanDel, mod);
+    case 4: case 8: return EditingKey(kScanEnd, mod);
+    case 5: return EditingKey(kScanPgUp, mod);
+    case 6: return EditingKey(kScanPgDn, mod);
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10, mod);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11, mod);
+    case 23: case 24: return FunctionKey(number - 12, mod);
+    default: return std::nullopt;  // bracketed paste markers and the like
+  }
+}
+
+// Parameters "a;b" of a control sequence: the first and the modifier.
+void ReadParams(std::string_view params, int& first, int& modifier) {
+  first = std::atoi(std::string(params).c_str());
+  std::size_t semi = params.find(';');
+  modifier = semi == std::string_view::npos ? 1 : std::atoi(std::string(params.substr(semi + 1)).c_str());
+}
+
+Step ControlSequence(std::string_view s) {
+  if (s.size() < 3) return {};
+  if (s[2] == '[') {  // Linux console F1 to F5: ESC [ [ A..E
+    if (s.size() < 4) return {};
+    if (s[3] >= 'A' && s[3] <= 'E') return {4, FunctionKey(s[3] - 'A' + 1, Modifier::kNone)};
+    return {4, std::nullopt};
+  }
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F) ++i;
+  if (i == s.size()) return {};
+  char final = s[i];
+  if (final < 0x40 || final > 0x7E) return {1, BiosKey{0x1B, kScanEsc}};  // not a sequence
+  int first = 0, modifier = 1;
+  ReadParams(s.substr(2, i - 2), first, modifier);
+  Modifier mod = ModifierOf(modifier);
+  if (final == '~') return {i + 1, TildeKey(first, mod)};
+  return {i + 1, LetterKey(final, mod)};
+}
+
+// ESC O x: cursor keys in application mode, F1 to F4, the keypad.
+Step Ss3Sequence(std::string_view s) {
+  if (s.size() < 3) return {};
+  char final = s[2];
+  if (final == 'M') return {3, BiosKey{13, kScanEnter}};
+  if (final >= 'j' && final <= 'y') return {3, BiosKey{static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']), 0}};
+  return {3, LetterKey(final, Modifier::kNone)};
+}
+
+Step EscapeSequence(std::string_view s) {
+  if (s.size() < 2) return {};
+  if (s[1] == '[') return ControlSequence(s);
+  if (s[1] == 'O') return Ss3Sequence(s);
+  return {1, BiosKey{0x1B, kScanEsc}};  // ESC, then whatever follows on its own
+}
+
+BiosKey ControlKey(std::uint8_t byte) {
+  switch (byte) {
+    case 0: return Extended(0x03);  // Ctrl-@
+    case 8: case 127: return BiosKey{8, kScanBackspace};
+    case 9: return BiosKey{9, kScanTab};
+    case 13: return BiosKey{13, kScanEnter};
+    default: return BiosKey{byte, 0};
+  }
+}
+
+int Utf8Length(std::uint8_t lead) {
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;  // a stray continuation byte or worse
+}
+
+Step Utf8Character(std::string_view s) {
+  auto lead = static_cast<std::uint8_t>(s[0]);
+  int length = Utf8Length(lead);
+  if (length == 0) return {1, std::nullopt};
+  if (s.size() < static_cast<std::size_t>(length)) return {};
+  char32_t code = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    auto next = static_cast<std::uint8_t>(s[i]);
+    if ((next & 0xC0) != 0x80) return {static_cast<std::size_t>(i), std::nullopt};
+    code = (code << 6) | (next & 0x3F);
+  }
+  std::optional<std::uint8_t> cp437 = Cp437Of(code);
+  if (!cp437) return {static_cast<std::size_t>(length), std::nullopt};
+  return {static_cast<std::size_t>(length), BiosKey{*cp437, 0}};
+}
+
+Step NextStep(const KeyDecoder& decoder, std::string_view s) {
+  auto byte = static_cast<std::uint8_t>(s[0]);
+  if (byte == 0x1B) return EscapeSequence(s);
+  if (byte < 0x20 || byte == 0x7F) return {1, ControlKey(byte)};
+  if (byte < 0x80 || !decoder.utf8) return {1, BiosKey{byte, 0}};
+  return Utf8Character(s);
+}
+
+}  // namespace
 
 std::vector<BiosKey> DecodeKeys(KeyDecoder& decoder, std::string_view bytes) {
-  std::vector<BiosKey> keys;
   decoder.pending.append(bytes);
-  for (char ch : decoder.pending) keys.push_back(BiosKey{static_cast<std::uint8_t>(ch), 0});
-  decoder.pending.clear();
+  std::vector<BiosKey> keys;
+  std::string_view rest = decoder.pending;
+  while (!rest.empty()) {
+    Step step = NextStep(decoder, rest);
+    if (step.used == 0) break;
+    if (step.key) keys.push_back(*step.key);
+    rest.remove_prefix(step.used);
+  }
+  decoder.pending = std::string(rest);
   return keys;
 }
 
 bool DecoderWaiting(const KeyDecoder& decoder) { return !decoder.pending.empty(); }
 
-std::vector<BiosKey> FlushKeys(KeyDecoder& decoder) { return DecodeKeys(decoder, {}); }
+std::vector<BiosKey> FlushKeys(KeyDecoder& decoder) {
+  std::vector<BiosKey> keys;
+  while (!decoder.pending.empty()) {
+    std::string rest = decoder.pending.substr(1);
+    if (decoder.pending[0] == kEsc) keys.push_back(BiosKey{0x1B, kScanEsc});
+    decoder.pending.clear();
+    for (BiosKey key : DecodeKeys(decoder, rest)) keys.push_back(key);
+  }
+  return keys;
+}
 
 }  // namespace screen

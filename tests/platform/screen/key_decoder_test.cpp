@@ -1,0 +1,130 @@
+#include "platform/screen/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "platform/screen/headless.h"
+#include "toolkit/screen_primitives.h"
+
+namespace {
+
+// The key codes ReadKeyCode makes of the bytes a terminal sends.
+std::vector<int> CodesOf(std::string_view bytes, bool utf8 = true) {
+  screen::KeyDecoder decoder;
+  decoder.utf8 = utf8;
+  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, bytes);
+  for (screen::BiosKey key : screen::FlushKeys(decoder)) keys.push_back(key);
+  std::vector<int> codes;
+  for (screen::BiosKey key : keys)
+    codes.push_back(key.charCode == 0 ? (key.scanCode | 0x80) : (key.charCode & 0x7F));
+  return codes;
+}
+
+struct Sequence {
+  const char* name;
+  std::string bytes;
+  int code;
+};
+
+class TerminalSequences : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(TerminalSequences, DecodeToTheBiosKeyCode) {
+  EXPECT_EQ(CodesOf(GetParam().bytes), std::vector<int>{GetParam().code}) << GetParam().name;
+}
+
+// xterm (normal and application cursor mode), tmux/screen and the Linux
+// console, as each sends the keys.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TerminalSequences,
+    ::testing::Values(
+        Sequence{"xterm Up", "\x1b[A", kKeyUp}, Sequence{"app Up", "\x1bOA", kKeyUp},
+        Sequence{"xterm Down", "\x1b[B", kKeyDown}, Sequence{"app Down", "\x1bOB", kKeyDown},
+        Sequence{"xterm Right", "\x1b[C", kKeyRight}, Sequence{"xterm Left", "\x1b[D", kKeyLeft},
+        Sequence{"xterm Home", "\x1b[H", kKeyHome}, Sequence{"app Home", "\x1bOH", kKeyHome},
+        Sequence{"xterm End", "\x1b[F", kKeyEnd}, Sequence{"app End", "\x1bOF", kKeyEnd},
+        Sequence{"tmux Home", "\x1b[1~", kKeyHome}, Sequence{"tmux End", "\x1b[4~", kKeyEnd},
+        Sequence{"rxvt Home", "\x1b[7~", kKeyHome}, Sequence{"rxvt End", "\x1b[8~", kKeyEnd},
+        Sequence{"Ins", "\x1b[2~", kKeyIns}, Sequence{"Del", "\x1b[3~", kKeyDel},
+        Sequence{"PgUp", "\x1b[5~", kKeyPgUp}, Sequence{"PgDn", "\x1b[6~", kKeyPgDn},
+        Sequence{"xterm F1", "\x1bOP", kKeyF1}, Sequence{"xterm F4", "\x1bOS", kKeyF4},
+        Sequence{"vt220 F1", "\x1b[11~", kKeyF1}, Sequence{"F5", "\x1b[15~", kKeyF5},
+        Sequence{"F6", "\x1b[17~", kKeyF6}, Sequence{"F9", "\x1b[20~", kKeyF9},
+        Sequence{"F10", "\x1b[21~", kKeyF10}, Sequence{"F11", "\x1b[23~", 0x85},
+        Sequence{"F12", "\x1b[24~", 0x86}, Sequence{"linux F1", "\x1b[[A", kKeyF1},
+        Sequence{"linux F5", "\x1b[[E", kKeyF5},
+        Sequence{"Shift-Up is Up", "\x1b[1;2A", kKeyUp},
+        Sequence{"Ctrl-Left", "\x1b[1;5D", 0x73 | 0x80}, Sequence{"Ctrl-PgDn", "\x1b[6;5~", 0x76 | 0x80},
+        Sequence{"Shift-F1", "\x1b[1;2P", 0x54 | 0x80}, Sequence{"Ctrl-F10", "\x1b[21;5~", 0x67 | 0x80},
+        Sequence{"Shift-Tab", "\x1b[Z", 0x0F | 0x80}, Sequence{"keypad Enter", "\x1bOM", kKeyEnter},
+        Sequence{"keypad 7", "\x1bOw", '7'},
+        Sequence{"DEL byte is Backspace", "\x7f", kKeyBackspace},
+        Sequence{"BS byte is Backspace", "\x08", kKeyBackspace}, Sequence{"Enter", "\r", kKeyEnter},
+        Sequence{"Tab", "\t", kKeyTab}, Sequence{"Ctrl-A", "\x01", 1}, Sequence{"Ctrl-Z", "\x1a", 26},
+        Sequence{"lone ESC", "\x1b", kKeyEsc}, Sequence{"letter", "p", 'p'}),
+    [](const ::testing::TestParamInfo<Sequence>& param) {
+      std::string name;
+      for (char c : std::string(param.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(KeyDecoder, SplitSequenceWaitsForTheRest) {
+  screen::KeyDecoder decoder;
+  EXPECT_TRUE(screen::DecodeKeys(decoder, "\x1b[").empty());
+  EXPECT_TRUE(screen::DecoderWaiting(decoder));
+  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, "21~x");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], (screen::BiosKey{0, 0x44}));
+  EXPECT_EQ(keys[1].charCode, 'x');
+  EXPECT_FALSE(screen::DecoderWaiting(decoder));
+}
+
+TEST(KeyDecoder, EscFollowedByKeysStaysEscAndTheKeys) {
+  EXPECT_EQ(CodesOf("\x1by"), (std::vector<int>{kKeyEsc, 'y'}));
+  EXPECT_EQ(CodesOf("\x1b\x1b[A"), (std::vector<int>{kKeyEsc, kKeyUp}));
+  // A lone ESC [ left by a timeout is ESC and the bracket.
+  EXPECT_EQ(CodesOf("\x1b["), (std::vector<int>{kKeyEsc, '['}));
+}
+
+TEST(KeyDecoder, SeveralKeysInOneRead) {
+  EXPECT_EQ(CodesOf("\x1b[B\x1b[B\r"), (std::vector<int>{kKeyDown, kKeyDown, kKeyEnter}));
+}
+
+TEST(KeyDecoder, UnknownSequencesAndPasteMarkersAreDropped) {
+  EXPECT_EQ(CodesOf("\x1b[200~ab\x1b[201~"), (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(CodesOf("\x1b[99z"), std::vector<int>{});
+}
+
+TEST(KeyDecoder, Utf8TextBecomesCodePage437) {
+  screen::KeyDecoder decoder;
+  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, "\xc3\xa9\xe2\x82\xac!");
+  ASSERT_EQ(keys.size(), 2u);  // e acute is 82h; the euro sign has no cell
+  EXPECT_EQ(keys[0].charCode, 0x82);
+  EXPECT_EQ(keys[1].charCode, '!');
+  // Split in the middle of a character.
+  EXPECT_TRUE(screen::DecodeKeys(decoder, "\xc3").empty());
+  keys = screen::DecodeKeys(decoder, "\xa9");
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].charCode, 0x82);
+}
+
+TEST(KeyDecoder, OutsideUtf8BytesAreCodePage437Already) {
+  screen::KeyDecoder decoder;
+  decoder.utf8 = false;
+  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, "\x82");
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].charCode, 0x82);
+  // ReadKeyCode clears bit 7 of a typed character.
+  EXPECT_EQ(CodesOf("\x82", false), std::vector<int>{2});
+}
+
+TEST(KeyDecoder, ReadKeyCodeGivesTheBytesThroughTheKeyboard) {
+  screen::StartHeadless();
+  InitVideo();
+  screen::PushTerminalBytes("\x1b[A\x1bOP\x1b[21~\r\x1b\x7f");
+  std::vector<int> codes;
+  while (screen::KeysLeft() > 0) codes.push_back(ReadKeyCode());
+  EXPECT_EQ(codes, (std::vector<int>{200, 187, 196, 13, 27, 8}));
+}
+
+}  // namespace
