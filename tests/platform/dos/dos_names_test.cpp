@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos/dir_names.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_wildcard.h"
+
+using namespace dos;
+
+namespace {
+
+struct NameCase {
+  const char* hostName;
+  bool plain;
+};
+
+TEST(DosNames, PlainNamesAreValidEightThreeNamesThatCannotBeTakenForAnythingElse) {
+  const NameCase cases[] = {
+      {"FILES.ZIP", true},      {"files.zip", true},      {"README", true},
+      {"A", true},              {"12345678.123", true},   {"$#&'()@^.{}`", true},
+      {"A~B.TXT", true},        {"123456789.TXT", false}, {"FILE.TEXT", false},
+      {"FILE.", false},         {".profile", false},      {"A.B.C", false},
+      {"MY FILE.ZIP", false},   {"*.ZIP", false},         {"A?.TXT", false},
+      {"A\\B", false},          {"C:FOO", false},         {"-RF", false},
+      {"CAF\xC9.TXT", false},   {"NUL", false},           {"con.txt", false},
+      {"COM1.ZIP", false},      {"LPT3", false},          {"AB~12345.TXT", false},
+      {"~QWERT", false},  {"~QWERTY", true},       {"", false},              {"A+B", false},
+  };
+  for (const NameCase& c : cases) EXPECT_EQ(IsPlainName(c.hostName), c.plain) << c.hostName;
+  EXPECT_TRUE(IsPlainName("COM5")) << "only COM1 to COM4 are devices";
+}
+
+TEST(DosNames, DevicesAreKnownWithAnyExtensionInAnyCase) {
+  EXPECT_EQ(DeviceOfName("NUL"), Device::Nul);
+  EXPECT_EQ(DeviceOfName("nul.txt"), Device::Nul);
+  EXPECT_EQ(DeviceOfName("Con"), Device::Con);
+  EXPECT_EQ(DeviceOfName("COM4.ZIP"), Device::Com4);
+  EXPECT_EQ(DeviceOfName("lpt1"), Device::Lpt1);
+  EXPECT_EQ(DeviceOfName("NULL"), Device::None);
+  EXPECT_EQ(DeviceOfName("COM5"), Device::None);
+  EXPECT_EQ(DeviceOfName("XNUL"), Device::None);
+}
+
+TEST(DosNames, AliasesAreValidEightThreeNamesInTheDosManner) {
+  const char* hostile[] = {"my long file name.zip", "*",        "?",        "a\\b",
+                           "c:d",                   " ",        ".bashrc",  "-rf",
+                           "--help.txt",            "caf\xe9.txt", "NUL",   "x.tar.gz",
+                           "readme.TXT ",           "...",      "\x01\x02", "a.b@t"};
+  for (const char* name : hostile) {
+    std::string alias = AliasOf(name, 0);
+    EXPECT_TRUE(HasAliasShape(alias)) << name << " -> " << alias;
+    EXPECT_EQ(alias.find_first_of("*?\\/: ."), alias.find('.')) << alias;
+    EXPECT_NE(alias[0], '-') << alias;
+    EXPECT_EQ(DeviceOfName(alias), Device::None) << alias;
+    EXPECT_LE(alias.size(), 12u) << alias;
+  }
+  std::string alias = AliasOf("my long file name.zip", 0);
+  EXPECT_EQ(alias.substr(0, 3), "MY~");
+  EXPECT_EQ(alias.substr(alias.size() - 4), ".ZIP");
+  EXPECT_EQ(AliasOf("x.tar.gz", 0).substr(AliasOf("x.tar.gz", 0).find('.')), ".GZ");
+  EXPECT_EQ(AliasOf(".bashrc", 0).find('.'), std::string::npos);
+  EXPECT_EQ(AliasOf("a.b@t", 0).substr(AliasOf("a.b@t", 0).find('.')), ".B@T");
+}
+
+TEST(DosNames, AnAliasDependsOnTheHostNameAloneAndOnTheAttempt) {
+  EXPECT_EQ(AliasOf("some long name.txt", 0), AliasOf("some long name.txt", 0));
+  EXPECT_NE(AliasOf("some long name.txt", 0), AliasOf("some long name.txt", 1));
+  EXPECT_NE(AliasOf("some long name.txt", 0), AliasOf("some long name2.txt", 0));
+  EXPECT_NE(AliasOf("readme.txt", 0), AliasOf("README.TXT", 0));
+}
+
+struct PatternCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+TEST(DosWildcards, MatchFieldByFieldAsDos) {
+  const PatternCase cases[] = {
+      {"*.*", "FILES.ZIP", true},   {"*.*", "README", true},      {"*", "README", true},
+      {"*", "FILES.ZIP", false},    {"*.ZIP", "FILES.ZIP", true}, {"*.zip", "FILES.ZIP", true},
+      {"*.ZIP", "FILES.ZI", false}, {"*.Z?P", "A.ZAP", true},   {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},   {"A?.TXT", "ABC.TXT", false}, {"F*.*", "FILES.ZIP", true},
+      {"F*X.*", "FILES.ZIP", true}, {"G*.*", "FILES.ZIP", false}, {"FILES.ZIP", "FILES.ZIP", true},
+      {"FILES.ZIP", "FILES.ARJ", false}, {"????????.???", "ABCDEFGH.IJK", true},
+      {"*.", "README", true},       {"*.", "A.B", false},         {"MY~*.*", "MY~K2J9Q.ZIP", true},
+  };
+  for (const PatternCase& c : cases) {
+    EXPECT_EQ(MatchesDosPattern(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+  }
+}
+
+// Names in a directory, worked out from scratch and by adding and removing
+// entries one at a time: both ways must agree at every step.
+void ExpectSameNames(const DirNames& a, const DirNames& b) {
+  EXPECT_EQ(a.dosOfHost, b.dosOfHost);
+  EXPECT_EQ(a.hostOfDos.size(), a.dosOfHost.size()) << "DOS names must be unique";
+}
+
+TEST(DirNames, CaseTwinsTheFirstInByteOrderKeepsThePlainName) {
+  DirNames names = NamesOfEntries({"readme.txt", "ReadMe.txt", "README.TXT"});
+  EXPECT_EQ(names.dosOfHost["README.TXT"], "README.TXT");
+  EXPECT_TRUE(HasAliasShape(names.dosOfHost["ReadMe.txt"]));
+  EXPECT_TRUE(HasAliasShape(names.dosOfHost["readme.txt"]));
+  EXPECT_EQ(*HostOfCaselessName(names, "README.TXT"), "README.TXT");
+
+  DirNames lower = NamesOfEntries({"readme.txt", "ReadMe.txt"});
+  EXPECT_EQ(lower.dosOfHost["ReadMe.txt"], "README.TXT");
+  EXPECT_EQ(lower.dosOfHost["readme.txt"], names.dosOfHost["readme.txt"]);
+}
+
+TEST(DirNames, AddingAndRemovingAgreesWithWorkingOutAfresh) {
+  std::vector<std::string> all = {"a.txt", "A.TXT", "long name one.txt", "long name two.txt",
+                                  "b.zip", "nul",   "AB~12345.TXT",      "ab~12345.txt"};
+  DirNames growing = NamesOfEntries({});
+  std::vector<std::string> present;
+  for (const std::string& name : all) {
+    AddEntry(growing, name);
+    present.push_back(name);
+    ExpectSameNames(growing, NamesOfEntries(present));
+  }
+  for (const std::string& name : all) {
+    RemoveEntry(growing, name);
+    std::erase(present, name);
+    ExpectSameNames(growing, NamesOfEntries(present));
+  }
+}
+
+// Finds two host names whose first aliases collide.
+std::pair<std::string, std::string> CollidingNames() {
+  std::unordered_map<std::string, std::string> seen;
+  for (int i = 0;; ++i) {
+    std::string name = "upload number " + std::to_string(i) + ".zip";
+    auto [it, fresh] = seen.emplace(AliasOf(name, 0), name);
+    if (!fresh) return {std::min(it->second, name), std::max(it->second, name)};
+  }
+}
+
+TEST(DirNames, CollidingAliasesTheFirstInByteOrderKeepsItTheOtherTakesItsNextAttempt) {
+  auto [first, second] = CollidingNames();
+  ASSERT_EQ(AliasOf(first, 0), AliasOf(second, 0));
+  for (const auto& order : {std::vector{first, second}, std::vector{second, first}}) {
+    DirNames names = NamesOfEntries({});
+    for (const std::string& name : order) AddEntry(names, name);
+    EXPECT_EQ(names.dosOfHost[first], AliasOf(first, 0));
+    EXPECT_EQ(names.dosOfHost[second], AliasOf(second, 1));
+  }
+  DirNames names = NamesOfEntries({first, second, "other.txt"});
+  std::string other = names.dosOfHost["other.txt"];
+  RemoveEntry(names, first);
+  EXPECT_EQ(names.dosOfHost[second], AliasOf(second, 0)) << "the freed alias goes back to its owner";
+  EXPECT_EQ(names.dosOfHost["other.txt"], other);
+}
+
+TEST(DirNames, AnEntrysNameDoesNotChangeWhenOthersComeAndGo) {
+  std::vector<std::string> base = {"my long name.zip", "files.zip", "Some Thing.TXT"};
+  DirNames names = NamesOfEntries(base);
+  auto before = names.dosOfHost;
+  for (int i = 0; i < 200; ++i) AddEntry(names, "another file " + std::to_string(i) + ".dat");
+  for (int i = 0; i < 200; i += 2) RemoveEntry(names, "another file " + std::to_string(i) + ".dat");
+  for (const std::string& name : base) EXPECT_EQ(names.dosOfHost[name], before[name]) << name;
+}
+
+}  // namespace
