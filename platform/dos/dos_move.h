@@ -1,0 +1,36 @@
+// The host half of a move that never leaves a partial file under the
+// destination name: the copy goes to a temporary file in the destination
+// directory, which is then renamed into place.
+//
+// Temporary files are named ".mervo-tmp-" followed by random characters.
+// That name is no valid DOS name (it begins with a dot), so no upload can
+// hold it; the directory search must not list names with this prefix.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_file.h"
+
+namespace dos {
+
+inline constexpr std::string_view kTempNamePrefix = ".mervo-tmp-";
+
+// True for a host name made by CreateTempFileIn.
+bool IsTempFileName(std::string_view hostName);
+
+// Creates a new temporary file (never an existing one) in a DOS directory
+// and opens it for writing. Returns 0, 3 for a missing directory, 15 for a
+// missing drive, or another DOS error number.
+int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& tempHostPath);
+
+// Renames the temporary file to hostName in that directory. An existing
+// entry that matches hostName without regard to case (or by its DOS name)
+// is the one replaced, so the directory never holds two case twins. A
+// read-only existing entry, or a directory, is refused with 5.
+int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory, const std::string& hostName);
+
+// Removes a temporary file (nothing happens when it is gone already).
+void DiscardTempFile(const std::string& tempHostPath);
+
+}  // namespace dos

@@ -1,0 +1,7 @@
+#include "platform/host/break_handling.h"
+
+namespace host {
+
+void InstallBreakHandlers() {}
+
+}  // namespace host

@@ -1,0 +1,32 @@
+// Starting an outside program and waiting for it.
+//
+// The program is started directly, never through a shell: each argument
+// reaches it exactly as given, whatever characters it holds. It runs in the
+// current directory with the checker's environment, in a process group of
+// its own, and argv[0] is the program path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ProgramRun {
+  // The program's exit code; 127 when it was not found and 126 when it could
+  // not be run; 256 * kind + signal number when a signal ended it (kind 1 for
+  // SIGINT, 2 for any other signal).
+  int status = 0;
+  std::string failure;  // why it could not be started, else empty
+};
+
+inline constexpr int kStatusNotFound = 127;
+inline constexpr int kStatusCannotRun = 126;
+inline constexpr int kSignalKindInterrupt = 1;
+inline constexpr int kSignalKindOther = 2;
+
+// MERVO_TIMEOUT (whole seconds, unset or empty for no limit): a program still
+// running then is killed with its whole process group and counts as ended by
+// SIGKILL. Standard output is flushed before the program starts.
+ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments);
+
+}  // namespace host
