@@ -14,11 +14,17 @@ void Assign(DirNames& names, const std::string& hostName, const std::string& dos
 }
 
 void AddCaseless(DirNames& names, const std::string& hostName) {
+  auto [alias, fresh] = names.hostOfFirstAlias.emplace(AliasOf(hostName, 0), hostName);
+  if (!fresh && hostName < alias->second) alias->second = hostName;
   std::vector<std::string>& twins = names.hostsOfUpper[UpperAscii(hostName)];
   twins.insert(std::lower_bound(twins.begin(), twins.end(), hostName), hostName);
 }
 
 void RemoveCaseless(DirNames& names, const std::string& hostName) {
+  auto alias = names.hostOfFirstAlias.find(AliasOf(hostName, 0));
+  if (alias != names.hostOfFirstAlias.end() && alias->second == hostName) {
+    names.hostOfFirstAlias.erase(alias);
+  }
   auto group = names.hostsOfUpper.find(UpperAscii(hostName));
   if (group == names.hostsOfUpper.end()) return;
   std::erase(group->second, hostName);
@@ -54,7 +60,7 @@ DirNames NamesOfEntries(std::vector<std::string> hostNames) {
     std::string alias = AliasOf(*hostName, attempt);
     while (names.hostOfDos.contains(alias)) alias = AliasOf(*hostName, ++attempt);
     Assign(names, *hostName, alias);
-    if (alias != NaturalDosName(*hostName)) ++names.displaced;
+    if (alias != NaturalDosName(*hostName)) names.displaced.push_back(*hostName);
   }
   return names;
 }
@@ -74,20 +80,44 @@ void AddEntry(DirNames& names, const std::string& hostName) {
   AddCaseless(names, hostName);
 }
 
-// Leaving frees a name that a displaced entry may be owed, so removal is
-// only local while nobody is displaced.
+// Whether a displaced entry would take this name if it were free: its plain
+// name, or an alias attempt before the one it holds.
+bool IsOwed(const DirNames& names, const std::string& hostName, const std::string& dosName) {
+  if (IsPlainName(hostName) && UpperAscii(hostName) == dosName) return true;
+  const std::string& held = names.dosOfHost.at(hostName);
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string alias = AliasOf(hostName, attempt);
+    if (alias == held) return false;
+    if (alias == dosName) return true;
+  }
+}
+
+// A leaver frees its name; only when a displaced entry is owed that name are
+// the names worked out again.
 void RemoveEntry(DirNames& names, const std::string& hostName) {
   auto entry = names.dosOfHost.find(hostName);
   if (entry == names.dosOfHost.end()) return;
+  std::string freed = entry->second;
   names.hostOfDos.erase(entry->second);
   names.dosOfHost.erase(entry);
   RemoveCaseless(names, hostName);
-  if (names.displaced > 0) names = NamesOfEntries(HostNames(names));
+  std::erase(names.displaced, hostName);
+  for (const std::string& waiting : names.displaced) {
+    if (IsOwed(names, waiting, freed)) {
+      names = NamesOfEntries(HostNames(names));
+      return;
+    }
+  }
 }
 
 const std::string* HostOfDosName(const DirNames& names, const std::string& upperName) {
   auto found = names.hostOfDos.find(upperName);
   return found == names.hostOfDos.end() ? nullptr : &found->second;
+}
+
+const std::string* HostOfFirstAlias(const DirNames& names, const std::string& upperName) {
+  auto found = names.hostOfFirstAlias.find(upperName);
+  return found == names.hostOfFirstAlias.end() ? nullptr : &found->second;
 }
 
 const std::string* HostOfCaselessName(const DirNames& names, const std::string& upperName) {

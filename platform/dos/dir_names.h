@@ -21,7 +21,10 @@ struct DirNames {
   std::unordered_map<std::string, std::string> hostOfDos;
   // Upper-cased host name to the host names that have it (case twins).
   std::unordered_map<std::string, std::vector<std::string>> hostsOfUpper;
-  std::size_t displaced = 0;  // entries that do not hold their natural name
+  // Every entry's first alias, also for entries that now hold another name:
+  // a name taken before a case twin left still finds its entry.
+  std::unordered_map<std::string, std::string> hostOfFirstAlias;
+  std::vector<std::string> displaced;  // entries that do not hold their natural name
 };
 
 DirNames NamesOfEntries(std::vector<std::string> hostNames);
@@ -30,6 +33,9 @@ void RemoveEntry(DirNames& names, const std::string& hostName);
 
 // Host name of the entry with this DOS name (upper case), or nullptr.
 const std::string* HostOfDosName(const DirNames& names, const std::string& upperName);
+
+// Host name of the entry whose first alias this is, or nullptr.
+const std::string* HostOfFirstAlias(const DirNames& names, const std::string& upperName);
 
 // Of the host names equal to this one without regard to case, the one that
 // sorts first, or nullptr.

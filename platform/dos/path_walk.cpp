@@ -158,6 +158,7 @@ Entry FindEntry(const std::string& hostDir, std::string_view typed) {
   if (names == nullptr) return Entry{error, {}};
   if (const std::string* host = HostOfDosName(*names, upper)) return Entry{kOk, *host};
   if (const std::string* host = HostOfCaselessName(*names, upper)) return Entry{kOk, *host};
+  if (const std::string* host = HostOfFirstAlias(*names, upper)) return Entry{kOk, *host};
   return Entry{kFileNotFound, {}};
 }
 

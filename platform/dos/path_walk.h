@@ -42,7 +42,9 @@ bool HasWildcard(std::string_view name);
 
 // The host name of the entry that a typed name stands for in a host
 // directory: the exact host name first (unless the name has the shape of an
-// alias), then the DOS names, then host names without regard to case.
+// alias), then the DOS names, then host names without regard to case, then
+// the entries' first aliases (so a name that a search returned before a case
+// twin left still leads to its entry).
 // Error 2 when nothing matches, 3 when the directory cannot be read.
 struct Entry {
   int error = 0;

@@ -8,6 +8,7 @@
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_wildcard.h"
+#include "colliding_names.h"
 
 using namespace dos;
 
@@ -116,6 +117,9 @@ TEST(DirNames, CaseTwinsTheFirstInByteOrderKeepsThePlainName) {
 TEST(DirNames, AddingAndRemovingAgreesWithWorkingOutAfresh) {
   std::vector<std::string> all = {"a.txt", "A.TXT", "long name one.txt", "long name two.txt",
                                   "b.zip", "nul",   "AB~12345.TXT",      "ab~12345.txt"};
+  auto [first, second] = CollidingNames();
+  all.insert(all.begin() + 3, second);
+  all.push_back(first);
   DirNames growing = NamesOfEntries({});
   std::vector<std::string> present;
   for (const std::string& name : all) {
@@ -127,16 +131,6 @@ TEST(DirNames, AddingAndRemovingAgreesWithWorkingOutAfresh) {
     RemoveEntry(growing, name);
     std::erase(present, name);
     ExpectSameNames(growing, NamesOfEntries(present));
-  }
-}
-
-// Finds two host names whose first aliases collide.
-std::pair<std::string, std::string> CollidingNames() {
-  std::unordered_map<std::string, std::string> seen;
-  for (int i = 0;; ++i) {
-    std::string name = "upload number " + std::to_string(i) + ".zip";
-    auto [it, fresh] = seen.emplace(AliasOf(name, 0), name);
-    if (!fresh) return {std::min(it->second, name), std::max(it->second, name)};
   }
 }
 
