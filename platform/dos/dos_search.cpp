@@ -70,6 +70,16 @@ int DirectoryOf(std::string_view directory, std::string& hostDir) {
   return kOk;
 }
 
+// The name an entry has now: leaving case twins or colliding aliases may
+// have handed it another since the search began.
+std::string PresentDosName(const std::string& hostDir, const SearchListing::Item& item) {
+  int error = kOk;
+  const DirNames* names = NamesOfDirectory(hostDir, error);
+  if (names == nullptr) return item.dosName;
+  auto present = names->dosOfHost.find(item.hostName);
+  return present == names->dosOfHost.end() ? item.dosName : present->second;
+}
+
 }  // namespace
 
 int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec) {
@@ -89,7 +99,8 @@ int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec
 }
 
 // Entries are looked at when they are returned: one that has gone since the
-// search began is passed by, the others come with their present attributes.
+// search began is passed by, the others come with their present attributes
+// and DOS name.
 int FindNext(SearchRec& rec) {
   if (!rec.listing) return kNoMoreFiles;
   const SearchListing& listing = *rec.listing;
@@ -99,7 +110,7 @@ int FindNext(SearchRec& rec) {
     if (lstat(JoinHost(listing.hostDir, item.hostName).c_str(), &info) != 0) continue;
     unsigned char attributes = AttributesOf(info);
     if (!PassesFilter(attributes, listing.attributes)) continue;
-    rec.name = item.dosName;
+    rec.name = PresentDosName(listing.hostDir, item);
     rec.hostName = item.hostName;
     rec.attributes = attributes;
     rec.size = static_cast<std::uint64_t>(info.st_size);
