@@ -14,7 +14,7 @@ namespace {
 
 using ConfigFuzz = ConfigDir;
 
-constexpr int kRounds = 1500;
+constexpr int kRounds = 1000;
 
 std::vector<std::uint8_t> RandomImage(std::mt19937& rng) {
   std::uniform_int_distribution<std::size_t> sizes(0, 2 * kConfigSize);

@@ -110,6 +110,6 @@ void ExerciseConfigReaders(const std::uint8_t* data, std::size_t size) {
   // A record nobody clamped: the readers themselves must stay in bounds.
   ConfigRecord raw;
   std::memset(&raw, 0, sizeof raw);
-  std::memcpy(&raw, data, std::min(size, kConfigSize));
+  if (size > 0) std::memcpy(&raw, data, std::min(size, kConfigSize));
   for (const ConfigRecord* r : {&setup, &node, &checker, &raw}) ReadEverything(*r, data, size);
 }
