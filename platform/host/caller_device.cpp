@@ -1,9 +1,84 @@
 #include "platform/host/caller_device.h"
 
-namespace host {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-int OpenCallerDevice(int, CallerDevice&) { return 2; }
-int WriteCallerDevice(CallerDevice&, std::string_view) { return 0; }
-int CloseCallerDevice(CallerDevice&) { return 0; }
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/dos_error.h"
+#include "platform/host/sigpipe_guard.h"
+#include "platform/host/write_all.h"
+
+namespace host {
+namespace {
+
+constexpr int kInvalidHandle = 6;
+constexpr std::string_view kDescriptorPrefix = "fd:";
+
+std::string DeviceNameOfPort(int port) {
+  const char* variable = port == 1 ? "MERVO_COM1" : "MERVO_COM2";
+  const char* value = std::getenv(variable);
+  if (value != nullptr && *value != '\0') return value;
+  return port == 1 ? "/dev/ttyS0" : "/dev/ttyS1";
+}
+
+// "fd:N": a descriptor that must already be open for writing.
+int UseInheritedDescriptor(std::string_view number, CallerDevice& device) {
+  int fd = -1;
+  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+  if (error != std::errc() || end != number.data() + number.size() || fd < 0) return kInvalidHandle;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return kInvalidHandle;
+  if ((flags & O_ACCMODE) == O_RDONLY) return dos::kAccessDenied;
+  device = CallerDevice{fd, false};
+  return dos::kOk;
+}
+
+// Opening without O_NONBLOCK would wait for the modem's carrier on a serial
+// line; the line is used as the BBS left it, so the flag is cleared at once.
+// A FIFO is opened blocking: it waits for the BBS's reader.
+int OpenDeviceFile(const std::string& name, CallerDevice& device) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return dos::ErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return dos::kAccessDenied;
+  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
+  if (S_ISCHR(info.st_mode)) flags |= O_NONBLOCK;
+  int fd = open(name.c_str(), flags);
+  if (fd < 0) return dos::ErrorFromErrno(errno);
+  if (S_ISCHR(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  device = CallerDevice{fd, true};
+  return dos::kOk;
+}
+
+}  // namespace
+
+int OpenCallerDevice(int port, CallerDevice& device) {
+  if (port != 1 && port != 2) return dos::kFileNotFound;
+  std::string name = DeviceNameOfPort(port);
+  if (std::string_view(name).starts_with(kDescriptorPrefix)) {
+    return UseInheritedDescriptor(std::string_view(name).substr(kDescriptorPrefix.size()), device);
+  }
+  return OpenDeviceFile(name, device);
+}
+
+int WriteCallerDevice(CallerDevice& device, std::string_view bytes) {
+  if (device.fd < 0) return kInvalidHandle;
+  SigpipeGuard guard;
+  int err = WriteAll(device.fd, bytes);
+  if (err == EPIPE) guard.ConsumePending();
+  return dos::ErrorFromErrno(err);
+}
+
+int CloseCallerDevice(CallerDevice& device) {
+  int fd = device.fd;
+  bool owned = device.owned;
+  device = CallerDevice{};
+  if (fd < 0 || !owned) return dos::kOk;
+  return close(fd) == 0 || errno == EINTR ? dos::kOk : dos::ErrorFromErrno(errno);
+}
 
 }  // namespace host

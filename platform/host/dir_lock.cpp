@@ -1,8 +1,39 @@
 #include "platform/host/dir_lock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+
 namespace host {
 
-int LockDirectory(std::string_view, DirectoryLock&) { return 0; }
-void UnlockDirectory(DirectoryLock&) {}
+// The descriptor is closed on exec, so no outside program (or a process it
+// leaves behind) holds the lock after the checker lets it go.
+int LockDirectory(std::string_view dosDirectory, DirectoryLock& lock) {
+  dos::HostPath directory = dos::ResolveExisting(dosDirectory);
+  if (directory.error == dos::kFileNotFound || directory.device != dos::Device::None) return dos::kPathNotFound;
+  if (directory.error != dos::kOk) return directory.error;
+  int fd = open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : dos::ErrorFromErrno(errno);
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    int err = errno;
+    close(fd);
+    return dos::ErrorFromErrno(err);
+  }
+  UnlockDirectory(lock);
+  lock.fd = fd;
+  return dos::kOk;
+}
+
+void UnlockDirectory(DirectoryLock& lock) {
+  if (lock.fd < 0) return;
+  close(lock.fd);
+  lock.fd = -1;
+}
 
 }  // namespace host
