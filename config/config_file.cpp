@@ -24,7 +24,8 @@ void ClampRecord(ConfigRecord& record) {
 ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName) {
   ConfigLoad load;
   dos::DosFile file;
-  load.error = dos::OpenFile(fileName, file);
+  // A configuration shared by several nodes through links is read where it lies.
+  load.error = dos::OpenFileFollowingLinks(fileName, file);
   if (load.error != 0) return load;
   load.opened = true;
   // One read over the record from offset 0; bytes past the record stay unread.

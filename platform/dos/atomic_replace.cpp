@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
 
 namespace dos {
@@ -125,7 +125,7 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
   struct stat old {};
   bool exists = stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return ErrorFromErrno(errno);
-  if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0)) return kAccessDenied;
+  if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(old))) return kAccessDenied;
 
   std::string tempPath;
   error = WriteTemporary(target, exists ? &old : nullptr, data, size, tempPath);
@@ -135,6 +135,23 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
     return error;
   }
   SyncDirectory(DirectoryOf(target));
+  return kOk;
+}
+
+int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file) {
+  HostPath resolved = ResolveExisting(dosPath);
+  if (resolved.error != kOk) return resolved.error;
+  if (resolved.device != Device::None) return OpenFile(dosPath, file);
+  std::string target = resolved.path;
+  int error = FollowLinks(target);
+  if (error != kOk) return error;
+  struct stat info {};
+  if (stat(target.c_str(), &info) != 0) return ErrorFromErrno(errno);
+  if (!S_ISREG(info.st_mode) || IsReadOnly(info)) return kAccessDenied;
+  int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno);
+  file.fd = fd;
+  file.device = Device::None;
   return kOk;
 }
 

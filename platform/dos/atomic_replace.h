@@ -1,10 +1,17 @@
-// Replacing a file's whole content so that a reader never sees a partial
-// one: the new content goes to a temporary file in the target's directory,
-// is checked to be complete, flushed to the disk and renamed over the target.
+// A file replaced whole, so that a reader never sees a partial one: the new
+// content goes to a temporary file in the target's directory, is checked to
+// be complete, flushed to the disk and renamed over the target.
+//
+// Such a file (the configuration) may be one file shared by several nodes
+// through symbolic links that the sysop made. Unlike every other file
+// operation of this layer, which never follows a link (upload names are
+// chosen by callers), the two operations here follow links to the file.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "platform/dos/dos_file.h"
 
 namespace dos {
 
@@ -23,5 +30,10 @@ namespace dos {
 // 5 access denied, 101 short write or disk full, ...). On failure the
 // target is left exactly as it was and no temporary file remains.
 int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size);
+
+// Opens the file a DOS path names as OpenFile does (read and write access;
+// 2 when it does not exist, 5 for a read-only file or a directory), a
+// symbolic link followed to the file it names (2 when that is missing).
+int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file);
 
 }  // namespace dos

@@ -125,6 +125,38 @@ TEST_F(ConfigFile, HostileCountsAndLengthsAreClampedByEveryReader) {
   }
 }
 
+TEST_F(ConfigFile, ALinkedFileSharedByNodesIsReadByEveryLoad) {
+  std::filesystem::create_directory("shared");
+  WriteBytes("shared/MERVOCK.CFG", Bytes(Distinct()));
+  std::filesystem::create_symlink("shared/MERVOCK.CFG", "MERVOCK.CFG");
+  std::filesystem::create_symlink("shared/MERVOCK.CFG", "MERVO5.CFG");
+  ConfigRecord setup, node = DefaultConfigRecord(), checker;
+  EXPECT_TRUE(SetupLoadConfig(setup).opened);
+  EXPECT_TRUE(LoadNodeConfig(node, '5').opened);
+  EXPECT_TRUE(CheckerReadConfig(checker).opened);
+  for (const ConfigRecord* r : {&setup, &node, &checker}) EXPECT_EQ(Bytes(*r), Bytes(Distinct()));
+}
+
+TEST_F(ConfigFile, ALinkToNothingIsAFileThatCannotBeOpened) {
+  std::filesystem::create_symlink("gone/MERVOCK.CFG", "MERVOCK.CFG");
+  ConfigRecord checker;
+  ConfigLoad load = CheckerReadConfig(checker);
+  EXPECT_FALSE(load.opened);
+  EXPECT_EQ(load.error, 2);
+  ConfigRecord record = Distinct();
+  EXPECT_EQ(LoadNodeConfig(record, '6').error, 0);
+  EXPECT_EQ(Bytes(record), Bytes(Distinct()));
+}
+
+TEST_F(ConfigFile, AReadOnlyFileIsNotOpenedForTheLoads) {
+  WriteBytes("MERVOCK.CFG", Bytes(Distinct()));
+  std::filesystem::permissions("MERVOCK.CFG", std::filesystem::perms::owner_read);
+  ConfigRecord checker;
+  EXPECT_FALSE(CheckerReadConfig(checker).opened);  // read and write access, as the programs ask
+  ConfigRecord setup;
+  EXPECT_EQ(SetupLoadConfig(setup).error, 5);
+}
+
 TEST_F(ConfigFile, MissingNodeFileChangesNothing) {
   ConfigRecord record = Distinct();
   ConfigLoad load = LoadNodeConfig(record, '3');
