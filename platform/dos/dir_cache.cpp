@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,26 @@ void ApplyPendingEvents(Cache& cache) {
   }
 }
 
+// File systems whose changes made by other machines the kernel cannot report.
+bool IsNetworkFileSystem(const std::string& hostDir) {
+  constexpr long kNetworkTypes[] = {0x6969 /* NFS */, 0x517B /* SMB */, 0xFF534D42 /* CIFS */,
+                                    0xFE534D42 /* SMB2 */, 0x65735546 /* FUSE */,
+                                    0x01021997 /* 9P */, 0x00C36400 /* Ceph */};
+  struct statfs info {};
+  if (statfs(hostDir.c_str(), &info) != 0) return true;
+  for (long type : kNetworkTypes) {
+    if (static_cast<long>(info.f_type) == type) return true;
+  }
+  return false;
+}
+
+const DirNames* ReadUncached(Cache& cache, const std::string& hostDir, int& error) {
+  std::vector<std::string> hostNames;
+  error = ReadNames(hostDir, hostNames);
+  cache.uncached = NamesOfEntries(std::move(hostNames));
+  return error == kOk ? &cache.uncached : nullptr;
+}
+
 bool OpenInotify(Cache& cache) {
   if (cache.inotify == -2) cache.inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   return cache.inotify >= 0;
@@ -104,12 +125,12 @@ bool OpenInotify(Cache& cache) {
 const DirNames* KeepDirectory(Cache& cache, const std::string& hostDir, const struct stat& info,
                               int& error) {
   int watch = inotify_add_watch(cache.inotify, hostDir.c_str(), kWatchedEvents);
+  if (watch < 0) return ReadUncached(cache, hostDir, error);
   std::vector<std::string> hostNames;
   error = ReadNames(hostDir, hostNames);
-  if (error != kOk || watch < 0) {
-    if (watch >= 0) inotify_rm_watch(cache.inotify, watch);
-    cache.uncached = NamesOfEntries(std::move(hostNames));
-    return error == kOk ? &cache.uncached : nullptr;
+  if (error != kOk) {
+    inotify_rm_watch(cache.inotify, watch);
+    return nullptr;
   }
   if (cache.kept.size() >= kKeptDirectories) DropDirectory(cache, std::prev(cache.kept.end()));
   cache.kept.push_front(KeptDirectory{info.st_dev, info.st_ino, watch, NamesOfEntries(std::move(hostNames))});
@@ -130,18 +151,14 @@ const DirNames* NamesOfDirectory(const std::string& hostDir, int& error) {
     return nullptr;
   }
   error = kOk;
-  if (!OpenInotify(cache)) {
-    std::vector<std::string> hostNames;
-    error = ReadNames(hostDir, hostNames);
-    cache.uncached = NamesOfEntries(std::move(hostNames));
-    return error == kOk ? &cache.uncached : nullptr;
-  }
+  if (!OpenInotify(cache)) return ReadUncached(cache, hostDir, error);
   ApplyPendingEvents(cache);
   for (auto kept = cache.kept.begin(); kept != cache.kept.end(); ++kept) {
     if (kept->device != info.st_dev || kept->inode != info.st_ino) continue;
     cache.kept.splice(cache.kept.begin(), cache.kept, kept);
     return &cache.kept.front().names;
   }
+  if (IsNetworkFileSystem(hostDir)) return ReadUncached(cache, hostDir, error);
   return KeepDirectory(cache, hostDir, info, error);
 }
 
