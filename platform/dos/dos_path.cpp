@@ -129,7 +129,7 @@ int ChangeDirectory(std::string_view dosPath) {
   if (target.error != kOk) return target.error == kFileNotFound ? kPathNotFound : target.error;
   if (target.device != Device::None) return kPathNotFound;
   struct stat info {};
-  if (lstat(target.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+  if (stat(target.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
   return chdir(target.path.c_str()) == 0 ? kOk : ErrorFromErrno(errno);
 }
 

@@ -112,6 +112,16 @@ TEST_F(DosPath, TheCurrentDirectoryIsShownInDosNames) {
   EXPECT_EQ(CurrentDirectory(), shown);
 }
 
+// A sysop may lay the tree out with links to directories; the links
+// themselves stay files to every file operation (see the file tests).
+TEST_F(DosPath, LinksToDirectoriesAreFollowedWhereADirectoryIsExpected) {
+  ASSERT_EQ(symlink(Host("c/bbs").c_str(), Host("c/bbslink").c_str()), 0);
+  EXPECT_EQ(Resolved("C:\\BBSLINK\\TEMP\\FILES.ZIP"), Host("c/bbslink/temp/files.zip"));
+  EXPECT_EQ(ChangeDirectory("C:\\BBSLINK\\TEMP"), 0);
+  EXPECT_EQ(ChangeDirectory("C:\\BBSLINK"), 0);
+  EXPECT_EQ(CurrentDirectory(), "C:\\BBS") << "the working directory is the real one";
+}
+
 TEST_F(DosPath, MissingPiecesGiveTheirDosNumbers) {
   EXPECT_EQ(ResolveExisting("C:\\BBS\\TEMP\\NOFILE.ZIP").error, kFileNotFound);
   EXPECT_EQ(ResolveExisting("C:\\BBS\\NODIR\\FILES.ZIP").error, kPathNotFound);

@@ -176,6 +176,35 @@ TEST_F(DosSearch, CollidingAliasesStayApartAndEachLeadsToItsOwnFile) {
   EXPECT_EQ(ContentOf(alone), "second");
 }
 
+TEST_F(DosSearch, ADirectoryReplacedUnderTheSameNameIsReadAgain) {
+  MakeDir("c/in/box");
+  MakeFile("c/in/box/old long name.txt", "old");
+  EXPECT_EQ(Found("BOX\\*.*").size(), 1u);
+  std::filesystem::rename(Host("c/in/box"), Host("c/in/gone"));
+  MakeDir("c/in/box");
+  MakeFile("c/in/box/new long name.txt", "new");
+  std::vector<SearchRec> found = Found("BOX\\*.*");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(ContentOf("BOX\\" + found[0].name), "new");
+}
+
+TEST_F(DosSearch, ManyDirectoriesInTurnStayRight) {
+  constexpr int kDirectories = 40;
+  for (int i = 0; i < kDirectories; ++i) {
+    MakeDir("c/in/d" + std::to_string(i));
+    MakeFile("c/in/d" + std::to_string(i) + "/a long name.txt", std::to_string(i));
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kDirectories; ++i) {
+      std::string dir = "D" + std::to_string(i) + "\\";
+      std::vector<SearchRec> found = Found(dir + "*.*");
+      ASSERT_EQ(found.size(), static_cast<std::size_t>(round + 1)) << dir;
+      EXPECT_EQ(ContentOf(dir + found[0].name), std::to_string(i)) << dir;
+      MakeFile("c/in/d" + std::to_string(i) + "/another long name.txt", "more");
+    }
+  }
+}
+
 TEST_F(DosSearch, APatternWithoutWildcardsFindsTheOneEntryItNames) {
   MakeFile("c/in/Some Long Name.txt", "long");
   EXPECT_EQ(Found("some long name.txt").size(), 1u);
