@@ -13,6 +13,7 @@ std::deque<BiosKey> queue;
 
 void QueueKey(BiosKey key) { queue.push_back(key); }
 void ClearKeyQueue() { queue.clear(); }
+bool KeysQueued() { return !queue.empty(); }
 
 std::optional<BiosKey> TakeQueuedKey() {
   if (queue.empty()) return std::nullopt;

@@ -22,6 +22,7 @@ bool BiosKeyWaiting();
 // For front ends: append a decoded key; drop every waiting key.
 void QueueKey(BiosKey key);
 void ClearKeyQueue();
+bool KeysQueued();
 std::optional<BiosKey> TakeQueuedKey();
 
 }  // namespace screen

@@ -1,7 +1,295 @@
 #include "platform/screen/terminal.h"
 
-namespace screen {
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
-bool StartTerminal(TerminalOptions) { return false; }
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <thread>
+
+#include "platform/screen/cp437.h"
+#include "platform/screen/curses_port.h"
+#include "platform/screen/front_end.h"
+#include "platform/screen/key_decoder.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/program_end.h"
+#include "platform/screen/terminal_signals.h"
+#include "platform/screen/terminal_style.h"
+#include "platform/screen/text_window.h"
+#include "platform/screen/video_buffer.h"
+
+namespace screen {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kVisibleBytes = kRows * kRowBytes;
+
+namespace cp = curses_port;
+
+struct Terminal final : FrontEnd {
+  TerminalOptions options;
+  std::FILE* inputFile = nullptr;
+  int inFd = 0;
+  int outFd = 1;
+  KeyDecoder decoder;
+  Clock::time_point pendingSince;
+  ColourDepth depth = ColourDepth::kSixteen;
+  bool utf8 = true;
+  std::bitset<130> pairsMade;
+  std::array<std::uint8_t, kVisibleBytes> shown{};
+  bool shownValid = false;
+  bool tooSmall = false;
+  CursorLook shownCursor = CursorLook::kHidden;
+  bool cursorShapeSent = false;
+
+  bool Open();
+  void Present() override;
+  void PollKeys(bool wait) override;
+  void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void Bell() override { cp::Beep(); }
+  void Tone(unsigned hertz) override {
+    if (hertz > 0) cp::Beep();
+  }
+  void Shutdown(const std::string& message) override;
+
+  void Repaint() {
+    cp::ForceFullRedraw();
+    shownValid = false;
+    Present();
+  }
+
+ private:
+  void TakeSize();
+  void ShowTooSmall();
+  void DrawCell(int col, int row, std::uint8_t ch, std::uint8_t attr);
+  int PairOf(const CellStyle& style);
+  void ShowCursor();
+  void Queue(const std::vector<BiosKey>& keys);
+  bool ReadInput(int timeoutMs);
+};
+
+Terminal* active = nullptr;
+
+bool Terminal::Open() {
+  std::setlocale(LC_CTYPE, "");
+  utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  decoder.utf8 = utf8;
+  std::FILE* output = options.output != nullptr ? options.output : stdout;
+  inFd = options.inputFd >= 0 ? options.inputFd : STDIN_FILENO;
+  outFd = fileno(output);
+  inputFile = fdopen(dup(inFd), "r");
+  SaveTerminalModes(inFd);
+  InstallSignalHandlers();
+  if (!cp::Open(options.termName, output, inputFile)) return false;
+  if (options.monochrome || !cp::HasColours()) {
+    depth = ColourDepth::kMonochrome;
+  } else {
+    cp::StartColours();
+    depth = cp::Colours() >= 16 && cp::ColourPairs() > 128 ? ColourDepth::kSixteen : ColourDepth::kEight;
+  }
+  SetRestoreText(cp::Capability("sgr0") + cp::Capability("cnorm") + cp::Capability("Se") +
+                 cp::Capability("rmcup"), outFd);
+  TakeSize();
+  return true;
+}
+
+void Terminal::TakeSize() {
+  winsize size{};
+  if (ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    cp::Resize(size.ws_row, size.ws_col);
+  tooSmall = cp::Lines() < kRows || cp::Columns() < kColumns;
+  cp::ForceFullRedraw();
+  cp::Erase();
+  shownValid = false;
+}
+
+void Terminal::ShowTooSmall() {
+  cp::Erase();
+  int cols = cp::Columns();
+  int rows = cp::Lines();
+  const std::string message[] = {
+      "The screen is too small.", "It needs at least 80 columns by 25 rows;",
+      "now it has " + std::to_string(cols) + " by " + std::to_string(rows) + ".",
+      "Please enlarge the window."};
+  int top = rows / 2 - 2 < 0 ? 0 : rows / 2 - 2;
+  for (int i = 0; i < 4; ++i) {
+    std::string text = message[i].substr(0, static_cast<std::size_t>(cols));
+    cp::PutText(top + i, (cols - static_cast<int>(text.size())) / 2, text);
+  }
+  cp::CursorVisibility(0);
+  cp::Refresh();
+}
+
+int Terminal::PairOf(const CellStyle& style) {
+  if (depth == ColourDepth::kMonochrome) return 0;
+  int colours = depth == ColourDepth::kSixteen ? 16 : 8;
+  int pair = 1 + style.fg + colours * style.bg;
+  if (!pairsMade[static_cast<std::size_t>(pair)]) {
+    cp::InitPair(pair, style.fg, style.bg);
+    pairsMade.set(static_cast<std::size_t>(pair));
+  }
+  return pair;
+}
+
+void Terminal::DrawCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
+  CellStyle style = StyleOf(attr, depth);
+  cp::Video video{style.bold, style.blink, style.reverse, style.underline};
+  int pair = PairOf(style);
+  if (style.hidden || ch == 0) ch = kBlank;
+  if (utf8) {
+    auto glyph = static_cast<wchar_t>(UnicodeOf(ch));
+    if (wcwidth(glyph) != 1) glyph = static_cast<wchar_t>(AsciiFallbackOf(ch));
+    cp::PutWide(row - 1, col - 1, glyph, video, pair);
+  } else if (char letter = AcsLetterOf(ch)) {
+    cp::PutLineDrawing(row - 1, col - 1, letter, video, pair);
+  } else {
+    cp::PutAscii(row - 1, col - 1, AsciiFallbackOf(ch), video, pair);
+  }
+}
+
+void Terminal::ShowCursor() {
+  CursorLook look = CursorLookOf(CursorStartLine(), CursorEndLine());
+  if (look == CursorLook::kHidden) {
+    cp::CursorVisibility(0);
+  } else {
+    cp::CursorVisibility(look == CursorLook::kBlock ? 2 : 1);
+    cp::MoveCursor(CursorScreenRow() - 1, CursorScreenColumn() - 1);
+  }
+  cp::Refresh();
+  if (look == CursorLook::kHidden || (cursorShapeSent && look == shownCursor)) return;
+  // DECSCUSR where the terminal has it: 2 steady block, 4 steady underline.
+  std::string shape = cp::Capability("Ss");
+  if (!shape.empty()) {
+    std::string text = cp::WithParameter(shape, look == CursorLook::kBlock ? 2 : 4);
+    if (write(outFd, text.data(), text.size()) < 0) return;
+    cursorShapeSent = true;
+  }
+  shownCursor = look;
+}
+
+void Terminal::Present() {
+  if (TakeResize()) TakeSize();
+  if (tooSmall) {
+    ShowTooSmall();
+  } else {
+    const std::uint8_t* cells = VideoMemory();
+    for (std::size_t i = 0; i < kVisibleBytes; i += 2) {
+      if (shownValid && shown[i] == cells[i] && shown[i + 1] == cells[i + 1]) continue;
+      int cell = static_cast<int>(i / 2);
+      DrawCell(cell % kColumns + 1, cell / kColumns + 1, cells[i], cells[i + 1]);
+      shown[i] = cells[i];
+      shown[i + 1] = cells[i + 1];
+    }
+    shownValid = true;
+    ShowCursor();
+  }
+  if (options.onPresent) options.onPresent();
+}
+
+void Terminal::Queue(const std::vector<BiosKey>& keys) {
+  if (tooSmall) return;  // nothing the user sees could be meant
+  for (BiosKey key : keys) QueueKey(key);
+}
+
+// Waits up to timeoutMs (-1: no limit) for bytes and decodes them. False
+// when the wait ended without input.
+bool Terminal::ReadInput(int timeoutMs) {
+  pollfd input{inFd, POLLIN, 0};
+  int ready = poll(&input, 1, timeoutMs);
+  if (ready < 0) {
+    if (TakeResize()) {
+      TakeSize();
+      Present();
+    }
+    return false;
+  }
+  if (ready == 0) return false;
+  char bytes[256];
+  ssize_t count = read(inFd, bytes, sizeof bytes);
+  if (count <= 0) {
+    // The terminal has gone away: nobody is left to answer.
+    ShutdownScreen();
+    std::exit(1);
+  }
+  pendingSince = Clock::now();
+  Queue(DecodeKeys(decoder, std::string_view(bytes, static_cast<std::size_t>(count))));
+  return true;
+}
+
+// Reads until a key is queued (wait) or nothing more is there (no wait). A
+// lone ESC becomes the ESC key once the escape delay has passed without
+// the rest of a sequence.
+void Terminal::PollKeys(bool wait) {
+  while (!KeysQueued()) {
+    int timeout = wait ? -1 : 0;
+    if (DecoderWaiting(decoder)) {
+      auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pendingSince);
+      int left = options.escapeDelayMs - static_cast<int>(waited.count());
+      if (left <= 0) {
+        Queue(FlushKeys(decoder));
+        continue;
+      }
+      timeout = left;
+    }
+    bool got = ReadInput(timeout);
+    if (!wait && !got && !DecoderWaiting(decoder)) return;
+  }
+}
+
+void Terminal::Shutdown(const std::string& message) {
+  if (cursorShapeSent) {
+    std::string reset = cp::Capability("Se");
+    if (!reset.empty() && write(outFd, reset.data(), reset.size()) < 0) cursorShapeSent = false;
+  }
+  cp::Close();
+  if (inputFile != nullptr) std::fclose(inputFile);
+  inputFile = nullptr;
+  RestoreTerminalModes();
+  RemoveSignalHandlers();
+  if (!message.empty() && write(outFd, message.data(), message.size()) < 0) return;
+}
+
+}  // namespace
+
+bool StartTerminal(TerminalOptions options) {
+  if (options.output == nullptr && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))) {
+    std::fputs("This program needs a terminal for its screen.\n", stderr);
+    return false;
+  }
+  const char* mono = std::getenv("MERVO_MONO");
+  if (mono != nullptr && std::strcmp(mono, "1") == 0) options.monochrome = true;
+  static Terminal terminal;
+  terminal = Terminal{};
+  terminal.options = std::move(options);
+  if (!terminal.Open()) {
+    std::fputs("The terminal type is not known; set TERM.\n", stderr);
+    return false;
+  }
+  ClearKeyQueue();
+  ClearVideoMemory();
+  ResetTextWindow();
+  DescribeAdapter(terminal.options.monochrome);
+  SetCursorType(6, 7);
+  active = &terminal;
+  UseFrontEnd(&terminal);
+  static bool registered = false;
+  if (!registered) std::atexit(ShutdownScreen);
+  registered = true;
+  return true;
+}
+
+void RepaintTerminal() {
+  if (active != nullptr && ActiveFrontEnd() == active) active->Repaint();
+}
 
 }  // namespace screen

@@ -1,0 +1,134 @@
+// A small demonstration of the toolkit on the terminal: a desktop, a panel,
+// an animated line, a pop-up menu and the windows it opens. Not installed;
+// the terminal test drives it in tmux.
+//
+//   mervo_screen_demo [--dump FILE]
+//
+// With --dump, the visible cells (80 x 25 x 2 bytes) and then the cursor
+// (column, row, 1 when shown) are written to FILE each time the screen is
+// shown, so a test can compare them with what the terminal displays.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/screen/terminal.h"
+#include "platform/screen/text_window.h"
+#include "platform/screen/video_buffer.h"
+#include "toolkit/animated_text.h"
+#include "toolkit/popup_menu.h"
+#include "toolkit/screen_primitives.h"
+#include "toolkit/windows.h"
+
+namespace {
+
+enum Choice { kHelp = 1, kNested, kAnimations, kEleven, kExit };
+
+void DumpScreen(const std::string& path) {
+  std::string temporary = path + ".new";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(screen::VideoMemory(), 1, screen::kRows * screen::kRowBytes, file);
+  unsigned char cursor[3] = {static_cast<unsigned char>(screen::CursorScreenColumn()),
+                             static_cast<unsigned char>(screen::CursorScreenRow()),
+                             static_cast<unsigned char>(screen::CursorHidden() ? 0 : 1)};
+  std::fwrite(cursor, 1, sizeof cursor, file);
+  std::fclose(file);
+  std::rename(temporary.c_str(), path.c_str());
+}
+
+void DrawDesktop() {
+  FillWindow(0xB0, 0x17);
+  WriteStrAttr(1, 1, RepeatChar(' ', 80), 0x70);
+  WriteStrAttr(30, 1, "Toolkit demonstration", 0x70);
+  WriteStrAttr(1, 25, RepeatChar(' ', 80), 0x70);
+  WriteStrAttr(2, 25, "\x18\x19 move   Enter choose   first letter picks   ESC ends", 0x70);
+  OpenWindow(0, 3, 4, 32, 8, 0x1F, 0, 2, 0x1B, "Panel", 1, 0x1E, 4);
+  WriteStrAttr(5, 6, "A box drawn without saving", 0x1F);
+  WriteStrAttr(5, 7, "the screen: double frame,", 0x1F);
+  WriteStrAttr(5, 8, "centred title, grey shadow.", 0x1F);
+  WriteStrAttr(5, 9, "\x10 \x11 \x1e \x1f \xdb\xb2\xb1\xb0 \xc9\xcd\xbb \xda\xc4\xbf", 0x1E);
+}
+
+void ShowBanner() {
+  OpenWindow(1, 8, 18, 66, 3, 0x30, 0, 1, 0x3F, "", 0, 0, 0);
+  AnimateText(1, "Welcome to the text window toolkit", 0x30, 4, 0);
+}
+
+void ShowHelp() {
+  CursorOff();
+  OpenWindow(1, 10, 5, 60, 12, 0x70, 1, 4, 0x7F, "Help", 0, 0x7E, 4);
+  AnimateText(2, "A help page explodes open over the screen,", 0x70, 4, 0);
+  AnimateText(3, "shows a few centred lines and closes on any", 0x70, 4, 0);
+  AnimateText(4, "key, giving the screen beneath back unchanged.", 0x70, 4, 0);
+  AnimateText(7, "Press any key", 0x7E, 1, 0);
+  ReadKeyCode();
+  CloseWindow();
+}
+
+void ShowNested() {
+  const char* titles[] = {"One", "Two", "Three"};
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    auto offset = static_cast<std::uint8_t>(4 * i);
+    OpenWindow(1, static_cast<std::uint8_t>(6 + 2 * offset), static_cast<std::uint8_t>(4 + offset),
+               34, 8, static_cast<std::uint8_t>(0x1F + 0x10 * i), 0, static_cast<std::uint8_t>(1 + i),
+               0x1E, titles[i], static_cast<std::uint8_t>(i * 2), 0x1E, 2);
+    screen::Write("Window " + std::string(titles[i]) + ": a key opens the next, then each closes.");
+  }
+  CursorOn();
+  for (int i = 0; i < 3; ++i) {
+    ReadKeyCode();
+    CloseWindow();
+  }
+}
+
+void ShowAnimations() {
+  OpenWindow(1, 12, 6, 56, 9, 0x4F, 1, 1, 0x4E, "Effects", 4, 0x4E, 4);
+  for (std::uint8_t effect = 0; effect <= 4; ++effect)
+    AnimateText(static_cast<std::uint8_t>(effect + 2), "Effect " + std::to_string(effect) + " shows the line", 0x4F,
+                effect, 15);
+  ReadKeyCode();
+  CloseWindow();
+}
+
+void OpenElevenWindows() {
+  for (std::uint8_t i = 0; i < 11; ++i)
+    OpenWindow(1, static_cast<std::uint8_t>(2 + 3 * i), static_cast<std::uint8_t>(3 + i), 20, 6, 0x2F, 0, 1,
+               0x2E, "", 0, 0, 0);
+}
+
+void FillMenu() {
+  SetMenuEntry(kHelp, "Help window");
+  SetMenuEntry(kNested, "Nested windows");
+  SetMenuEntry(kAnimations, "Animations");
+  SetMenuEntry(kEleven, "Eleven windows");
+  SetMenuEntry(kExit, "Quit");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  screen::TerminalOptions options;
+  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
+    std::string path = argv[2];
+    options.onPresent = [path] { DumpScreen(path); };
+  }
+  if (!screen::StartTerminal(options)) return 1;
+  InitVideo();
+  DrawDesktop();
+  ShowBanner();
+  FillMenu();
+  std::uint16_t choice = kHelp;
+  for (;;) {
+    choice = PopupMenu(44, 4, 5, 0x13, 0, 2, 0x11, "Menu", 0, 0x1E, 4, 5, 0x1B, 0x1F,
+                       static_cast<std::uint8_t>(choice), true, true, false);
+    CloseWindow();
+    if (choice == kHelp) ShowHelp();
+    if (choice == kNested) ShowNested();
+    if (choice == kAnimations) ShowAnimations();
+    if (choice == kEleven) OpenElevenWindows();
+    if (choice == kExit || choice == 0) break;
+  }
+  CloseWindow();
+  return 0;
+}
