@@ -1,9 +1,13 @@
-// DOS paths on the host file system.
+// DOS paths on the host file system (the rules in full: docs/paths.md).
 //
 // Drives come from MERVO_DRIVE_A .. MERVO_DRIVE_Z (host directory that is the
-// drive's root); with none set, C: is the host root. A path that begins with
-// '/' is a host absolute path. Names match without regard to case; host names
-// that are not plain unique 8.3 names are seen through stable aliases.
+// drive's root), read at every call; with none set, C: is the host root. A
+// path that begins with '/' is a host absolute path. Names match without
+// regard to case; host names that are not plain unique 8.3 names are seen
+// through stable aliases. A symbolic link is followed only where a directory
+// is expected; to file operations it is a file, never followed.
+// Errors are DOS numbers (dos_error.h): 2 last name missing, 3 a directory
+// on the way missing, 15 drive not mapped.
 #pragma once
 
 #include <string>

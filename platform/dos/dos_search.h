@@ -1,6 +1,7 @@
 // Directory search (DOS 4Eh/4Fh) over a listing taken when the search starts.
 // Entries come in ascending order of DOS name; a file removed during the
-// search does not disturb it.
+// search is passed by, and each entry comes with the DOS name it has when it
+// is returned. A pattern without wildcards finds the one entry it names.
 #pragma once
 
 #include <cstdint>
