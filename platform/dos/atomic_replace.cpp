@@ -45,18 +45,6 @@ int FollowLinks(std::string& path) {
   return kPathNotFound;  // a loop of links
 }
 
-int WriteAll(int fd, const void* data, std::size_t size) {
-  std::size_t written = 0;
-  while (written < size) {
-    ssize_t n = write(fd, static_cast<const char*>(data) + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return ErrorFromErrno(errno);
-    if (n == 0) return kShortWrite;
-    written += static_cast<std::size_t>(n);
-  }
-  return kOk;
-}
-
 // A new, empty file beside the target, created with 0666 less the umask.
 int CreateTemporary(const std::string& target, std::string& tempPath, int& fd) {
   static std::atomic<unsigned> counter{0};
@@ -79,16 +67,28 @@ int KeepAttributes(int fd, const struct stat& old) {
   return kOk;
 }
 
+// The whole block written, flushed to the disk when asked, and the file
+// closed; the first failure is the result.
+int WriteAndClose(DosFile& file, const void* data, std::size_t size, bool flush) {
+  std::size_t written = 0;
+  int error = WriteBlock(file, data, size, written);
+  if (error == kOk && written != size) error = kShortWrite;
+  if (error == kOk && flush && fsync(file.fd) != 0) error = ErrorFromErrno(errno);
+  int closeError = CloseFile(file);
+  return error != kOk ? error : closeError;
+}
+
 int WriteTemporary(const std::string& target, const struct stat* old, const void* data,
                    std::size_t size, std::string& tempPath) {
-  int fd = -1;
-  int error = CreateTemporary(target, tempPath, fd);
+  DosFile file;
+  int error = CreateTemporary(target, tempPath, file.fd);
   if (error != kOk) return error;
-  if (old != nullptr) error = KeepAttributes(fd, *old);
-  if (error == kOk) error = WriteAll(fd, data, size);
-  if (error == kOk && fsync(fd) != 0) error = ErrorFromErrno(errno);
-  if (close(fd) != 0 && error == kOk) error = ErrorFromErrno(errno);
-  return error;
+  if (old != nullptr) error = KeepAttributes(file.fd, *old);
+  if (error != kOk) {
+    CloseFile(file);
+    return error;
+  }
+  return WriteAndClose(file, data, size, true);
 }
 
 // After the rename the directory entry is made durable too; the new content
@@ -103,12 +103,7 @@ void SyncDirectory(const std::string& directory) {
 int WriteDevice(std::string_view dosPath, const void* data, std::size_t size) {
   DosFile file;
   int error = CreateFile(dosPath, file);
-  if (error != kOk) return error;
-  std::size_t written = 0;
-  error = WriteBlock(file, data, size, written);
-  if (error == kOk && written != size) error = kShortWrite;
-  int closeError = CloseFile(file);
-  return error != kOk ? error : closeError;
+  return error != kOk ? error : WriteAndClose(file, data, size, false);
 }
 
 }  // namespace
