@@ -5,7 +5,7 @@
 #include "config/config_defaults.h"
 #include "platform/dos/atomic_replace.h"
 #include "platform/dos/dos_file.h"
-#include "shared/file_exists.h"
+#include "platform/dos/dos_error.h"
 
 std::string NodeFileName(char nodeDigit) {
   return std::string("MERVO") + nodeDigit + ".CFG";
@@ -38,8 +38,11 @@ ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName) {
 
 ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName) {
   record = DefaultConfigRecord();
-  if (!FileExists(fileName)) return {};
-  return LoadConfigOver(record, fileName);
+  ConfigLoad load = LoadConfigOver(record, fileName);
+  // No file (or a link to none) is no error: the defaults stand. The open
+  // itself is the existence test, for names of any length.
+  if (!load.opened && (load.error == dos::kFileNotFound || load.error == dos::kPathNotFound)) return {};
+  return load;
 }
 
 ConfigLoad LoadNodeConfig(ConfigRecord& record, char nodeDigit) {

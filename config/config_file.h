@@ -30,8 +30,9 @@ void ClampRecord(ConfigRecord& record);
 
 // Setup program, load at start-up: the record becomes the default record;
 // if the file exists, up to kConfigSize bytes of it are laid over it from
-// offset 0 (a shorter file replaces only its leading bytes). A failure to
-// open, read or close a file that exists is returned in `error`.
+// offset 0 (a shorter file replaces only its leading bytes). No file (opened
+// false, error 0) leaves the defaults; a failure to open, read or close a
+// file that exists is returned in `error`.
 ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName = kConfigFileName);
 
 // Setup program, load of a node file: up to kConfigSize bytes of

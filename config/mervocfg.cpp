@@ -63,10 +63,9 @@ int Usage() {
 // The record a command starts from: the default record overlaid by the file;
 // a file that does not exist leaves the defaults (`missing` says so).
 int LoadRecord(std::string_view file, ConfigRecord& record, bool& missing) {
-  record = DefaultConfigRecord();
-  ConfigLoad load = LoadConfigOver(record, file);
-  missing = !load.opened && load.error == dos::kFileNotFound;
-  if (load.error != 0 && !missing) return FileFailure("cannot read", file, load.error);
+  ConfigLoad load = SetupLoadConfig(record, file);
+  missing = !load.opened && load.error == 0;
+  if (load.error != 0) return FileFailure("cannot read", file, load.error);
   if (load.opened && load.bytesRead < kConfigSize)
     Complain(std::string(file) + " holds only " + std::to_string(load.bytesRead) + " of " +
              std::to_string(kConfigSize) + " bytes; the fields it does not reach are defaults");

@@ -137,7 +137,7 @@ TEST_F(ConfigFile, ALinkedFileSharedByNodesIsReadByEveryLoad) {
   for (const ConfigRecord* r : {&setup, &node, &checker}) EXPECT_EQ(Bytes(*r), Bytes(Distinct()));
 }
 
-TEST_F(ConfigFile, ALinkToNothingIsAFileThatCannotBeOpened) {
+TEST_F(ConfigFile, ALinkToNothingIsNoFile) {
   std::filesystem::create_symlink("gone/MERVOCK.CFG", "MERVOCK.CFG");
   ConfigRecord checker;
   ConfigLoad load = CheckerReadConfig(checker);
@@ -146,6 +146,15 @@ TEST_F(ConfigFile, ALinkToNothingIsAFileThatCannotBeOpened) {
   ConfigRecord record = Distinct();
   EXPECT_EQ(LoadNodeConfig(record, '6').error, 0);
   EXPECT_EQ(Bytes(record), Bytes(Distinct()));
+  // The setup program starts from the defaults, and its save makes the file.
+  ConfigRecord setup;
+  load = SetupLoadConfig(setup);
+  EXPECT_FALSE(load.opened);
+  EXPECT_EQ(load.error, 0);
+  EXPECT_EQ(Bytes(setup), Bytes(DefaultConfigRecord()));
+  std::filesystem::create_directory("gone");
+  ASSERT_EQ(SaveConfig(setup), 0);
+  EXPECT_EQ(ReadBytes("gone/MERVOCK.CFG"), Bytes(DefaultConfigRecord()));
 }
 
 TEST_F(ConfigFile, AReadOnlyFileIsNotOpenedForTheLoads) {

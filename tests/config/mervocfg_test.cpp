@@ -106,6 +106,16 @@ TEST_F(Mervocfg, SetWithAnotherFileAndWithoutOne) {
   EXPECT_NE(show.out.find("ReceiveDir = C:\\BBS\\TEMP\n"), std::string::npos);  // defaults elsewhere
 }
 
+TEST_F(Mervocfg, AFileDeepInTheTreeIsFoundByItsFullPath) {
+  fs::path deep = dir_ / std::string(40, 'd') / std::string(40, 'e');
+  fs::create_directories(deep);
+  std::string file = (deep / "MERVOCK.CFG").string();  // well over 79 characters
+  ASSERT_EQ(Mervo({"set", "-f", file, "SystemName=Deep"}).exitCode, 0);
+  Outcome show = Mervo({"show", file});
+  EXPECT_EQ(show.err, "");
+  EXPECT_NE(show.out.find("SystemName = Deep\n"), std::string::npos);
+}
+
 TEST_F(Mervocfg, BadAssignmentsExitWith2AndLeaveTheFileUntouched) {
   ASSERT_EQ(Mervo({"set", "SystemName=Original"}).exitCode, 0);
   std::string before = ReadBytes("MERVOCK.CFG");
