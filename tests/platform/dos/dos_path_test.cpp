@@ -122,6 +122,18 @@ TEST_F(DosPath, LinksToDirectoriesAreFollowedWhereADirectoryIsExpected) {
   EXPECT_EQ(CurrentDirectory(), "C:\\BBS") << "the working directory is the real one";
 }
 
+TEST_F(DosPath, TheCurrentDirectoryLeadsBackToItselfAmongCaseTwins) {
+  MakeDir("c/Twin");
+  MakeDir("c/TWIN");
+  ASSERT_EQ(chdir(Host("c/Twin").c_str()), 0);
+  std::string shown = CurrentDirectory();
+  EXPECT_NE(shown, "C:\\TWIN");
+  ASSERT_EQ(ChangeDirectory("C:\\TWIN"), 0);
+  EXPECT_EQ(CurrentDirectory(), "C:\\TWIN");
+  ASSERT_EQ(ChangeDirectory(shown), 0);
+  EXPECT_EQ(std::filesystem::current_path().string(), Host("c/Twin"));
+}
+
 TEST_F(DosPath, MissingPiecesGiveTheirDosNumbers) {
   EXPECT_EQ(ResolveExisting("C:\\BBS\\TEMP\\NOFILE.ZIP").error, kFileNotFound);
   EXPECT_EQ(ResolveExisting("C:\\BBS\\NODIR\\FILES.ZIP").error, kPathNotFound);
