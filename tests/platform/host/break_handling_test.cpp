@@ -1,0 +1,82 @@
+// The break handlers, seen from outside: a helper process installs them and
+// runs programs as the checker does, and the test signals it.
+#include "platform/host/break_handling.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/platform/host/host_test_util.h"
+
+namespace {
+
+using host_test::ScratchDir;
+
+struct SignalCase {
+  int signal;
+  const char* name;
+};
+
+class BreakHandlingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { unsetenv("MERVO_TIMEOUT"); }
+
+  // The helper with a program running: returns the program's pid.
+  pid_t StartHelperWithChild(host_test::Started& helper) {
+    helper = host_test::Start({HOST_HELPER, "child", pidFile_});
+    if (helper.pid <= 0 || !host_test::WaitForFile(pidFile_)) return 0;
+    return host_test::PidInFile(pidFile_);
+  }
+
+  ScratchDir dir_;
+  std::string pidFile_ = dir_ / "child.pid";
+};
+
+TEST_F(BreakHandlingTest, BreakWithNoProgramRunningEndsWith255) {
+  for (SignalCase c : {SignalCase{SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}}) {
+    host_test::Started helper = host_test::Start({HOST_HELPER, "idle"});
+    ASSERT_GT(helper.pid, 0);
+    ASSERT_EQ(host_test::ReadLine(helper.output), "ready");
+    kill(helper.pid, c.signal);
+    int status = host_test::ExitStatus(helper.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), host::kBreakExitCode) << c.name;
+    close(helper.output);
+  }
+}
+
+// Ctrl-C while a program runs stops the program (its status fails the
+// test); the checker survives and its run goes on with the next program.
+TEST_F(BreakHandlingTest, BreakDuringAProgramStopsOnlyTheProgram) {
+  for (SignalCase c : {SignalCase{SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}}) {
+    unlink(pidFile_.c_str());
+    host_test::Started helper;
+    pid_t child = StartHelperWithChild(helper);
+    ASSERT_GT(child, 0) << c.name;
+    kill(helper.pid, c.signal);
+    int kind = c.signal == SIGINT ? 1 : 2;
+    EXPECT_EQ(host_test::ReadLine(helper.output), "status " + std::to_string(256 * kind + c.signal)) << c.name;
+    EXPECT_EQ(host_test::ReadLine(helper.output), "status 0") << c.name;
+    int status = host_test::ExitStatus(helper.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+    close(helper.output);
+  }
+}
+
+TEST_F(BreakHandlingTest, TerminationDuringAProgramKillsItAndEndsWith255) {
+  host_test::Started helper;
+  pid_t child = StartHelperWithChild(helper);
+  ASSERT_GT(child, 0);
+  kill(helper.pid, SIGTERM);
+  int status = host_test::ExitStatus(helper.pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), host::kBreakExitCode);
+  EXPECT_TRUE(host_test::WaitUntilGone(child));
+  EXPECT_EQ(host_test::ReadLine(helper.output), "");
+  close(helper.output);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "platform/dos/dos_tree.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/platform/dos/dos_fixture.h"
+
+namespace {
+
+class EmptyDirectoryTest : public DosTree {
+ protected:
+  void SetUp() override {
+    DosTree::SetUp();
+    MakeDir("c/bbs/temp");
+    MakeDir("outside/dir");
+    MakeFile("outside/keep.txt", "keep");
+    MakeFile("outside/dir/inner.txt", "inner");
+  }
+
+  void Link(const std::string& target, const std::string& relative) {
+    ASSERT_EQ(symlink(target.c_str(), Host(relative).c_str()), 0);
+  }
+
+  bool OutsideIsWhole() {
+    return HostContent("outside/keep.txt") == "keep" && HostContent("outside/dir/inner.txt") == "inner";
+  }
+};
+
+// What an archive may leave: nested directories, read-only entries, a FIFO,
+// and links that lead out of the test directory.
+TEST_F(EmptyDirectoryTest, RemovesEverythingInsideAndNothingOutside) {
+  MakeFile("c/bbs/temp/FILE.TXT");
+  MakeFile("c/bbs/temp/.hidden");
+  MakeDir("c/bbs/temp/a/b/c");
+  MakeFile("c/bbs/temp/a/b/c/deep.txt");
+  MakeFile("c/bbs/temp/a/readonly.txt");
+  MakeReadOnly("c/bbs/temp/a/readonly.txt");
+  MakeDir("c/bbs/temp/locked/sub");
+  MakeFile("c/bbs/temp/locked/sub/x");
+  chmod(Host("c/bbs/temp/locked").c_str(), 0500);
+  ASSERT_EQ(mkfifo(Host("c/bbs/temp/a/fifo").c_str(), 0600), 0);
+  Link(Host("outside"), "c/bbs/temp/to-outside");
+  Link(Host("outside/keep.txt"), "c/bbs/temp/a/b/keep-link");
+  Link(Host("outside/dir"), "c/bbs/temp/a/dirlink");
+  Link("../../../../outside", "c/bbs/temp/a/relative-up");
+  Link(Host("nowhere"), "c/bbs/temp/dangling");
+
+  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\TEMP"), 0);
+
+  EXPECT_TRUE(std::filesystem::is_directory(Host("c/bbs/temp")));
+  EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
+  EXPECT_TRUE(OutsideIsWhole());
+}
+
+TEST_F(EmptyDirectoryTest, EmptyDirectoryStaysAndRelativePathsWork) {
+  EXPECT_EQ(dos::EmptyDirectory("\\BBS\\TEMP"), 0);
+  ASSERT_EQ(chdir(Host("c/bbs").c_str()), 0);
+  MakeFile("c/bbs/temp/X");
+  EXPECT_EQ(dos::EmptyDirectory("temp"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(Host("c/bbs/temp")));
+  EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
+}
+
+// The sysop's own test directory may be a link (to a RAM disk, say): the
+// directory it names is emptied, the link kept.
+TEST_F(EmptyDirectoryTest, TestDirectoryThatIsALinkIsEmptiedThroughIt) {
+  MakeDir("ram");
+  MakeFile("ram/x.zip");
+  Link(Host("ram"), "c/bbs/ramtemp");
+  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\RAMTEMP"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Host("ram")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Host("c/bbs/ramtemp")));
+}
+
+TEST_F(EmptyDirectoryTest, MissingDirectoryOrDriveIsAnError) {
+  MakeFile("c/bbs/file.txt");
+  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\NOSUCH"), 3);
+  EXPECT_EQ(dos::EmptyDirectory("C:\\NOSUCH\\TEMP"), 3);
+  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\FILE.TXT"), 3);
+  EXPECT_EQ(dos::EmptyDirectory("Q:\\TEMP"), 15);
+  EXPECT_EQ(HostContent("c/bbs/file.txt"), "x");
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "platform/host/run_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/local_screen.h"
+#include "platform/host/program_timeout.h"
+#include "tests/platform/host/host_test_util.h"
+
+namespace {
+
+using host_test::ReadAll;
+using host_test::ScratchDir;
+using host_test::WriteText;
+
+class RunProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { unsetenv("MERVO_TIMEOUT"); }
+  void TearDown() override { unsetenv("MERVO_TIMEOUT"); }
+
+  static host::ProgramRun Shell(const std::string& script, std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {"-c", script, "sh"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return host::RunHostProgram("/bin/sh", arguments);
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(RunProgramTest, StatusIsTheExitCodeOrTheKindAndNumberOfTheEndingSignal) {
+  struct Case {
+    std::string script;
+    int status;
+  };
+  const Case cases[] = {
+      {"exit 0", 0},
+      {"exit 1", 1},
+      {"exit 3", 3},
+      {"exit 255", 255},
+      {"kill -INT $$", 256 * 1 + SIGINT},
+      {"kill -TERM $$", 256 * 2 + SIGTERM},
+      {"kill -KILL $$", 256 * 2 + SIGKILL},
+      {"kill -SEGV $$", 256 * 2 + SIGSEGV},
+  };
+  for (const Case& c : cases) {
+    host::ProgramRun run = Shell(c.script);
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(run.failure, "") << c.script;
+  }
+}
+
+// A scanner that is not installed must fail its test, never pass it.
+TEST_F(RunProgramTest, ProgramThatCannotStartFailsWithTheReason) {
+  WriteText(dir_ / "not-executable", "#!/bin/sh\nexit 0\n", 0644);
+  WriteText(dir_ / "no-interpreter-line", "exit 0\n", 0755);
+  WriteText(dir_ / "bad-interpreter", "#!/no/such/shell\nexit 0\n", 0755);
+  struct Case {
+    std::string program;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir_ / "missing", 127, "No such file or directory"},
+      {dir_ / "missing-dir/scanner", 127, "No such file or directory"},
+      {dir_ / "bad-interpreter", 127, "No such file or directory"},
+      {dir_ / "not-executable", 126, "Permission denied"},
+      {dir_.path(), 126, "Permission denied"},
+      {dir_ / "no-interpreter-line", 126, "Exec format error"},
+      {"", 127, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    host::ProgramRun run = host::RunHostProgram(c.program, {"x"});
+    EXPECT_EQ(run.status, c.status) << c.program;
+    EXPECT_EQ(run.failure, "cannot run " + c.program + ": " + c.reason) << c.program;
+  }
+}
+
+// Every argument arrives as given: no shell sees it, so blanks, quotes,
+// command substitutions and wildcards do nothing.
+TEST_F(RunProgramTest, ArgumentsArriveUnchangedWithProgramPathFirst) {
+  std::string script = dir_ / "show-args";
+  WriteText(script, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$#\" \"$@\" > \"$MERVO_ARGS_OUT\"\n", 0755);
+  setenv("MERVO_ARGS_OUT", (dir_ / "args.txt").c_str(), 1);
+  const std::vector<std::string> arguments = {
+      "two words", "'single'", "\"double\"", "$(touch " + dir_ / "pwned" + ")", "`touch " + dir_ / "pwned" + "`",
+      "*",         "-rf",      "",           "semi;colon|pipe&amp>out",         "tab\there"};
+  host::ProgramRun run = host::RunHostProgram(script, arguments);
+  unsetenv("MERVO_ARGS_OUT");
+  ASSERT_EQ(run.status, 0) << run.failure;
+  std::string expected = script + "\n" + std::to_string(arguments.size()) + "\n";
+  for (const std::string& argument : arguments) expected += argument + "\n";
+  EXPECT_EQ(ReadAll(dir_ / "args.txt"), expected);
+  EXPECT_FALSE(host_test::Exists(dir_ / "pwned"));
+  EXPECT_FALSE(host_test::Exists("out"));
+}
+
+TEST_F(RunProgramTest, ProgramRunsInTheCurrentDirectoryWithTheEnvironment) {
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  setenv("MERVO_PROBE", "probe value", 1);
+  host::ProgramRun run = Shell("pwd > where.txt; printf '%s' \"$MERVO_PROBE\" > env.txt");
+  unsetenv("MERVO_PROBE");
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadAll(dir_ / "where.txt"), dir_.path() + "\n");
+  EXPECT_EQ(ReadAll(dir_ / "env.txt"), "probe value");
+}
+
+// The program runs in a process group of its own (so it can be stopped as
+// a whole), and what the checker wrote before it comes first on the screen.
+TEST_F(RunProgramTest, ScreenIsFlushedBeforeAProgramInItsOwnGroupStarts) {
+  std::string screen = dir_ / "screen.txt";
+  fflush(stdout);
+  int savedOut = dup(STDOUT_FILENO);
+  int file = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  close(file);
+  host::WriteLocalScreen("Scanning, please wait...");
+  host::ProgramRun run = Shell("printf ' [%s]' \"$(ps -o pgid= -p $$ | tr -d ' ')\"; printf ' [%s]' $$");
+  host::WriteLocalScreen(" OK");
+  host::FlushLocalScreen();
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedOut);
+  ASSERT_EQ(run.status, 0);
+  std::string text = ReadAll(screen);
+  ASSERT_TRUE(text.starts_with("Scanning, please wait... [")) << text;
+  std::string group = text.substr(text.find('[') + 1, text.find(']') - text.find('[') - 1);
+  EXPECT_NE(group, std::to_string(getpgrp()));
+  EXPECT_TRUE(text.ends_with(" [" + group + "] OK")) << text;
+}
+
+// A hung unpacker and the program it started are killed together.
+TEST_F(RunProgramTest, TimeoutKillsTheWholeGroup) {
+  setenv("MERVO_TIMEOUT", "1", 1);
+  std::string pidFile = dir_ / "grandchild.pid";
+  host::ProgramRun run = Shell("sleep 1000 & echo $! > \"$1\"; wait", {pidFile});
+  EXPECT_EQ(run.status, 256 * 2 + SIGKILL);
+  pid_t grandchild = host_test::PidInFile(pidFile);
+  ASSERT_GT(grandchild, 0);
+  EXPECT_TRUE(host_test::WaitUntilGone(grandchild));
+}
+
+TEST_F(RunProgramTest, ProgramEndingInTimeKeepsItsStatus) {
+  setenv("MERVO_TIMEOUT", "100", 1);
+  EXPECT_EQ(Shell("exit 7").status, 7);
+  EXPECT_EQ(host::RunHostProgram("/bin/true", {}).status, 0);
+}
+
+TEST(ProgramTimeoutTest, TextGivesWholeSecondsOrNoLimit) {
+  struct Case {
+    std::string text;
+    std::optional<unsigned> limit;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", std::nullopt, true},          {"0", std::nullopt, true},       {"1", 1U, true},
+      {"600", 600U, true},               {"99999999999999999999", 366U * 24 * 3600, true},
+      {"abc", std::nullopt, false},      {"-1", std::nullopt, false},     {"5s", std::nullopt, false},
+      {" 5", std::nullopt, false},       {"1.5", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    bool valid = false;
+    EXPECT_EQ(host::TimeoutOfText(c.text, valid), c.limit) << c.text;
+    EXPECT_EQ(valid, c.valid) << c.text;
+  }
+}
+
+}  // namespace
