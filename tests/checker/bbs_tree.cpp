@@ -139,6 +139,36 @@ void MakeTar(const BbsTree& tree, const std::string& name, const std::map<std::s
   MakeArchive(tree, name, members, {"tar", "-cf"});
 }
 
+RunOptions FixedClock() {
+  RunOptions options;
+  options.fixedClock = true;
+  return options;
+}
+
+RunOptions FixedClockThroughFifo(const std::string& fifo) {
+  RunOptions options = FixedClock();
+  options.fifoReader = fifo;
+  return options;
+}
+
+RunOptions WithEnv(const std::string& name, const std::string& value) {
+  RunOptions options;
+  options.env[name] = value;
+  return options;
+}
+
+RunOptions WithFileSizeLimit(long bytes) {
+  RunOptions options;
+  options.fileSizeLimit = bytes;
+  return options;
+}
+
+RunOptions InOwnProcessGroup() {
+  RunOptions options;
+  options.ownProcessGroup = true;
+  return options;
+}
+
 int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
                  const std::string& screenFile) {
   std::string binary = std::string(MERVO_BUILD_DIR) + "/mervock";

@@ -47,6 +47,12 @@ struct RunOptions {
   std::string fifoReader;      // when set, the caller's device is this FIFO
 };
 
+RunOptions FixedClock();
+RunOptions FixedClockThroughFifo(const std::string& fifo);
+RunOptions WithEnv(const std::string& name, const std::string& value);
+RunOptions WithFileSizeLimit(long bytes);
+RunOptions InOwnProcessGroup();
+
 struct RunResult {
   int exitCode = -1;   // exit status, or -signal
   std::string screen;  // standard output

@@ -1,0 +1,104 @@
+// Uploads whose host names are wildcards, paths, options or shell text: each
+// is examined exactly once, handed to the scanner as one argument, and
+// nothing outside the checker's directories is touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/checker/bbs_tree.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kHostileNames = {
+    "*.*", "?.TXT", "a\\b.txt", "-rf", "--help", ".hidden", "...", "x..y", "with blank.txt", "$(touch PWNED).txt",
+    "`touch PWNED`", "semi;colon&amp|pipe", "quote'\"s", "line\nbreak", "C:\\BBS\\HOLD\\X.TXT", "%F", "trail.",
+    std::string(200, 'L') + ".txt", "Twin.txt", "TWIN.TXT", "twin.TXT", "\x82t\x82.txt"};
+
+// Splits the recorder's NUL-separated output.
+Names Records(const std::string& bytes) {
+  Names records;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\0', at);
+    records.push_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  return records;
+}
+
+class HostileNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree = MakeBbsTree();
+    WriteScript(tree, "REC.SH", "printf '%s\\0' \"$@\" >> \"$(dirname \"$0\")/RECORD\"\n");
+    SetText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH");
+    tree.config.EngineCount = 0;
+    for (const std::string& name : kHostileNames) WriteHostFile(tree.receive + "/" + name, name);
+    WriteHostFile(tree.root + "/BBS/KEEP.TXT", "outside");
+    WriteHostFile(tree.root + "/BBS/X.TXT", "outside");
+  }
+  void TearDown() override { RemoveBbsTree(tree); }
+
+  Names Scanned() const { return Records(ReadHostFile(tree.util + "/RECORD")); }
+
+  void ExpectNothingOutsideTouched() const {
+    EXPECT_EQ(ReadHostFile(tree.root + "/BBS/KEEP.TXT"), "outside");
+    EXPECT_EQ(ListDir(tree.root + "/BBS"), (Names{"FILES", "HOLD", "KEEP.TXT", "MERVO", "TEMP", "X.TXT"}));
+    EXPECT_FALSE(HostExists(tree.home + "/PWNED"));
+    EXPECT_FALSE(HostExists(tree.receive + "/PWNED"));
+    EXPECT_FALSE(HostExists(tree.util + "/PWNED"));
+    EXPECT_TRUE(ListDir(tree.test).empty());
+  }
+
+  BbsTree tree;
+};
+
+}  // namespace
+
+TEST_F(HostileNames, EachUploadIsScannedOnceByItsOwnPath) {
+  tree.config.CopyUploads = 'N';
+  WriteConfig(tree);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  Names scanned = Scanned();
+  Names expected;
+  for (const std::string& name : kHostileNames) expected.push_back(tree.receive + "/" + name);
+  std::sort(scanned.begin(), scanned.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(scanned, expected);
+  for (const std::string& name : kHostileNames) EXPECT_EQ(ReadHostFile(tree.receive + "/" + name), name) << name;
+  ExpectNothingOutsideTouched();
+}
+
+TEST_F(HostileNames, MovedUploadsKeepTheirNamesAndCaseTwinsReplaceEachOther) {
+  WriteConfig(tree);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(Scanned().size(), kHostileNames.size());
+  EXPECT_EQ(ListDir(tree.receive), Names{"TEST"});
+  Names moved = ListDir(tree.files);
+  for (const std::string& name : kHostileNames) {
+    bool twin = name == "Twin.txt" || name == "TWIN.TXT" || name == "twin.TXT";
+    if (twin) continue;
+    EXPECT_EQ(ReadHostFile(tree.files + "/" + name), name) << name;
+  }
+  EXPECT_EQ(moved.size(), kHostileNames.size() - 2);
+  ExpectNothingOutsideTouched();
+}
+
+TEST_F(HostileNames, ARejectedWildcardNameDeletesOnlyItself) {
+  tree.config.CopyUploads = 'N';
+  WriteConfig(tree);
+  WriteHostFile(tree.receive + "/*.BAT", "wild");
+  WriteHostFile(tree.receive + "/?.bat", "wild");
+  WriteHostFile(tree.receive + "/KEEP.ME", "keep");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_FALSE(HostExists(tree.receive + "/*.BAT"));
+  EXPECT_FALSE(HostExists(tree.receive + "/?.bat"));
+  EXPECT_EQ(ReadHostFile(tree.receive + "/KEEP.ME"), "keep");
+  for (const std::string& name : kHostileNames) EXPECT_TRUE(HostExists(tree.receive + "/" + name)) << name;
+  ExpectNothingOutsideTouched();
+}

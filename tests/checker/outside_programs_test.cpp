@@ -1,0 +1,187 @@
+// How mervock starts the engines and the scanner: programs that cannot
+// start, commands without options or "%F", repeated extensions, long
+// commands, Ctrl-C, the time limit, and two checkers sharing one test
+// directory.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/checker/bbs_tree.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class OutsidePrograms : public ::testing::Test {
+ protected:
+  void SetUp() override { tree = MakeBbsTree(); }
+  void TearDown() override { RemoveBbsTree(tree); }
+  bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
+  // Waits until a script has written its marker, or the checker has ended
+  // without it (it is then still there for WaitMervock).
+  bool AwaitMarker(const std::string& marker, int pid) {
+    while (!HostExists(marker)) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+        return false;
+      }
+      usleep(10000);
+    }
+    return true;
+  }
+  BbsTree tree;
+};
+
+}  // namespace
+
+TEST_F(OutsidePrograms, ProgramsThatCannotStartFailTheirTest) {
+  WriteHostFile(tree.util + "/NOEXEC.SH", "#!/bin/sh\nexit 0\n");
+  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\NOEXEC.SH %F");
+  SetText(tree.config.VirusScanner, "C:\\UTIL\\MISSING.EXE /NOMEM");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  WriteHostFile(tree.receive + "/README", "r");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in GOOD.ZIP!  ERROR: 126")) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"GOOD.ZIP", "README"}));
+  EXPECT_NE(run.screen.find("MISSING.EXE"), std::string::npos) << run.screen;
+}
+
+TEST_F(OutsidePrograms, CommandsWithoutOptionsOrMarker) {
+  WriteScript(tree, "ONLY.SH", "[ $# -eq 1 ] && [ -f \"$1\" ]\n");
+  SetText(tree.config.EngineCmd[0], "/usr/bin/unzip -qq -o");
+  SetText(tree.config.VirusScanner, "C:\\UTIL\\ONLY.SH");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  WriteHostFile(tree.receive + "/README", "r");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "GOOD.ZIP passed ZIP test.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "README passed VIRUS scan.")) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"GOOD.ZIP"}));  // ONLY.SH sees a directory, not a file
+}
+
+TEST_F(OutsidePrograms, ARepeatedExtensionIsHandledByItsFirstRuleOnly) {
+  WriteScript(tree, "NEVER.SH", "touch \"$(dirname \"$0\")/RAN\"\n");
+  tree.config.RejectCount = 3;
+  SetExt(tree.config.RejectExt[2], "ZIP");
+  tree.config.EngineCount = 3;
+  SetExt(tree.config.EngineExt[2], "ZIP");
+  SetText(tree.config.EngineCmd[2], "C:\\UTIL\\NEVER.SH %F");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_FALSE(HostExists(tree.util + "/RAN"));
+  EXPECT_EQ(ListDir(tree.files), Names{"GOOD.ZIP"});
+  EXPECT_EQ(run.caller.find("not accepted"), std::string::npos);
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), '\n'), 2) << run.log;
+}
+
+TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
+  WriteScript(tree, "REC.SH", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS\"\n");
+  std::string options;
+  for (int i = 0; i < 30; ++i) options += " /OPTION" + std::to_string(i);
+  SetText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH C:\\BBS\\HOLD" + options);
+  WriteConfig(tree);
+  std::string name = std::string(150, 'n') + ".txt";
+  WriteHostFile(tree.receive + "/" + name, "x");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  std::string expected = tree.hold + "\n";
+  for (int i = 0; i < 30; ++i) expected += "/OPTION" + std::to_string(i) + "\n";
+  EXPECT_EQ(ReadHostFile(tree.util + "/ARGS"), expected + tree.receive + "/" + name + "\n");
+}
+
+TEST_F(OutsidePrograms, CtrlCStopsTheRunningEngineAndTheRunGoesOn) {
+  WriteScript(tree, "HANG.SH", "touch \"$(dirname \"$0\")/STARTED\"\nexec sleep 600\n");
+  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  WriteHostFile(tree.receive + "/README", "r");
+  RunOptions options = InOwnProcessGroup();
+  int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, options, tree.root + "/SCREEN.OUT");
+  EXPECT_TRUE(AwaitMarker(tree.util + "/STARTED", pid));
+  kill(-pid, SIGINT);
+  EXPECT_EQ(WaitMervock(pid), 0);
+  std::string log = ReadHostFile(tree.home + "/FILE.LOG");
+  EXPECT_NE(log.find("Error in GOOD.ZIP!  ERROR: 258"), std::string::npos) << log;
+  EXPECT_NE(log.find("README passed VIRUS scan."), std::string::npos) << log;
+  EXPECT_EQ(ListDir(tree.hold), Names{"GOOD.ZIP"});
+}
+
+TEST_F(OutsidePrograms, TerminatingTheCheckerEndsTheRunWithCode255) {
+  WriteScript(tree, "HANG.SH", "touch \"$(dirname \"$0\")/STARTED\"\nexec sleep 600\n");
+  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  RunOptions options = InOwnProcessGroup();
+  int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, options, tree.root + "/SCREEN.OUT");
+  EXPECT_TRUE(AwaitMarker(tree.util + "/STARTED", pid));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitMervock(pid), 255);
+  kill(-pid, SIGKILL);
+  EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
+}
+
+TEST_F(OutsidePrograms, AnEngineOverTheTimeLimitIsKilledAndFails) {
+  WriteScript(tree, "HANG.SH", "exec sleep 600\n");
+  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_TIMEOUT", "1"));
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  std::size_t at = run.log.find("Error in GOOD.ZIP!  ERROR: ");
+  ASSERT_NE(at, std::string::npos) << run.log;
+  EXPECT_GE(std::stoi(run.log.substr(at + 27)), 512);
+  EXPECT_EQ(ListDir(tree.hold), Names{"GOOD.ZIP"});
+}
+
+TEST_F(OutsidePrograms, TwoCheckersSharingATestDirectoryNeverSeeEachOthersFiles) {
+  // The scanner fails when the test directory holds files of both nodes.
+  WriteScript(tree, "MIXED.SH",
+              "ls \"$1\" | grep -q '^NODEA' && ls \"$1\" | grep -q '^NODEB' && exit 1\nsleep 0.05\nexit 0\n");
+  SetText(tree.config.VirusScanner, "C:\\UTIL\\MIXED.SH");
+  tree.config.CopyUploads = 'N';
+  ConfigRecord nodeA = tree.config;
+  SetText(nodeA.ReceiveDir, "C:\\BBS\\RECVA");
+  SetText(nodeA.HomeDir, "C:\\BBS\\NODEA");
+  SetText(nodeA.LogFile, "C:\\BBS\\NODEA\\FILE.LOG");
+  ConfigRecord nodeB = nodeA;
+  SetText(nodeB.ReceiveDir, "C:\\BBS\\RECVB");
+  SetText(nodeB.HomeDir, "C:\\BBS\\NODEB");
+  SetText(nodeB.LogFile, "C:\\BBS\\NODEB\\FILE.LOG");
+  const int archives = 6;
+  for (const auto& [node, config] : {std::pair{"A", nodeA}, std::pair{"B", nodeB}}) {
+    std::string home = tree.root + "/BBS/NODE" + node;
+    std::string receive = tree.root + "/BBS/RECV" + node;
+    MakeDirs(home);
+    MakeDirs(receive);
+    WriteHostFile(home + "/MERVOCK.CFG", std::string(reinterpret_cast<const char*>(&config), sizeof config));
+    BbsTree view = tree;
+    view.receive = receive;
+    for (int i = 0; i < archives; ++i) {
+      MakeZip(view, "ARC" + std::to_string(i) + ".ZIP",
+              {{"NODE" + std::string(node) + std::to_string(i) + ".TXT", "x"}});
+    }
+  }
+  BbsTree atA = tree, atB = tree;
+  atA.home = tree.root + "/BBS/NODEA";
+  atB.home = tree.root + "/BBS/NODEB";
+  int a = StartMervock(atA, {"0"}, {}, tree.root + "/A.OUT");
+  int b = StartMervock(atB, {"0"}, {}, tree.root + "/B.OUT");
+  EXPECT_EQ(WaitMervock(a), 0);
+  EXPECT_EQ(WaitMervock(b), 0);
+  for (const char* node : {"A", "B"}) {
+    std::string log = ReadHostFile(tree.root + "/BBS/NODE" + node + "/FILE.LOG");
+    for (int i = 0; i < archives; ++i) {
+      EXPECT_NE(log.find("ARC" + std::to_string(i) + ".ZIP passed VIRUS scan."), std::string::npos) << log;
+    }
+  }
+  EXPECT_TRUE(ListDir(tree.hold).empty());
+  EXPECT_TRUE(ListDir(tree.test).empty());
+}

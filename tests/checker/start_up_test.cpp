@@ -1,0 +1,137 @@
+// Start-up of the real mervock: the command line, the configuration file,
+// the delay setting and the refusal of directory settings that lose uploads.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/checker/bbs_tree.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override { tree = MakeBbsTree(); }
+  void TearDown() override { RemoveBbsTree(tree); }
+  BbsTree tree;
+};
+
+}  // namespace
+
+TEST_F(StartUp, NoParameterShowsTheUsage) {
+  unlink((tree.home + "/MERVOCK.CFG").c_str());
+  RunResult run = RunMervock(tree, {});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.screen, "Usage: MERVOCK.EXE [ComPort] <UploadPath, see manual if required>\n\n");
+}
+
+TEST_F(StartUp, MissingConfigurationFile) {
+  unlink((tree.home + "/MERVOCK.CFG").c_str());
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.screen, "   ERROR:  Couldn't find MERVOCK.CFG\n");
+  EXPECT_FALSE(HostExists(tree.callerDevice));
+}
+
+TEST_F(StartUp, IllegalComPortIsShownAsTyped) {
+  for (const char* port : {"3", "-1", "65537", "$10"}) {
+    RunResult run = RunMervock(tree, {port, "C:\\BBS\\FILES"});
+    EXPECT_EQ(run.exitCode, 1) << port;
+    EXPECT_EQ(run.screen, std::string("Illegal ComPort ") + port + "\n");
+    EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
+  }
+}
+
+TEST_F(StartUp, AComPortThatIsNoNumberMeansNoPort) {
+  RunResult run = RunMervock(tree, {"1X", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(run.screen, "\n\n");
+  EXPECT_FALSE(HostExists(tree.callerDevice));
+}
+
+TEST_F(StartUp, BadDelaySettingStopsWithCodeTwo) {
+  for (const char* delay : {"", "1000 ", "1 sec", "-1", "70000"}) {
+    SetText(tree.config.DelayText, delay);
+    WriteConfig(tree);
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+    EXPECT_EQ(run.exitCode, 2) << '"' << delay << '"';
+    EXPECT_EQ(run.screen, "Error with time delay setting, run setup.\n");
+    EXPECT_EQ(run.caller, "");
+  }
+}
+
+TEST_F(StartUp, AShortConfigurationFileLeavesTheRestEmpty) {
+  WriteConfigBytes(tree, std::string(reinterpret_cast<const char*>(&tree.config), 100));
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.screen, "Error with time delay setting, run setup.\n");
+}
+
+TEST_F(StartUp, EmptyReceiveDirectoryShowsTwoEmptyLinesAndLogsNothing) {
+  SetText(tree.config.DelayText, "   0");
+  WriteConfig(tree);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.screen, "\n\n");
+  EXPECT_EQ(run.caller, "\r\n\r\n");
+  EXPECT_TRUE(HostExists(tree.home + "/FILE.LOG"));
+  EXPECT_EQ(run.log, "");
+}
+
+TEST_F(StartUp, EmptyLogFileSendsTheLinesToTheScreen) {
+  SetText(tree.config.LogFile, "");
+  WriteConfig(tree);
+  WriteHostFile(tree.receive + "/BAD.BAT", "x");
+  RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, FixedClock());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.screen.find(" !----> BAD.BAT was attempted to be uploaded.  03-07 09:41pm\n"), std::string::npos)
+      << run.screen;
+}
+
+TEST_F(StartUp, ASingleParameterMovesPassedFilesToTheRoot) {
+  WriteHostFile(tree.receive + "/README", "r");
+  RunResult run = RunMervock(tree, {"0"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ReadHostFile(tree.root + "/README"), "r");
+}
+
+TEST_F(StartUp, MissingReceiveDirectoryIsErrorThree) {
+  SetText(tree.config.ReceiveDir, "C:\\BBS\\NOPE");
+  SetText(tree.config.TestDir, "C:\\BBS\\TEMP\\TEST");
+  WriteConfig(tree);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.caller, "\r\n\r\n");
+  EXPECT_EQ(run.screen, "\n\n\nRuntime error 3: cannot change to C:\\BBS\\NOPE\n");
+}
+
+TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouched) {
+  struct Case {
+    const char* test;
+    const char* hold;
+    const char* upload;
+    const char* complaint;
+  } cases[] = {
+      {"", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "No test directory is set"},
+      {"C:\\BBS\\TEMP", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "receive directory"},
+      {"c:\\bbs\\temp\\", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "receive directory"},
+      {"C:\\BBS\\HOLD", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "hold directory"},
+      {"C:\\BBS\\FILES", "C:\\BBS\\HOLD", "c:\\bbs\\files\\", "upload directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP", "C:\\BBS\\FILES", "hold directory is the receive"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\TEMP", "upload directory is the receive"},
+  };
+  WriteHostFile(tree.receive + "/BAD.BAT", "x");
+  WriteHostFile(tree.receive + "/README", "r");
+  for (const Case& c : cases) {
+    SetText(tree.config.TestDir, c.test);
+    SetText(tree.config.HoldDir, c.hold);
+    WriteConfig(tree);
+    RunResult run = RunMervock(tree, {"1", c.upload});
+    EXPECT_EQ(run.exitCode, 1) << c.test;
+    EXPECT_EQ(run.screen.rfind("   ERROR:  ", 0), 0u) << run.screen;
+    EXPECT_NE(run.screen.find(c.complaint), std::string::npos) << run.screen;
+    EXPECT_EQ(run.caller, "");
+    EXPECT_EQ(ListDir(tree.receive), (Names{"BAD.BAT", "README", "TEST"}));
+    EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
+  }
+}
