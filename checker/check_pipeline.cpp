@@ -29,7 +29,9 @@ void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
+// Leaves TestDir current, locked against the checkers of other nodes.
 void LockTestDir(RunState& state) {
+  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
   if (state.TestLocked) return;
   Check(host::LockDirectory(state.TestDir, state.TestLock), "cannot lock " + state.TestDir);
   state.TestLocked = true;
@@ -89,7 +91,6 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
                                       HostPathOf(PathInReceiveDir(state, name)));
   LocalLineEnd();
   LockTestDir(state);
-  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
   int status = RunProgram(command);
   Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
   if (status != 0) {

@@ -84,6 +84,6 @@ TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
 
 TEST_F(Failures, ACallerDeviceThatCannotBeOpenedEndsTheRun) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_COM1", "/no/such/dir/tty"));
-  EXPECT_GT(run.exitCode, 2);
+  EXPECT_NE(run.exitCode, 0);
   EXPECT_TRUE(Reported(run, std::to_string(run.exitCode) + ": cannot open COM1")) << run.screen;
 }

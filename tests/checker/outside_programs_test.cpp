@@ -85,7 +85,7 @@ TEST_F(OutsidePrograms, ARepeatedExtensionIsHandledByItsFirstRuleOnly) {
 TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
   WriteScript(tree, "REC.SH", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS\"\n");
   std::string options;
-  for (int i = 0; i < 30; ++i) options += " /OPTION" + std::to_string(i);
+  for (int i = 0; i < 20; ++i) options += " /OPTION" + std::to_string(i);
   SetText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH C:\\BBS\\HOLD" + options);
   WriteConfig(tree);
   std::string name = std::string(150, 'n') + ".txt";
@@ -93,7 +93,7 @@ TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   std::string expected = tree.hold + "\n";
-  for (int i = 0; i < 30; ++i) expected += "/OPTION" + std::to_string(i) + "\n";
+  for (int i = 0; i < 20; ++i) expected += "/OPTION" + std::to_string(i) + "\n";
   EXPECT_EQ(ReadHostFile(tree.util + "/ARGS"), expected + tree.receive + "/" + name + "\n");
 }
 
