@@ -13,22 +13,33 @@ void Assign(DirNames& names, const std::string& hostName, const std::string& dos
   names.hostOfDos[dosName] = hostName;
 }
 
+using NameGroups = std::unordered_map<std::string, std::vector<std::string>>;
+
+void AddToGroup(NameGroups& groups, const std::string& key, const std::string& hostName) {
+  std::vector<std::string>& group = groups[key];
+  group.insert(std::lower_bound(group.begin(), group.end(), hostName), hostName);
+}
+
+void RemoveFromGroup(NameGroups& groups, const std::string& key, const std::string& hostName) {
+  auto group = groups.find(key);
+  if (group == groups.end()) return;
+  std::erase(group->second, hostName);
+  if (group->second.empty()) groups.erase(group);
+}
+
+const std::string* FirstOfGroup(const NameGroups& groups, const std::string& key) {
+  auto group = groups.find(key);
+  return group == groups.end() ? nullptr : &group->second.front();
+}
+
 void AddCaseless(DirNames& names, const std::string& hostName) {
-  auto [alias, fresh] = names.hostOfFirstAlias.emplace(AliasOf(hostName, 0), hostName);
-  if (!fresh && hostName < alias->second) alias->second = hostName;
-  std::vector<std::string>& twins = names.hostsOfUpper[UpperAscii(hostName)];
-  twins.insert(std::lower_bound(twins.begin(), twins.end(), hostName), hostName);
+  AddToGroup(names.hostsOfUpper, UpperAscii(hostName), hostName);
+  AddToGroup(names.hostsOfFirstAlias, AliasOf(hostName, 0), hostName);
 }
 
 void RemoveCaseless(DirNames& names, const std::string& hostName) {
-  auto alias = names.hostOfFirstAlias.find(AliasOf(hostName, 0));
-  if (alias != names.hostOfFirstAlias.end() && alias->second == hostName) {
-    names.hostOfFirstAlias.erase(alias);
-  }
-  auto group = names.hostsOfUpper.find(UpperAscii(hostName));
-  if (group == names.hostsOfUpper.end()) return;
-  std::erase(group->second, hostName);
-  if (group->second.empty()) names.hostsOfUpper.erase(group);
+  RemoveFromGroup(names.hostsOfUpper, UpperAscii(hostName), hostName);
+  RemoveFromGroup(names.hostsOfFirstAlias, AliasOf(hostName, 0), hostName);
 }
 
 std::vector<std::string> HostNames(const DirNames& names) {
@@ -116,13 +127,11 @@ const std::string* HostOfDosName(const DirNames& names, const std::string& upper
 }
 
 const std::string* HostOfFirstAlias(const DirNames& names, const std::string& upperName) {
-  auto found = names.hostOfFirstAlias.find(upperName);
-  return found == names.hostOfFirstAlias.end() ? nullptr : &found->second;
+  return FirstOfGroup(names.hostsOfFirstAlias, upperName);
 }
 
 const std::string* HostOfCaselessName(const DirNames& names, const std::string& upperName) {
-  auto found = names.hostsOfUpper.find(upperName);
-  return found == names.hostsOfUpper.end() ? nullptr : &found->second.front();
+  return FirstOfGroup(names.hostsOfUpper, upperName);
 }
 
 }  // namespace dos

@@ -23,7 +23,7 @@ struct DirNames {
   std::unordered_map<std::string, std::vector<std::string>> hostsOfUpper;
   // Every entry's first alias, also for entries that now hold another name:
   // a name taken before a case twin left still finds its entry.
-  std::unordered_map<std::string, std::string> hostOfFirstAlias;
+  std::unordered_map<std::string, std::vector<std::string>> hostsOfFirstAlias;
   std::vector<std::string> displaced;  // entries that do not hold their natural name
 };
 

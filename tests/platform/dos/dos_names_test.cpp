@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +100,8 @@ TEST(DosWildcards, MatchFieldByFieldAsDos) {
 // entries one at a time: both ways must agree at every step.
 void ExpectSameNames(const DirNames& a, const DirNames& b) {
   EXPECT_EQ(a.dosOfHost, b.dosOfHost);
+  EXPECT_EQ(a.hostsOfUpper, b.hostsOfUpper);
+  EXPECT_EQ(a.hostsOfFirstAlias, b.hostsOfFirstAlias);
   EXPECT_EQ(a.hostOfDos.size(), a.dosOfHost.size()) << "DOS names must be unique";
 }
 
@@ -131,6 +134,30 @@ TEST(DirNames, AddingAndRemovingAgreesWithWorkingOutAfresh) {
     RemoveEntry(growing, name);
     std::erase(present, name);
     ExpectSameNames(growing, NamesOfEntries(present));
+  }
+}
+
+// Random comings and goings among twins, colliding aliases and plain names.
+TEST(DirNames, RandomChangesAlwaysAgreeWithWorkingOutAfresh) {
+  auto [first, second] = CollidingNames();
+  const std::vector<std::string> pool = {first,       second,        "readme.txt", "README.TXT",
+                                         "ReadMe.txt", "plain.zip",  "long name.zip", "nul",
+                                         "AB~12345.TXT", "ab~12345.txt", "x", "X"};
+  std::mt19937 random(12345);
+  DirNames names = NamesOfEntries({});
+  std::vector<std::string> present;
+  for (int step = 0; step < 3000; ++step) {
+    const std::string& name = pool[random() % pool.size()];
+    bool there = std::find(present.begin(), present.end(), name) != present.end();
+    if (there) {
+      RemoveEntry(names, name);
+      std::erase(present, name);
+    } else {
+      AddEntry(names, name);
+      present.push_back(name);
+    }
+    ExpectSameNames(names, NamesOfEntries(present));
+    if (HasFailure()) FAIL() << "after step " << step << " (" << name << ")";
   }
 }
 
