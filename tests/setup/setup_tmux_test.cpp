@@ -1,0 +1,218 @@
+// mervoset on a real terminal: tmux runs it, real keystrokes set up every
+// screen, and mervock then checks uploads with the file it saved.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "config/config_file.h"
+#include "platform/dos/dos_path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// One private tmux server with one 80 x 25 pane.
+class Tmux {
+ public:
+  explicit Tmux(std::string socket) : socket_(std::move(socket)) {}
+  ~Tmux() { std::system((Prefix() + " kill-server 2>/dev/null").c_str()); }
+
+  // Runs command in dir with drive C: at drive.
+  void Start(const fs::path& dir, const fs::path& drive, const std::string& command) {
+    std::string run = "LANG=C.UTF-8 MERVO_DRIVE_C=" + Quote(drive.string()) + " " + command +
+                      "; echo EXIT=$?; sleep 600";
+    std::system((Prefix() + " new-session -d -x 80 -y 25 -c " + Quote(dir.string()) + " " +
+                 Quote(run))
+                    .c_str());
+  }
+  void Keys(const std::string& keys) { std::system((Prefix() + " send-keys " + keys).c_str()); }
+  void Type(const std::string& text) {
+    std::system((Prefix() + " send-keys -l " + Quote(text)).c_str());
+  }
+  std::string Screen() { return Output(Prefix() + " capture-pane -p"); }
+
+  // Polls the pane until the text shows, for at most 20 seconds.
+  ::testing::AssertionResult WaitFor(const std::string& text) {
+    std::string screen;
+    for (int i = 0; i < 400; ++i) {
+      screen = Screen();
+      if (screen.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ::testing::AssertionFailure() << "\"" << text << "\" is not on the screen:\n" << screen;
+  }
+
+ private:
+  std::string Prefix() const { return "tmux -L " + socket_; }
+  std::string socket_;
+};
+
+class SetupTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/mervoset-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ / "HOME");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static std::string SetupProgram() { return std::string(MERVO_BUILD_DIR) + "/mervoset"; }
+  std::string Socket() const { return "mervoset-" + std::to_string(getpid()); }
+
+  fs::path root_;
+};
+
+// Clears a field with Backspace from its end, then types the new text.
+void Retype(Tmux& tmux, const std::string& text) {
+  tmux.Keys("End");
+  for (int i = 0; i < 7; ++i) tmux.Keys("BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace");
+  tmux.Type(text);
+}
+
+TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
+  Tmux tmux(Socket());
+  tmux.Start(root_ / "HOME", root_, SetupProgram());
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue, <ESC> to abort."));
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+
+  // Node configuration: the system name, its help page, node 2 without loading.
+  tmux.Keys("n");
+  ASSERT_TRUE(tmux.WaitFor("Node to configure: x"));
+  tmux.Keys("End");
+  tmux.Type(" Test");
+  tmux.Keys("F1");
+  ASSERT_TRUE(tmux.WaitFor("Your System Name"));
+  ASSERT_TRUE(tmux.WaitFor("SYSOP you would want to fill in your systems name."));
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("F1 for help/info"));
+  tmux.Keys("Up 2");
+  ASSERT_TRUE(tmux.WaitFor("Do you want to load this config"));
+  tmux.Keys("n");
+  ASSERT_TRUE(tmux.WaitFor("Current node being configured: 2"));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+
+  // Paths: a new receive directory that the prompt creates, the others too.
+  tmux.Keys("p");
+  ASSERT_TRUE(tmux.WaitFor("Receive Directory: "));
+  Retype(tmux, "c:\\bbs\\recv\\");
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Make Directory"));
+  tmux.Keys("y");
+  ASSERT_TRUE(tmux.WaitFor("Receive Directory: C:\\BBS\\RECV\n"));
+  EXPECT_TRUE(fs::is_directory(root_ / "BBS/RECV"));
+  tmux.Keys("Enter");  // the test directory C:\BBS\TEMP\TEST, missing
+  ASSERT_TRUE(tmux.WaitFor("Make Directory"));
+  tmux.Keys("Y");
+  ASSERT_TRUE(tmux.WaitFor("Hold Directory: C:\\BBS\\HOLD"));
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Make Directory"));
+  tmux.Keys("y");
+  ASSERT_TRUE(tmux.WaitFor("Home Directory: Z:\\BBS\\MERVO"));
+  Retype(tmux, "c:\\home");
+  tmux.Keys("Enter");
+  Retype(tmux, "c:\\bbs\\mervo.log");
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Path and filename for log: C:\\BBS\\MERVO.LOG"));
+  tmux.Keys("F1");
+  ASSERT_TRUE(tmux.WaitFor("Copy Uploads"));
+  tmux.Keys("F1");
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+  EXPECT_TRUE(fs::is_directory(root_ / "BBS/TEMP/TEST"));
+  EXPECT_TRUE(fs::is_directory(root_ / "BBS/HOLD"));
+
+  // General setup: rejected list, scanner, an engine added with F9 and
+  // engine 5 deleted with F10.
+  tmux.Keys("g");
+  ASSERT_TRUE(tmux.WaitFor("Extensions not to be accepted on this system:"));
+  Retype(tmux, "bat;sys;exe");
+  tmux.Keys("Enter");
+  Retype(tmux, "/bin/true");
+  tmux.Keys("Down");
+  ASSERT_TRUE(tmux.WaitFor("F9 to add"));
+  tmux.Keys("F9");
+  ASSERT_TRUE(tmux.WaitFor("\n  6\n"));
+  tmux.Type("tst");
+  tmux.Keys("Enter");
+  tmux.Type("/bin/false %F");
+  tmux.Keys("Up Up Up");  // up to the extension of engine 5, PAK
+  tmux.Keys("F10");
+  ASSERT_TRUE(tmux.WaitFor("  5      TST            /bin/false %F"));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+  tmux.Keys("q");
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
+
+  ConfigRecord saved{};
+  ASSERT_EQ(SetupLoadConfig(saved, (root_ / "HOME/MERVOCK.CFG").string()).error, 0);
+  EXPECT_EQ(TextOf(saved.SystemName), "Riverbend Junction Test");
+  EXPECT_EQ(TextOf(saved.ReceiveDir), "C:\\BBS\\RECV");
+  EXPECT_EQ(TextOf(saved.HomeDir), "C:\\HOME");
+  EXPECT_EQ(TextOf(saved.VirusScanner), "/BIN/TRUE");
+  EXPECT_EQ(saved.RejectCount, 3);
+  EXPECT_EQ(saved.EngineCount, 5);
+  EXPECT_EQ(TextOf(saved.EngineExt[4]), "TST");
+
+  const fs::path checker = fs::path(MERVO_BUILD_DIR) / "mervock";
+  if (!fs::exists(checker)) GTEST_SKIP() << "mervock is not built";
+  fs::create_directories(root_ / "BBS/FILES");
+  std::ofstream(root_ / "BBS/RECV/FOO.BAT") << "echo hi\r\n";
+  std::ofstream(root_ / "BBS/RECV/BROKEN.TST") << "not an archive";
+  std::ofstream(root_ / "BBS/RECV/README.TXT") << "plain text";
+  std::string run = "cd " + Quote((root_ / "HOME").string()) + " && MERVO_DRIVE_C=" +
+                    Quote(root_.string()) + " MERVO_COM1=" + Quote((root_ / "caller.txt").string()) +
+                    " " + Quote(checker.string()) + " 1 'C:\\BBS\\FILES' 2>&1; echo EXIT=$?";
+  std::string shown = Output(run);
+  EXPECT_NE(shown.find("EXIT=0"), std::string::npos) << shown;
+  EXPECT_FALSE(fs::exists(root_ / "BBS/RECV/FOO.BAT"));
+  EXPECT_TRUE(fs::exists(root_ / "BBS/HOLD/BROKEN.TST"));
+  EXPECT_TRUE(fs::exists(root_ / "BBS/FILES/README.TXT"));
+  EXPECT_TRUE(fs::exists(root_ / "BBS/MERVO.LOG"));
+}
+
+TEST_F(SetupTmuxTest, ExitConfigurationLeavesNoFile) {
+  Tmux tmux(Socket());
+  tmux.Start(root_ / "HOME", root_, SetupProgram());
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
+  tmux.Keys("F5");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+  tmux.Keys("g");
+  ASSERT_TRUE(tmux.WaitFor("ESC to exit"));
+  tmux.Type("com;");
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+  tmux.Keys("End");  // the bar to "Exit Configuration"
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
+  EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
+}
+
+}  // namespace
