@@ -113,6 +113,24 @@ class DemoOnTmux : public ::testing::Test {
     return ::testing::AssertionFailure() << "pane lacks \"" << text << "\":\n" << pane;
   }
 
+  // The line the program wrote last in the key-code window: the cursor's
+  // row, window columns 51 to 76.
+  ::testing::AssertionResult LastLineReads(const std::string& text) {
+    std::string line;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      Dump dump;
+      if (ReadDump(dumpPath, dump) && dump.cursorRow >= 1) {
+        line.clear();
+        for (int col = 51; col <= 76; ++col)
+          line += dump.cells[static_cast<std::size_t>(((dump.cursorRow - 1) * kCols + col - 1) * 2)];
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line == text) return ::testing::AssertionSuccess();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionFailure() << "last line reads \"" << line << "\"";
+  }
+
   std::string Display(const std::string& format) {
     std::string value = Tmux(session, "display -p '" + format + "'");
     while (!value.empty() && value.back() == '\n') value.pop_back();
@@ -168,6 +186,25 @@ TEST_F(DemoOnTmux, AnimationsAndTheExplodingWindowEndWhereTheBufferIs) {
   ASSERT_TRUE(PaneMatchesBuffer());
   SendKeys(session, "Enter q");
   ASSERT_TRUE(PaneShows("exit=0"));
+}
+
+// tmux sends each key as a terminal would; the program reads the BIOS key
+// code of it.
+TEST_F(DemoOnTmux, KeysArriveAsTheirKeyCodes) {
+  ASSERT_TRUE(PaneShows("Help window"));
+  SendKeys(session, "k");
+  ASSERT_TRUE(PaneShows("Press keys"));
+  struct Case { const char* key; int code; };
+  for (Case c : {Case{"F1", 187}, {"F9", 195}, {"F10", 196}, {"Home", 199}, {"Up", 200},
+                 {"PPage", 201}, {"Left", 203}, {"Right", 205}, {"End", 207}, {"Down", 208},
+                 {"NPage", 209}, {"IC", 210}, {"DC", 211}, {"Enter", 13}, {"Escape", 27},
+                 {"BSpace", 8}, {"Tab", 9}, {"C-a", 1}, {"F5", 191}, {"x", 'x'}}) {
+    SendKeys(session, c.key);
+    EXPECT_TRUE(LastLineReads("Key code " + std::to_string(c.code))) << c.key;
+  }
+  SendKeys(session, "q");
+  ASSERT_TRUE(PaneShows("Help window"));
+  ASSERT_TRUE(PaneMatchesBuffer());
 }
 
 TEST_F(DemoOnTmux, SmallTerminalGetsAMessageAndResizeRedraws) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-enum Choice { kHelp = 1, kNested, kAnimations, kEleven, kExit };
+enum Choice { kHelp = 1, kNested, kAnimations, kKeys, kEleven, kExit, kEntries = kExit };
 
 void DumpScreen(const std::string& path) {
   std::string temporary = path + ".new";
@@ -91,6 +91,18 @@ void ShowAnimations() {
   CloseWindow();
 }
 
+// Shows the code of every key pressed, the latest on the bottom row; q ends.
+void ShowKeyCodes() {
+  OpenWindow(1, 50, 3, 28, 20, 0x5F, 0, 1, 0x5E, "Key codes", 1, 0x5E, 0);
+  screen::Write("Press keys; q ends.");
+  for (;;) {
+    std::uint8_t code = ReadKeyCode();
+    screen::Write("\r\nKey code " + std::to_string(code));
+    if (code == 'q') break;
+  }
+  CloseWindow();
+}
+
 void OpenElevenWindows() {
   for (std::uint8_t i = 0; i < 11; ++i)
     OpenWindow(1, static_cast<std::uint8_t>(2 + 3 * i), static_cast<std::uint8_t>(3 + i), 20, 6, 0x2F, 0, 1,
@@ -101,6 +113,7 @@ void FillMenu() {
   SetMenuEntry(kHelp, "Help window");
   SetMenuEntry(kNested, "Nested windows");
   SetMenuEntry(kAnimations, "Animations");
+  SetMenuEntry(kKeys, "Key codes");
   SetMenuEntry(kEleven, "Eleven windows");
   SetMenuEntry(kExit, "Quit");
 }
@@ -120,12 +133,13 @@ int main(int argc, char** argv) {
   FillMenu();
   std::uint16_t choice = kHelp;
   for (;;) {
-    choice = PopupMenu(44, 4, 5, 0x13, 0, 2, 0x11, "Menu", 0, 0x1E, 4, 5, 0x1B, 0x1F,
+    choice = PopupMenu(44, 4, kEntries, 0x13, 0, 2, 0x11, "Menu", 0, 0x1E, 4, kEntries, 0x1B, 0x1F,
                        static_cast<std::uint8_t>(choice), true, true, false);
     CloseWindow();
     if (choice == kHelp) ShowHelp();
     if (choice == kNested) ShowNested();
     if (choice == kAnimations) ShowAnimations();
+    if (choice == kKeys) ShowKeyCodes();
     if (choice == kEleven) OpenElevenWindows();
     if (choice == kExit || choice == 0) break;
   }
