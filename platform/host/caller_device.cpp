@@ -19,11 +19,30 @@ namespace {
 constexpr int kInvalidHandle = 6;
 constexpr std::string_view kDescriptorPrefix = "fd:";
 
-std::string DeviceNameOfPort(int port) {
+struct DeviceName {
+  std::string name;
+  bool configured = false;  // named by the variable, not the default
+};
+
+DeviceName DeviceNameOfPort(int port) {
   const char* variable = port == 1 ? "MERVO_COM1" : "MERVO_COM2";
   const char* value = std::getenv(variable);
-  if (value != nullptr && *value != '\0') return value;
-  return port == 1 ? "/dev/ttyS0" : "/dev/ttyS1";
+  if (value != nullptr && *value != '\0') return DeviceName{value, true};
+  return DeviceName{port == 1 ? "/dev/ttyS0" : "/dev/ttyS1", false};
+}
+
+// A configured file that does not exist yet is made (the caller's output
+// kept in a file); a missing device is an error, so that a default name, a
+// typing error or an unplugged adapter never becomes a file under /dev.
+bool MayCreate(const DeviceName& device) {
+  return device.configured && !std::string_view(device.name).starts_with("/dev/");
+}
+
+int CreateOutputFile(const std::string& name, CallerDevice& device) {
+  int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return dos::ErrorFromErrno(errno);
+  device = CallerDevice{fd, true};
+  return dos::kOk;
 }
 
 // "fd:N": a descriptor that must already be open for writing.
@@ -41,16 +60,20 @@ int UseInheritedDescriptor(std::string_view number, CallerDevice& device) {
 // Opening without O_NONBLOCK would wait for the modem's carrier on a serial
 // line; the line is used as the BBS left it, so the flag is cleared at once.
 // A FIFO is opened blocking: it waits for the BBS's reader.
-int OpenDeviceFile(const std::string& name, CallerDevice& device) {
+int OpenDeviceFile(const DeviceName& device, CallerDevice& opened) {
+  const std::string& name = device.name;
   struct stat info {};
-  if (stat(name.c_str(), &info) != 0) return dos::ErrorFromErrno(errno);
+  if (stat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT && MayCreate(device)) return CreateOutputFile(name, opened);
+    return dos::ErrorFromErrno(errno);
+  }
   if (S_ISDIR(info.st_mode)) return dos::kAccessDenied;
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (S_ISCHR(info.st_mode)) flags |= O_NONBLOCK;
   int fd = open(name.c_str(), flags);
   if (fd < 0) return dos::ErrorFromErrno(errno);
   if (S_ISCHR(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  device = CallerDevice{fd, true};
+  opened = CallerDevice{fd, true};
   return dos::kOk;
 }
 
@@ -58,9 +81,10 @@ int OpenDeviceFile(const std::string& name, CallerDevice& device) {
 
 int OpenCallerDevice(int port, CallerDevice& device) {
   if (port != 1 && port != 2) return dos::kFileNotFound;
-  std::string name = DeviceNameOfPort(port);
-  if (std::string_view(name).starts_with(kDescriptorPrefix)) {
-    return UseInheritedDescriptor(std::string_view(name).substr(kDescriptorPrefix.size()), device);
+  DeviceName name = DeviceNameOfPort(port);
+  std::string_view text = name.name;
+  if (text.starts_with(kDescriptorPrefix)) {
+    return UseInheritedDescriptor(text.substr(kDescriptorPrefix.size()), device);
   }
   return OpenDeviceFile(name, device);
 }

@@ -157,8 +157,8 @@ TEST_F(CallerDeviceTest, DevicesThatCannotBeOpenedGiveTheirErrorNumbers) {
     int error;
   };
   const Case cases[] = {
-      {dir / "no-such-device", 2},
       {"/no-such-dir/ttyS9", 2},
+      {"/dev/mervo-no-such-tty", 2},
       {dir.path(), 5},
       {"fd:987", 6},
       {"fd:", 6},
@@ -172,6 +172,16 @@ TEST_F(CallerDeviceTest, DevicesThatCannotBeOpenedGiveTheirErrorNumbers) {
     EXPECT_EQ(device.fd, -1) << c.name;
   }
   close(readOnly);
+  EXPECT_FALSE(host_test::Exists("/dev/mervo-no-such-tty"));
+}
+
+// A configured file that does not exist yet is made to keep the output.
+TEST_F(CallerDeviceTest, MissingFileOutsideDevIsCreated) {
+  ScratchDir dir;
+  host::CallerDevice device;
+  ASSERT_EQ(OpenPort(2, dir / "node1.out", device), 0);
+  SendAndClose(device, kWaitText, kCallerText);
+  EXPECT_EQ(ReadAll(dir / "node1.out"), kWaitText + kCallerText);
 }
 
 TEST_F(CallerDeviceTest, EachPortHasItsOwnVariable) {
