@@ -232,7 +232,7 @@ std::string DrainFifoUntilExit(int fd, int pid, int& exitCode) {
 
 RunResult RunMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options) {
   std::string screenFile = tree.root + "/SCREEN.OUT";
-  unlink(tree.callerDevice.c_str());
+  WriteHostFile(tree.callerDevice, "");
   RunResult result;
   if (!options.fifoReader.empty()) {
     mkfifo(options.fifoReader.c_str(), 0600);

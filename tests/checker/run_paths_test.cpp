@@ -101,7 +101,7 @@ TEST_F(RunPaths, WithoutCopyPassedFilesStayInTheReceiveDirectory) {
 TEST_F(RunPaths, LocalScreenShowsTheSameTextsAndNothingGoesToAPortWithPortZero) {
   RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, FixedClock());
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_FALSE(HostExists(tree.callerDevice));
+  EXPECT_EQ(run.caller, "");
   EXPECT_NE(run.screen.find("UnZIPing GOOD.ZIP, please wait...\n"), std::string::npos) << run.screen;
   EXPECT_NE(run.screen.find("BAD.BAT is not accepted on this system!\n"), std::string::npos);
   EXPECT_NE(run.screen.find("     Error in ZIP file! \a\n"), std::string::npos);

@@ -30,7 +30,7 @@ TEST_F(StartUp, MissingConfigurationFile) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.screen, "   ERROR:  Couldn't find MERVOCK.CFG\n");
-  EXPECT_FALSE(HostExists(tree.callerDevice));
+  EXPECT_EQ(run.caller, "");
 }
 
 TEST_F(StartUp, IllegalComPortIsShownAsTyped) {
@@ -46,7 +46,7 @@ TEST_F(StartUp, AComPortThatIsNoNumberMeansNoPort) {
   RunResult run = RunMervock(tree, {"1X", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_EQ(run.screen, "\n\n");
-  EXPECT_FALSE(HostExists(tree.callerDevice));
+  EXPECT_EQ(run.caller, "");
 }
 
 TEST_F(StartUp, BadDelaySettingStopsWithCodeTwo) {
