@@ -81,6 +81,10 @@ std::string EditField(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::u
   return TrimRight(state.Text);
 }
 
+void StayOnAddOrDelete(std::uint8_t& FieldIndex, std::uint8_t field) {
+  if (FieldIndex == kFieldAdd || FieldIndex == kFieldDelete) FieldIndex = field;
+}
+
 std::string EditValue(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::uint8_t MaxLen,
                       std::string_view Initial, std::uint8_t& FieldIndex,
                       std::uint8_t FieldCount) {

@@ -29,5 +29,9 @@ std::string EditValue(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::u
                       std::string_view Initial, std::uint8_t& FieldIndex,
                       std::uint8_t FieldCount);
 
+// F9 and F10 add and delete only on the engine table; any other field is
+// edited again.
+void StayOnAddOrDelete(std::uint8_t& FieldIndex, std::uint8_t field);
+
 // Where FieldIndex goes for a key that leaves a field; false for any other key.
 bool LeaveFieldIndex(std::uint8_t key, std::uint8_t& FieldIndex, std::uint8_t FieldCount);

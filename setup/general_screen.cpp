@@ -62,11 +62,6 @@ void DrawGeneralScreen() {
   WriteAt(30, 23, "ESC to exit", kKeyHint);
 }
 
-// Adding and deleting apply only to engines: the same field is edited again.
-void StayOnField(GeneralFields& f, std::uint8_t field) {
-  if (f.FieldIndex == kFieldAdd || f.FieldIndex == kFieldDelete) f.FieldIndex = field;
-}
-
 void EditRejectList(GeneralFields& f) {
   std::string typed = EditValue(2, 5, 70, kRejectListEntry, RejectListText, f.FieldIndex,
                                 f.FieldCount);
@@ -78,7 +73,7 @@ void EditRejectList(GeneralFields& f) {
     RefusalTone();
   }
   ShowRejectList();
-  StayOnField(f, 1);
+  StayOnAddOrDelete(f.FieldIndex, 1);
 }
 
 void EditScanner(GeneralFields& f) {
@@ -86,7 +81,7 @@ void EditScanner(GeneralFields& f) {
                                 f.FieldIndex, f.FieldCount);
   StoreText(Config.VirusScanner, NormaliseVirusScanner(typed));
   ShowScanner();
-  StayOnField(f, 2);
+  StayOnAddOrDelete(f.FieldIndex, 2);
 }
 
 void AddEngineField(GeneralFields& f, std::uint8_t k) {

@@ -33,13 +33,6 @@ void AskToCreate() {
   screen::NoSound();
 }
 
-std::uint8_t ReadAnswer() {
-  for (;;) {
-    std::uint8_t key = ReadUpperKey();
-    if (key == 'Y' || key == 'N') return key;
-  }
-}
-
 void WriteReportLine(std::uint8_t row, const std::string& text) {
   std::string line = text;
   line.resize(kReportWidth, ' ');
@@ -67,7 +60,7 @@ void CreateAndReport(std::string_view path) {
 void MakeDirectoryPrompt(std::string_view path) {
   CursorOff();
   AskToCreate();
-  std::uint8_t answer = ReadAnswer();
+  std::uint8_t answer = ReadYesOrNo();
   WriteAt(13, 4, std::string(1, static_cast<char>(answer)), kBlinkWhiteOnRed);
   if (answer == 'Y') CreateAndReport(path);
   CloseWindow();

@@ -42,17 +42,12 @@ void DrawNodeScreen() {
   WriteAt(50, 23, "ESC to exit", kKeyHint);
 }
 
-// F9 and F10 mean nothing here: the same field is edited again.
-void StayOnField(std::uint8_t& FieldIndex, std::uint8_t field) {
-  if (FieldIndex == kFieldAdd || FieldIndex == kFieldDelete) FieldIndex = field;
-}
-
 void EditSystemName(std::uint8_t& FieldIndex) {
   std::string typed =
       EditValue(11, 4, 60, kSystemNameEntry, TextOf(Config.SystemName), FieldIndex, kFieldCount);
   StoreText(Config.SystemName, NormaliseSystemName(typed));
   ShowSystemName();
-  StayOnField(FieldIndex, 1);
+  StayOnAddOrDelete(FieldIndex, 1);
 }
 
 void EditDelay(std::uint8_t& FieldIndex) {
@@ -60,7 +55,7 @@ void EditDelay(std::uint8_t& FieldIndex) {
       EditValue(39, 6, 12, kDelayTextEntry, TextOf(Config.DelayText), FieldIndex, kFieldCount);
   StoreText(Config.DelayText, NormaliseDelayText(typed));
   ShowDelay();
-  StayOnField(FieldIndex, 2);
+  StayOnAddOrDelete(FieldIndex, 2);
 }
 
 // Reads keys until a node digit 1 to 9 or a key that leaves the field.
@@ -110,9 +105,7 @@ void NodeLoadPrompt() {
   WriteAt(12, 5, "to load.", kYellowOnBlue);
   WriteAt(10, 6, "N", kWhiteOnBlue);
   WriteAt(12, 6, "to keep paramaters.", kYellowOnBlue);
-  std::uint8_t answer = 0;
-  while (answer != 'Y' && answer != 'N') answer = ReadUpperKey();
-  if (answer == 'Y') {
+  if (ReadYesOrNo() == 'Y') {
     WriteAt(10, 6, "N", kYellowOnBlue);
     ConfigLoad load = LoadNodeConfig(Config, NodeDigit);
     if (load.opened && load.error != 0) EndWithRuntimeError(load.error);

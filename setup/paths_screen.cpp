@@ -64,10 +64,6 @@ void DrawPathsScreen() {
   WriteAt(50, 23, "ESC to exit", kKeyHint);
 }
 
-void StayOnField(std::uint8_t& FieldIndex, std::uint8_t field) {
-  if (FieldIndex == kFieldAdd || FieldIndex == kFieldDelete) FieldIndex = field;
-}
-
 void EditDirectory(std::uint8_t& FieldIndex) {
   std::uint8_t field = FieldIndex;
   const DirectoryField& d = kDirectories[field - 1];
@@ -77,7 +73,7 @@ void EditDirectory(std::uint8_t& FieldIndex) {
   ShowDirectory(d);
   std::string stored = TextOf(Config.*d.Field);
   if (!FileExists(stored)) MakeDirectoryPrompt(stored);
-  StayOnField(FieldIndex, field);
+  StayOnAddOrDelete(FieldIndex, field);
 }
 
 void EditLogFile(std::uint8_t& FieldIndex) {
@@ -85,7 +81,7 @@ void EditLogFile(std::uint8_t& FieldIndex) {
       EditValue(25, 12, 50, kLogFileEntry, TextOf(Config.LogFile), FieldIndex, kFieldCount);
   StoreText(Config.LogFile, NormaliseLogFile(typed));
   ShowLogFile();
-  StayOnField(FieldIndex, kLogField);
+  StayOnAddOrDelete(FieldIndex, kLogField);
 }
 
 // Y, N and space change the value and keep the field; the other keys

@@ -6,3 +6,10 @@ std::uint8_t ReadUpperKey() {
   std::uint8_t key = ReadKeyCode();
   return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
+
+std::uint8_t ReadYesOrNo() {
+  for (;;) {
+    std::uint8_t key = ReadUpperKey();
+    if (key == 'Y' || key == 'N') return key;
+  }
+}

@@ -4,3 +4,6 @@
 #include <cstdint>
 
 std::uint8_t ReadUpperKey();
+
+// Waits for "Y" or "N" in either case, ignoring every other key.
+std::uint8_t ReadYesOrNo();

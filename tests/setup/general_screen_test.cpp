@@ -10,11 +10,6 @@ namespace {
 
 class GeneralScreenTest : public SetupScreenTest {
  protected:
-  static void PushRetype(std::string_view text) {
-    screen::PushKeys({kKeyEnd});
-    for (int i = 0; i < 70; ++i) screen::PushKeyCode(kKeyBackspace);
-    screen::PushText(text);
-  }
   static void PushDowns(int n) {
     for (int i = 0; i < n; ++i) screen::PushKeyCode(kKeyDown);
   }

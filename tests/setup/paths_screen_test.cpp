@@ -16,11 +16,6 @@ class PathsScreenTest : public SetupScreenTest {
     for (const char* dir : {"BBS/TEMP/TEST", "BBS/HOLD", "BBS/MERVO"}) fs::create_directories(root_ / dir);
     StoreText(Config.HomeDir, "C:\\BBS\\MERVO");
   }
-  static void PushRetype(std::string_view text) {
-    screen::PushKeys({kKeyEnd});
-    for (int i = 0; i < 70; ++i) screen::PushKeyCode(kKeyBackspace);
-    screen::PushText(text);
-  }
   static long Prompts() {
     const std::vector<unsigned>& tones = screen::Counters().tones;
     return std::count(tones.begin(), tones.end(), 750u);

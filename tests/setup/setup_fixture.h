@@ -14,6 +14,7 @@
 #include "platform/screen/headless.h"
 #include "platform/screen/video_buffer.h"
 #include "setup/program_state.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/screen_primitives.h"
 
 class SetupScreenTest : public ::testing::Test {
@@ -41,6 +42,13 @@ class SetupScreenTest : public ::testing::Test {
   static void FreshScreen(screen::HeadlessOptions options = {}) {
     screen::StartHeadless(options);
     InitVideo();
+  }
+
+  // Keys that empty a field from its end and type a new text.
+  static void PushRetype(std::string_view text) {
+    screen::PushKeyCode(kKeyEnd);
+    for (int i = 0; i < 70; ++i) screen::PushKeyCode(kKeyBackspace);
+    screen::PushText(text);
   }
 
   // Runs a screen or editor until it returns; true when it was still
