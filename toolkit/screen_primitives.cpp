@@ -51,7 +51,7 @@ void InitVideo() {
   VideoBuffer = screen::VideoMemory();
   WindowCount = 0;
   for (WindowLevel& level : WindowStack) level.Saved.reset();
-  if (MenuEntries == nullptr) MenuEntries = new MenuTable;
+  if (MenuEntries == nullptr) MenuEntries = new MenuTable{};
   if (EquipmentSaysMono()) {
     CursorStart = 12;
     CursorEnd = 13;

@@ -224,6 +224,6 @@ void WindowError(std::uint8_t Code, std::uint8_t Value) {
   screen::SetTextAttr(0x07);
   std::string message = "ERROR: " + ErrorText(Code, Value);
   screen::Write(message);
-  screen::LeaveMessage(message + "\n");
+  screen::LeaveMessage(message);
   screen::Halt(0);
 }

@@ -8,7 +8,8 @@
 namespace screen {
 
 // Text to show on the plain terminal once it is restored (for example a
-// fatal error that was written on the full screen). Replaces earlier text.
+// fatal error that was written on the full screen); a line end is added
+// when it has none. Replaces earlier text.
 void LeaveMessage(const std::string& text);
 
 // Presents the screen, gives the terminal back and ends the program with

@@ -256,7 +256,9 @@ void Terminal::Shutdown(const std::string& message) {
   inputFile = nullptr;
   RestoreTerminalModes();
   RemoveSignalHandlers();
-  if (!message.empty() && write(outFd, message.data(), message.size()) < 0) return;
+  if (message.empty()) return;
+  std::string line = message.back() == '\n' ? message : message + "\n";
+  if (write(outFd, line.data(), line.size()) < 0) return;
 }
 
 }  // namespace
