@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +159,17 @@ TEST_F(DosSearch, AnAliasStaysWhileOtherFilesComeAndGoWhoeverMovesThem) {
   EXPECT_EQ(DosNameOf("my upload.zip"), mine);
   ASSERT_EQ(RenameFile(mine, "RENAMED.ZIP"), 0);
   EXPECT_EQ(ContentOf("RENAMED.ZIP"), "mine");
+}
+
+TEST_F(DosSearch, ChangesByOutsideProgramsAreSeenAtOnce) {
+  MakeFile("c/in/first long name.txt", "first");
+  std::string first = DosNameOf("first long name.txt");
+  std::string command = "cd '" + Host("c/in") + "' && echo second > 'second long name.txt' && " +
+                        "mv 'first long name.txt' 'moved long name.txt'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ContentOf(first), "<cannot open>");
+  EXPECT_EQ(ContentOf(DosNameOf("second long name.txt")), "second\n");
+  EXPECT_EQ(ContentOf(DosNameOf("moved long name.txt")), "first");
 }
 
 TEST_F(DosSearch, CollidingAliasesStayApartAndEachLeadsToItsOwnFile) {
