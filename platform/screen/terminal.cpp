@@ -90,7 +90,12 @@ bool Terminal::Open() {
   inputFile = fdopen(dup(inFd), "r");
   SaveTerminalModes(inFd);
   InstallSignalHandlers();
-  if (!cp::Open(options.termName, output, inputFile)) return false;
+  if (!cp::Open(options.termName, output, inputFile)) {
+    RemoveSignalHandlers();
+    if (inputFile != nullptr) std::fclose(inputFile);
+    inputFile = nullptr;
+    return false;
+  }
   if (options.monochrome || !cp::HasColours()) {
     depth = ColourDepth::kMonochrome;
   } else {
