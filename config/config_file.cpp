@@ -52,7 +52,9 @@ ConfigLoad LoadNodeConfig(ConfigRecord& record, char nodeDigit) {
 }
 
 int SaveConfig(const ConfigRecord& record, std::string_view fileName) {
-  return dos::ReplaceFileAtomically(fileName, &record, kConfigSize);
+  ConfigRecord image = record;
+  image.Reserved = 0;  // whatever a loaded file held there
+  return dos::ReplaceFileAtomically(fileName, &image, kConfigSize);
 }
 
 ConfigLoad CheckerReadConfig(ConfigRecord& record, std::string_view fileName) {

@@ -48,7 +48,8 @@ ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName);
 // Setup program, save: the whole record replaces the file atomically, so
 // that a checker reading it at the same time sees the old record or the new
 // one, never a mixture. Returns 0, or the DOS error of a save that failed;
-// the old file is then as it was and the program may carry on.
+// the old file is then as it was and the program may carry on. Reserved
+// byte 1 is always written as 0.
 int SaveConfig(const ConfigRecord& record, std::string_view fileName = kConfigFileName);
 
 // Checker, read at start-up: the record is cleared and up to kConfigSize

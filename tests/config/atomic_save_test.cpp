@@ -26,6 +26,7 @@ using AtomicSave = ConfigDir;
 ConfigRecord Filled(std::uint8_t value) {
   ConfigRecord record;
   std::memset(&record, value, sizeof record);
+  record.Reserved = 0;  // as every save writes it
   record.RejectCount = 1;
   record.EngineCount = 1;
   for (auto& e : record.RejectExt) e.length = 3;

@@ -26,6 +26,12 @@ ConfigRecord Distinct() {
   return record;
 }
 
+// What a save writes of a record image: reserved byte 1 as 0.
+std::string Saved(std::string image) {
+  image[1] = 0;
+  return image;
+}
+
 TEST(ConfigFileNames, NodeFiles) {
   EXPECT_EQ(NodeFileName('1'), "MERVO1.CFG");
   EXPECT_EQ(NodeFileName('9'), "MERVO9.CFG");
@@ -54,6 +60,14 @@ TEST_F(ConfigFile, FirstSaveWritesTheDefaultRecord) {
   EXPECT_EQ(file[2131], 5);
 }
 
+TEST_F(ConfigFile, ReservedByteIsAlwaysSavedAsZero) {
+  ConfigRecord record = DefaultConfigRecord();
+  record.Reserved = 0x7f;  // as loaded from a foreign file
+  ASSERT_EQ(SaveConfig(record), 0);
+  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), Bytes(DefaultConfigRecord()));
+  EXPECT_EQ(record.Reserved, 0x7f);  // the record in memory is the caller's
+}
+
 TEST_F(ConfigFile, SaveAndLoadRoundTrip) {
   ConfigRecord saved = Distinct();
   ASSERT_EQ(SaveConfig(saved), 0);
@@ -61,7 +75,8 @@ TEST_F(ConfigFile, SaveAndLoadRoundTrip) {
   ConfigLoad load = SetupLoadConfig(loaded);
   EXPECT_TRUE(load.opened);
   EXPECT_EQ(load.bytesRead, 4732u);
-  EXPECT_EQ(Bytes(loaded), Bytes(saved));
+  EXPECT_EQ(Bytes(loaded), Saved(Bytes(saved)));
+  EXPECT_EQ(loaded.Reserved, 0);  // the distinct record held 1 there
 }
 
 TEST_F(ConfigFile, ShortFileReplacesOnlyItsLeadingBytes) {
@@ -77,7 +92,7 @@ TEST_F(ConfigFile, ShortFileReplacesOnlyItsLeadingBytes) {
   EXPECT_EQ(loaded.substr(100), defaults.substr(100));
   // The next save writes the whole record.
   ASSERT_EQ(SaveConfig(record), 0);
-  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), loaded);
+  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), Saved(loaded));
 }
 
 TEST_F(ConfigFile, LongFileIsReadToTheRecordsEndAndTruncatedBySave) {
@@ -88,7 +103,7 @@ TEST_F(ConfigFile, LongFileIsReadToTheRecordsEndAndTruncatedBySave) {
   EXPECT_EQ(load.bytesRead, 4732u);
   EXPECT_EQ(Bytes(record), image);
   ASSERT_EQ(SaveConfig(record), 0);
-  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), image);
+  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), Saved(image));
 }
 
 TEST_F(ConfigFile, StaleCharactersAfterATextAreNotRead) {
