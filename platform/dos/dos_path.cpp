@@ -96,8 +96,7 @@ HostPath ResolveForCreate(std::string_view dosPath) {
   Entry entry = FindEntry(hostDir, end.last);
   if (entry.error == kOk) return AtHost(JoinHost(hostDir, entry.hostName));
   if (entry.error != kFileNotFound) return Failed(entry.error);
-  bool hostPath = dosPath[0] == '/';
-  return AtHost(JoinHost(hostDir, hostPath ? std::string(end.last) : UpperAscii(end.last)));
+  return AtHost(JoinHost(hostDir, UpperAscii(end.last)));
 }
 
 HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName) {

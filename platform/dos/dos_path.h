@@ -28,8 +28,7 @@ HostPath ResolveExisting(std::string_view dosPath);
 
 // The host path at which a new entry of that DOS path is made: the parent
 // directories must exist; the last name resolves to an existing entry when one
-// matches (case-insensitive or alias), else to the name as given in upper case
-// (in a host absolute path, as written).
+// matches (case-insensitive or alias), else to the name as given in upper case.
 HostPath ResolveForCreate(std::string_view dosPath);
 
 // The host path for an entry with a given host name (a caller's own name,

@@ -190,8 +190,6 @@ TEST_F(DosPath, ANewEntryTakesTheDosNameAsGivenInUpperCase) {
   EXPECT_EQ(created.path, Host("c/bbs/temp/NEW.TXT"));
   EXPECT_EQ(ResolveForCreate("C:\\BBS\\TEMP\\Files.Zip").path, Host("c/bbs/temp/files.zip"))
       << "an existing entry is the one created over";
-  EXPECT_EQ(ResolveForCreate(Host("c/bbs/temp/host name.log")).path, Host("c/bbs/temp/host name.log"))
-      << "a host path keeps its name as written";
 }
 
 TEST_F(DosPath, AHostNameIsKeptAsItIsOrMeetsItsCaseTwin) {
