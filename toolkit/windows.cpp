@@ -64,18 +64,16 @@ void ClearExploding(int X1, int Y1, int X2, int Y2) {
   }
 }
 
-void PaintShadowCell(int col, int row, std::uint8_t attr) { PokeAttr(col, row, attr); }
-
 void DrawShadow(int X1, int Y1, int X2, int Y2, std::uint8_t ShadowType) {
   if (ShadowType == 0) return;
   std::uint8_t attr = ShadowAttr[ShadowType];
   bool left = ShadowType == 1 || ShadowType == 3;
   int shift = left ? -2 : 2;
-  for (int col = X1 + shift; col <= X2 + shift; ++col) PaintShadowCell(col, Y2 + 1, attr);
+  for (int col = X1 + shift; col <= X2 + shift; ++col) PokeAttr(col, Y2 + 1, attr);
   int side = left ? X1 - 2 : X2 + 1;
   for (int row = Y1 + 1; row <= Y2; ++row) {
-    PaintShadowCell(side, row, attr);
-    PaintShadowCell(side + 1, row, attr);
+    PokeAttr(side, row, attr);
+    PokeAttr(side + 1, row, attr);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bitset>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -211,7 +212,7 @@ void Terminal::Queue(const std::vector<BiosKey>& keys) {
 bool Terminal::ReadInput(int timeoutMs) {
   pollfd input{inFd, POLLIN, 0};
   int ready = poll(&input, 1, timeoutMs);
-  if (ready < 0) {
+  if (ready < 0 && errno == EINTR) {
     if (TakeResize()) {
       TakeSize();
       Present();
@@ -220,7 +221,8 @@ bool Terminal::ReadInput(int timeoutMs) {
   }
   if (ready == 0) return false;
   char bytes[256];
-  ssize_t count = read(inFd, bytes, sizeof bytes);
+  ssize_t count = ready > 0 ? read(inFd, bytes, sizeof bytes) : -1;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   if (count <= 0) {
     // The terminal has gone away: nobody is left to answer.
     ShutdownScreen();
