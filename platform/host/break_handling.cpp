@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/host/child_group.h"
+#include "platform/host/running_group.h"
 
 namespace host {
 namespace {

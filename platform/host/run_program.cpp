@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/child_group.h"
 #include "platform/host/local_screen.h"
 #include "platform/host/program_timeout.h"
+#include "platform/host/running_group.h"
+#include "platform/host/signals_held.h"
 #include "platform/host/spawn_program.h"
 #include "platform/host/wait_program.h"
 
@@ -20,30 +21,44 @@ ProgramRun CannotStart(const std::string& program, int err) {
   return ProgramRun{status, "cannot run " + program + ": " + std::strerror(err)};
 }
 
-int StatusOfWait(int wait) {
-  if (WIFEXITED(wait)) return WEXITSTATUS(wait);
-  int signal = WTERMSIG(wait);
+int SignalStatus(int signal) {
   int kind = signal == SIGINT ? kSignalKindInterrupt : kSignalKindOther;
   return 256 * kind + signal;
 }
 
+ProgramRun ResultOf(const std::string& program, const ProgramEnd& end) {
+  if (!end.reaped) return ProgramRun{kStatusCannotRun, "lost the exit status of " + program};
+  if (end.terminalStop != 0) {
+    return ProgramRun{SignalStatus(end.terminalStop), program + " stopped to wait for the terminal: ended"};
+  }
+  if (WIFEXITED(end.waitStatus)) return ProgramRun{WEXITSTATUS(end.waitStatus), ""};
+  return ProgramRun{SignalStatus(WTERMSIG(end.waitStatus)), ""};
+}
+
 }  // namespace
 
+// SIGCHLD is held from before the start to the reaping, so the wait never
+// misses the program's end; the break signals are held while the running
+// group changes, so a Ctrl-C is passed on to the program or ends the
+// checker, never lost in between.
 ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments) {
   FlushLocalScreen();
   std::optional<unsigned> limit = ProgramTimeout();
+  KeepChildStatuses();
+  SignalsHeld childSignal({SIGCHLD});
   pid_t pid = 0;
   int err = 0;
   {
     BreakSignalsHeld held;
-    err = SpawnInOwnGroup(hostProgram, arguments, held.Previous(), pid);
+    err = SpawnInOwnGroup(hostProgram, arguments, childSignal.Previous(), pid);
     if (err == 0) SetRunningGroup(pid);
   }
   if (err != 0) return CannotStart(hostProgram, err);
-  WaitUntilEnded(pid, limit);
+  ProgramEnd end = WaitForProgram(pid, limit);
   BreakSignalsHeld held;
   SetRunningGroup(0);
-  return ProgramRun{StatusOfWait(ReapProgram(pid)), ""};
+  ReapProgram(pid, end);
+  return ResultOf(hostProgram, end);
 }
 
 }  // namespace host

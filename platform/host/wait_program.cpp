@@ -1,11 +1,8 @@
 #include "platform/host/wait_program.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -15,64 +12,77 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Blocks until the program has ended, leaving it to be reaped.
-void WaitForEnd(pid_t pid) {
+enum class State { Running, Stopped, Ended };
+
+State StateOf(pid_t pid, int& stopSignal) {
   siginfo_t info {};
-  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) {
+    return State::Ended;  // no such child: nothing to wait for
   }
+  if (info.si_pid != pid) return State::Running;
+  if (info.si_code != CLD_STOPPED) return State::Ended;
+  stopSignal = info.si_status;
+  waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG);  // takes the report
+  return State::Stopped;
 }
 
-int MillisecondsUntil(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  if (left <= 0) return 0;
-  return left > 60'000 ? 60'000 : static_cast<int>(left);
-}
+bool IsTerminalStop(int signal) { return signal == SIGTTIN || signal == SIGTTOU; }
 
-bool HasEnded(pid_t pid) {
-  siginfo_t info {};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid;
-}
-
-// Without a process descriptor the program is looked at every 10 ms.
-bool EndedBeforePolling(pid_t pid, Clock::time_point deadline) {
-  struct timespec step {0, 10'000'000L};
-  while (!HasEnded(pid)) {
-    if (Clock::now() >= deadline) return false;
-    nanosleep(&step, nullptr);
+// Sleeps until a SIGCHLD, a caught signal or the deadline.
+void AwaitChildSignal(std::optional<Clock::time_point> deadline) {
+  sigset_t child;
+  sigemptyset(&child);
+  sigaddset(&child, SIGCHLD);
+  if (!deadline) {
+    sigwaitinfo(&child, nullptr);
+    return;
   }
-  return true;
-}
-
-// True when the program ended before the deadline.
-bool EndedBefore(pid_t pid, Clock::time_point deadline) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) return EndedBeforePolling(pid, deadline);
-  struct pollfd ended {pidfd, POLLIN, 0};
-  bool done = false;
-  for (;;) {
-    int ready = poll(&ended, 1, MillisecondsUntil(deadline));
-    if (ready > 0) done = true;
-    if (ready > 0 || (ready == 0 && Clock::now() >= deadline)) break;
-    if (ready < 0 && errno != EINTR) break;
-  }
-  close(pidfd);
-  return done || HasEnded(pid);
+  auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count();
+  if (left <= 0) return;
+  struct timespec wait {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
+  sigtimedwait(&child, nullptr, &wait);
 }
 
 }  // namespace
 
-void WaitUntilEnded(pid_t pid, std::optional<unsigned> limitSeconds) {
-  if (limitSeconds && !EndedBefore(pid, Clock::now() + std::chrono::seconds(*limitSeconds))) {
-    kill(-pid, SIGKILL);
+ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds) {
+  std::optional<Clock::time_point> deadline;
+  if (limitSeconds) deadline = Clock::now() + std::chrono::seconds(*limitSeconds);
+  ProgramEnd end;
+  for (;;) {
+    int stopSignal = 0;
+    State state = StateOf(pid, stopSignal);
+    if (state == State::Ended) break;
+    if (state == State::Stopped && IsTerminalStop(stopSignal) && end.terminalStop == 0) {
+      end.terminalStop = stopSignal;
+      kill(-pid, SIGKILL);
+      continue;
+    }
+    if (deadline && Clock::now() >= *deadline) {
+      kill(-pid, SIGKILL);
+      deadline.reset();
+      continue;
+    }
+    AwaitChildSignal(deadline);
   }
-  WaitForEnd(pid);
+  return end;
 }
 
-int ReapProgram(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+void ReapProgram(pid_t pid, ProgramEnd& end) {
+  pid_t got = 0;
+  while ((got = waitpid(pid, &end.waitStatus, 0)) < 0 && errno == EINTR) {
   }
-  return status;
+  end.reaped = got == pid;
+}
+
+void KeepChildStatuses() {
+  struct sigaction current {};
+  if (sigaction(SIGCHLD, nullptr, &current) != 0) return;
+  if (current.sa_handler != SIG_IGN && (current.sa_flags & SA_NOCLDWAIT) == 0) return;
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGCHLD, &standard, nullptr);
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // runs programs as the checker does, and the test signals it.
 #include "platform/host/break_handling.h"
 
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,28 @@ TEST_F(BreakHandlingTest, TerminationDuringAProgramKillsItAndEndsWith255) {
   EXPECT_TRUE(host_test::WaitUntilGone(child));
   EXPECT_EQ(host_test::ReadLine(helper.output), "");
   close(helper.output);
+}
+
+// On the checker's own terminal: a program that reads the terminal cannot
+// have it (it runs in a group of its own) and is ended instead of hanging
+// the node; Ctrl-C typed at the terminal stops the running program.
+TEST_F(BreakHandlingTest, TerminalCtrlCReachesTheProgramAndTerminalReadersEnd) {
+  int master = -1;
+  int slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  close(slave);
+  host_test::Started helper = host_test::Start({HOST_HELPER, "tty", name, pidFile_});
+  ASSERT_GT(helper.pid, 0);
+  EXPECT_EQ(host_test::ReadLine(helper.output), "/bin/sh stopped to wait for the terminal: ended");
+  EXPECT_EQ(host_test::ReadLine(helper.output), "status " + std::to_string(256 * 2 + SIGTTIN));
+  ASSERT_TRUE(host_test::WaitForFile(pidFile_));
+  ASSERT_EQ(write(master, "\x03", 1), 1);
+  EXPECT_EQ(host_test::ReadLine(helper.output), "status " + std::to_string(256 * 1 + SIGINT));
+  int status = host_test::ExitStatus(helper.pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(helper.output);
+  close(master);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 //                                     PIDFILE and sleeps, then /bin/true,
 //                                     printing each status
 //   host_helper lock DIR MARKER       locks DIR, creates MARKER, exits
+//   host_helper tty PTY PIDFILE       with PTY as its terminal (and standard
+//                                     input) runs a program that reads it,
+//                                     then the one of "child"
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,10 +26,26 @@ void PrintStatus(const host::ProgramRun& run) {
   std::fflush(stdout);
 }
 
-int RunChildThenTrue(const std::string& pidFile) {
+void RunSleeper(const std::string& pidFile) {
   PrintStatus(host::RunHostProgram("/bin/sh", {"-c", "echo $$ > \"$1.new\"; mv \"$1.new\" \"$1\"; exec sleep 1000",
                                                "sh", pidFile}));
+}
+
+int RunChildThenTrue(const std::string& pidFile) {
+  RunSleeper(pidFile);
   PrintStatus(host::RunHostProgram("/bin/true", {}));
+  return 0;
+}
+
+// A new session whose controlling terminal is the pseudo-terminal.
+int OnTerminal(const std::string& pty, const std::string& pidFile) {
+  if (setsid() < 0) return 1;
+  int fd = open(pty.c_str(), O_RDWR);
+  if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) return 1;
+  host::ProgramRun reader = host::RunHostProgram("/bin/sh", {"-c", "read line"});
+  std::printf("%s\n", reader.failure.c_str());
+  PrintStatus(reader);
+  RunSleeper(pidFile);
   return 0;
 }
 
@@ -48,6 +68,7 @@ int main(int argc, char** argv) {
     for (;;) pause();
   }
   if (mode == "child" && argc == 3) return RunChildThenTrue(argv[2]);
+  if (mode == "tty" && argc == 4) return OnTerminal(argv[2], argv[3]);
   if (mode == "lock" && argc == 4) return LockAndMark(argv[2], argv[3]);
   return 2;
 }

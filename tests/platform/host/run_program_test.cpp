@@ -135,6 +135,18 @@ TEST_F(RunProgramTest, ScreenIsFlushedBeforeAProgramInItsOwnGroupStarts) {
   EXPECT_TRUE(text.ends_with(" [" + group + "] OK")) << text;
 }
 
+// A BBS that ignores SIGCHLD would have the system throw the statuses away:
+// a scanner's "virus found" must still be seen.
+TEST_F(RunProgramTest, StatusesAreKeptWhenStartedWithChildSignalIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction saved {};
+  sigaction(SIGCHLD, &ignore, &saved);
+  host::ProgramRun run = Shell("exit 1");
+  sigaction(SIGCHLD, &saved, nullptr);
+  EXPECT_EQ(run.status, 1);
+}
+
 // A hung unpacker and the program it started are killed together.
 TEST_F(RunProgramTest, TimeoutKillsTheWholeGroup) {
   setenv("MERVO_TIMEOUT", "1", 1);
