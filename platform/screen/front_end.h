@@ -11,6 +11,9 @@ struct FrontEnd {
   virtual ~FrontEnd() = default;
   // Show the buffer, the cursor and its shape as they are now.
   virtual void Present() = 0;
+  // Before a non-zero delay: a front end may skip frames that would come
+  // faster than anyone can see them.
+  virtual void PresentBeforeDelay() { Present(); }
   // Put decoded keys into the keyboard queue; wait for at least one when
   // wait is true.
   virtual void PollKeys(bool wait) = 0;

@@ -34,6 +34,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kVisibleBytes = kRows * kRowBytes;
+// Frames of an animation closer together than this are not sent: a display
+// shows about 60 a second, and a slow link would only queue them.
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
 namespace cp = curses_port;
 
@@ -44,6 +47,7 @@ struct Terminal final : FrontEnd {
   int outFd = 1;
   KeyDecoder decoder;
   Clock::time_point pendingSince;
+  Clock::time_point lastPresent;
   ColourDepth depth = ColourDepth::kSixteen;
   bool utf8 = true;
   std::bitset<130> pairsMade;
@@ -55,6 +59,9 @@ struct Terminal final : FrontEnd {
 
   bool Open();
   void Present() override;
+  void PresentBeforeDelay() override {
+    if (Clock::now() - lastPresent >= kFrameInterval) Present();
+  }
   void PollKeys(bool wait) override;
   void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void Bell() override { cp::Beep(); }
@@ -199,6 +206,7 @@ void Terminal::Present() {
     shownValid = true;
     ShowCursor();
   }
+  lastPresent = Clock::now();
   if (options.onPresent) options.onPresent();
 }
 
