@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -195,7 +196,10 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
   EXPECT_FALSE(fs::exists(root_ / "BBS/RECV/FOO.BAT"));
   EXPECT_TRUE(fs::exists(root_ / "BBS/HOLD/BROKEN.TST"));
   EXPECT_TRUE(fs::exists(root_ / "BBS/FILES/README.TXT"));
-  EXPECT_TRUE(fs::exists(root_ / "BBS/MERVO.LOG"));
+  std::ifstream logFile(root_ / "BBS/MERVO.LOG");
+  std::string log((std::istreambuf_iterator<char>(logFile)), {});
+  for (const char* name : {"FOO.BAT", "BROKEN.TST", "README.TXT"})
+    EXPECT_NE(log.find(name), std::string::npos) << name << " is not in the log:\n" << log;
 }
 
 TEST_F(SetupTmuxTest, ExitConfigurationLeavesNoFile) {
