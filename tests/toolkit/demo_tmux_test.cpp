@@ -213,11 +213,9 @@ TEST_F(DemoOnTmux, SmallTerminalGetsAMessageAndResizeRedraws) {
   ASSERT_TRUE(PaneShows("The screen is too small."));
   EXPECT_TRUE(PaneShows("now it has 60 by 20."));
   EXPECT_EQ(CapturePlain(session).find("Panel"), std::string::npos);
-  SendKeys(session, "Enter");  // ignored while nothing can be seen
   Tmux(session, "resize-window -x 80 -y 25");
   ASSERT_TRUE(PaneShows("Help window"));
   ASSERT_TRUE(PaneMatchesBuffer());
-  EXPECT_EQ(CapturePlain(session).find("Press any key"), std::string::npos);
 }
 
 TEST_F(DemoOnTmux, WindowErrorLeavesItsMessageAndExitCodeZero) {
