@@ -16,7 +16,9 @@ struct ProgramRun {
   // not be run; 256 * kind + signal number when a signal ended it (kind 1 for
   // SIGINT, 2 for any other signal).
   int status = 0;
-  std::string failure;  // why it could not be started, else empty
+  // What went wrong, for the local screen: why it could not be started, or
+  // that it was ended for stopping to wait for the terminal; else empty.
+  std::string failure;
 };
 
 inline constexpr int kStatusNotFound = 127;
@@ -26,7 +28,10 @@ inline constexpr int kSignalKindOther = 2;
 
 // MERVO_TIMEOUT (whole seconds, unset or empty for no limit): a program still
 // running then is killed with its whole process group and counts as ended by
-// SIGKILL. Standard output is flushed before the program starts.
+// SIGKILL. A program that stops to read (or set) the terminal, which it
+// cannot have from its own group, is killed with its group at once and
+// counts as ended by the stopping signal (SIGTTIN or SIGTTOU). Standard
+// output is flushed before the program starts.
 ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments);
 
 }  // namespace host

@@ -5,28 +5,21 @@
 namespace host {
 namespace {
 
-sigset_t OnlySigpipe() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGPIPE);
-  return set;
+bool SigpipePending() {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, SIGPIPE) == 1;
 }
 
 }  // namespace
 
-SigpipeGuard::SigpipeGuard() {
-  sigset_t pipe = OnlySigpipe();
-  sigset_t pending;
-  sigpending(&pending);
-  wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-  pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
-}
-
-SigpipeGuard::~SigpipeGuard() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+SigpipeGuard::SigpipeGuard() : wasPending_(SigpipePending()) {}
 
 void SigpipeGuard::ConsumePending() {
   if (wasPending_) return;
-  sigset_t pipe = OnlySigpipe();
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
   struct timespec none {};
   sigtimedwait(&pipe, nullptr, &none);
 }

@@ -3,23 +3,20 @@
 // disposition is not touched (outside programs inherit it).
 #pragma once
 
-#include <signal.h>
+#include "platform/host/signals_held.h"
 
 namespace host {
 
 class SigpipeGuard {
  public:
   SigpipeGuard();
-  ~SigpipeGuard();
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
 
   // Takes away the SIGPIPE that a failed write raised while held back.
   void ConsumePending();
 
  private:
-  sigset_t previous_{};
-  bool wasPending_ = false;
+  bool wasPending_ = false;  // raised before: not ours to take away
+  SignalsHeld held_{SIGPIPE};
 };
 
 }  // namespace host
