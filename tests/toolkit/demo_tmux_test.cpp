@@ -131,6 +131,27 @@ class DemoOnTmux : public ::testing::Test {
     return ::testing::AssertionFailure() << "last line reads \"" << line << "\"";
   }
 
+  ::testing::AssertionResult PaneLacks(const std::string& text) {
+    std::string pane;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      pane = CapturePlain(session);
+      if (pane.find(text) == std::string::npos) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ::testing::AssertionFailure() << "pane still shows \"" << text << "\":\n" << pane;
+  }
+
+  ::testing::AssertionResult BufferAttrBecomes(int col, int row, int attr) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      Dump dump;
+      if (ReadDump(dumpPath, dump) &&
+          static_cast<unsigned char>(dump.cells[static_cast<std::size_t>(((row - 1) * kCols + col - 1) * 2 + 1)]) == attr)
+        return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionFailure() << "attribute at " << col << "," << row << " never became " << attr;
+  }
+
   std::string Display(const std::string& format) {
     std::string value = Tmux(session, "display -p '" + format + "'");
     while (!value.empty() && value.back() == '\n') value.pop_back();
@@ -149,9 +170,9 @@ TEST_F(DemoOnTmux, MenuAndWindowsShowAsTheBufferHoldsThem) {
   EXPECT_EQ(Display("#{cursor_flag}"), "0");  // the menu hides the cursor
 
   SendKeys(session, "Down");
+  // The bar (1Fh) moves to the second entry, row 6.
+  ASSERT_TRUE(BufferAttrBecomes(46, 6, 0x1F));
   ASSERT_TRUE(PaneMatchesBuffer());
-  // The bar (1Fh) now stands on the second entry.
-  EXPECT_EQ(static_cast<unsigned char>(lastDump.cells[((6 - 1) * kCols + 45) * 2 + 1]), 0x1F);
 
   SendKeys(session, "Up Enter");
   ASSERT_TRUE(PaneShows("Press any key"));
@@ -170,7 +191,7 @@ TEST_F(DemoOnTmux, MenuAndWindowsShowAsTheBufferHoldsThem) {
   EXPECT_EQ(Display("#{cursor_x} #{cursor_y}"),
             std::to_string(lastDump.cursorCol - 1) + " " + std::to_string(lastDump.cursorRow - 1));
   SendKeys(session, "a b c");
-  ASSERT_TRUE(PaneShows("Help window"));
+  ASSERT_TRUE(PaneLacks("Window One"));
   ASSERT_TRUE(PaneMatchesBuffer());
 
   SendKeys(session, "Escape");
