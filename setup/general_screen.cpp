@@ -108,23 +108,30 @@ void DeleteEngineField(GeneralFields& f, std::uint8_t k, std::size_t n) {
   DrawGeneralScreen();
 }
 
+void EditEngineExt(GeneralFields& f, std::size_t n) {
+  std::string typed = EditValue(7, static_cast<std::uint8_t>(n + 11), 10, kEngineExtEntry,
+                                TextOf(Config.EngineExt[n - 1]), f.FieldIndex, f.FieldCount);
+  StoreText(Config.EngineExt[n - 1], NormaliseEngineExt(typed));
+  ShowEngineExt(n);
+}
+
+void EditEngineCmd(GeneralFields& f, std::size_t n) {
+  std::string typed = EditValue(22, static_cast<std::uint8_t>(n + 11), 50, kEngineCmdEntry,
+                                TextOf(Config.EngineCmd[n - 1]), f.FieldIndex, f.FieldCount);
+  StoreText(Config.EngineCmd[n - 1], NormaliseEngineCmd(typed));
+  ShowEngineCmd(n);
+}
+
+// Field 2n + 1 is the extension of engine n, field 2n + 2 its command.
 void EditEngineField(GeneralFields& f) {
   std::uint8_t k = f.FieldIndex;
   std::size_t n = (k - 1) / 2;
-  bool extension = k % 2 == 1;
-  std::uint8_t editRow = static_cast<std::uint8_t>(n + 11);
   CursorOff();
   WriteAt(20, 24, "F9 to add" + RepeatChar(' ', 13) + "F10 to delete", kKeyHint);
-  if (extension) {
-    std::string typed = EditValue(7, editRow, 10, kEngineExtEntry,
-                                  TextOf(Config.EngineExt[n - 1]), f.FieldIndex, f.FieldCount);
-    StoreText(Config.EngineExt[n - 1], NormaliseEngineExt(typed));
-    ShowEngineExt(n);
+  if (k % 2 == 1) {
+    EditEngineExt(f, n);
   } else {
-    std::string typed = EditValue(22, editRow, 50, kEngineCmdEntry,
-                                  TextOf(Config.EngineCmd[n - 1]), f.FieldIndex, f.FieldCount);
-    StoreText(Config.EngineCmd[n - 1], NormaliseEngineCmd(typed));
-    ShowEngineCmd(n);
+    EditEngineCmd(f, n);
   }
   screen::GotoXY(1, 24);
   screen::ClrEol();
