@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup_fixture.h"
+#include "shared/strings.h"
 #include "toolkit/key_codes.h"
 
 namespace {
@@ -76,6 +77,15 @@ TEST_F(PathsScreenTest, EscOnADirectoryStoresItAndOffersToCreateItBeforeLeaving)
   PathsScreen();
   EXPECT_EQ(TextOf(Config.ReceiveDir), "C:\\NEW\\RECV");
   EXPECT_TRUE(fs::is_directory(root_ / "NEW/RECV"));
+}
+
+TEST_F(PathsScreenTest, AHostPathIsStoredInUpperCaseAndCreatedWithItsParents) {
+  const std::string typed = (root_ / "srv/bbs/temp").string();
+  PushRetype(typed);
+  screen::PushKeys({kKeyEsc, 'y'});
+  PathsScreen();
+  EXPECT_EQ(TextOf(Config.ReceiveDir), UpperStr(typed));
+  EXPECT_TRUE(fs::is_directory(root_ / "SRV/BBS/TEMP"));
 }
 
 TEST_F(PathsScreenTest, ExistingDirectoriesAreNotOffered) {
