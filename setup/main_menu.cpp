@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "config/config_file.h"
 #include "platform/screen/text_window.h"
+#include "setup/config_io.h"
 #include "setup/general_screen.h"
 #include "setup/node_screen.h"
 #include "setup/paths_screen.h"
 #include "setup/program_state.h"
-#include "setup/config_io.h"
 #include "setup/start_screen.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/screen_primitives.h"
