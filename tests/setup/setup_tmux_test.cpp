@@ -219,4 +219,14 @@ TEST_F(SetupTmuxTest, ExitConfigurationLeavesNoFile) {
   EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
 }
 
+TEST_F(SetupTmuxTest, EscOnTheStartScreenEndsAtOnce) {
+  Tmux tmux(Socket());
+  tmux.Start(root_ / "HOME", root_, SetupProgram());
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
+  EXPECT_EQ(tmux.Screen().find("Mervo - the file upload checker."), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
+}
+
 }  // namespace
