@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
 namespace {
@@ -20,7 +21,7 @@ struct PtyRun {
   std::string output;
 };
 
-PtyRun StartDemo() {
+PtyRun StartDemo(bool monochrome = false) {
   PtyRun run;
   winsize size{};
   size.ws_row = 25;
@@ -29,6 +30,7 @@ PtyRun StartDemo() {
   if (run.child == 0) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
+    if (monochrome) setenv("MERVO_MONO", "1", 1);
     std::string demo = std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo";
     execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -132,6 +134,18 @@ TEST_F(TerminalPty, EscAnswersWithoutWaitingForMore) {
   int status = WaitFor(run);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(TerminalPtyMono, MonochromeSendsNoColours) {
+  PtyRun run = StartDemo(true);
+  ASSERT_TRUE(ReadUntil(run, "Help window")) << run.output;
+  std::regex colour("\x1b\\[(3|4|9|10)[0-7]m|\x1b\\[(38|48);5;");
+  EXPECT_FALSE(std::regex_search(run.output, colour));
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("\x1b\\[(0;)?1m")));  // bright text as bold
+  Send(run, "q");
+  int status = WaitFor(run);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(run.master);
 }
 
 }  // namespace
