@@ -143,7 +143,9 @@ int EntryOfLetter(const Menu& m, std::uint8_t key) {
   return 0;
 }
 
-void CheckLetters(Menu& m, bool HotKeys, int titleLength) {
+// Takes each entry's first letter (refusing a repeated one when HotKeys is
+// true) and widens the entry column to the longest entry.
+void ReadEntries(Menu& m, bool HotKeys, int titleLength) {
   m.InnerWidth = titleLength + 4;
   for (int i = 1; i <= m.Count; ++i) {
     char letter = FirstLetter(i);
@@ -166,7 +168,7 @@ std::uint16_t PopupMenu(std::uint8_t X, std::uint8_t Y, std::uint8_t MaxRows, st
                         bool SideKeys) {
   Title = Title.substr(0, 80);
   Menu m{X, Y, Count, 0, 0, false, Attr, HotAttr, BarAttr, FrameAttr};
-  CheckLetters(m, HotKeys, static_cast<int>(Title.size()));
+  ReadEntries(m, HotKeys, static_cast<int>(Title.size()));
   m.Scrolling = Count > MaxRows;
   m.Rows = m.Scrolling ? MaxRows : Count;
   if (m.Scrolling && m.InnerWidth < kMinScrollingWidth) m.InnerWidth = kMinScrollingWidth;
