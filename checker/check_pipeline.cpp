@@ -29,9 +29,8 @@ void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
-// Leaves TestDir current, locked against the checkers of other nodes.
+// Locks TestDir against the checkers of other nodes that share it.
 void LockTestDir(RunState& state) {
-  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
   if (state.TestLocked) return;
   Check(host::LockDirectory(state.TestDir, state.TestLock), "cannot lock " + state.TestDir);
   state.TestLocked = true;
@@ -90,6 +89,7 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]),
                                       HostPathOf(PathInReceiveDir(state, name)));
   LocalLineEnd();
+  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
   LockTestDir(state);
   int status = RunProgram(command);
   Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);

@@ -43,7 +43,17 @@ TEST_F(Failures, MissingTestAndHomeDirectories) {
   EXPECT_TRUE(Reported(noTest, "3: cannot change to C:\\BBS\\NOTEST")) << noTest.screen;
   EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
 
-  Configure(tree.config.TestDir, "C:\\BBS\\TEMP\\TEST");
+  RemoveBbsTree(tree);
+  tree = MakeBbsTree();
+  WriteHostFile(tree.receive + "/README", "r");
+  Configure(tree.config.TestDir, "C:\\BBS\\NOTEST");
+  RunResult plain = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(plain.exitCode, 3);
+  EXPECT_TRUE(Reported(plain, "3: cannot lock C:\\BBS\\NOTEST")) << plain.screen;
+
+  RemoveBbsTree(tree);
+  tree = MakeBbsTree();
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   Configure(tree.config.HomeDir, "C:\\BBS\\NOHOME");
   RunResult noHome = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(noHome.exitCode, 3);

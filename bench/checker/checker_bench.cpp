@@ -1,0 +1,197 @@
+// Measures, side by side in one run:
+//  - a checker run over N uploads with a scanner that does nothing
+//    (/bin/true) beside starting /bin/true N times: the checker's own cost
+//    as a share of the programs' start-up cost, per N;
+//  - the checker's peak memory per N;
+//  - MoveFile of a large file beside cp of the same file.
+// Prints the figures; judges nothing.
+//
+//   bench/checker_bench [N...] [--move-mib M]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "checker/file_operations.h"
+#include "checker/run_error.h"
+#include "config/config_record.h"
+#include "platform/dos/dos_path.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Spawned {
+  double seconds = 0;
+  long peakKiB = 0;
+  int status = 0;
+};
+
+// Runs a program to its end with standard output on /dev/null.
+Spawned RunToEnd(const std::vector<std::string>& argv, const std::string& dir = "") {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  Spawned run;
+  Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::perror(args[0]);
+    std::exit(1);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.peakKiB = usage.ru_maxrss;
+  run.status = status;
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+void Store(FixedText<255>& field, const std::string& value) { StoreText(field, value); }
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A BBS tree whose receive directory holds n uploads, and a configuration
+// that scans each with /bin/true and leaves it in place.
+void MakeTree(const fs::path& root, int n) {
+  fs::remove_all(root);
+  for (const char* dir : {"BBS/MERVO", "BBS/TEMP/TEST", "BBS/HOLD", "BBS/FILES"}) fs::create_directories(root / dir);
+  for (int i = 0; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%06d.DAT", i);
+    WriteFile(root / "BBS/TEMP" / name, "upload");
+  }
+  ConfigRecord config{};
+  config.CopyUploads = 'N';
+  Store(config.ReceiveDir, "C:\\BBS\\TEMP");
+  Store(config.TestDir, "C:\\BBS\\TEMP\\TEST");
+  Store(config.HoldDir, "C:\\BBS\\HOLD");
+  Store(config.HomeDir, "C:\\BBS\\MERVO");
+  Store(config.LogFile, "C:\\BBS\\MERVO\\FILE.LOG");
+  Store(config.DelayText, "0");
+  Store(config.VirusScanner, "/bin/true");
+  WriteFile(root / "BBS/MERVO/MERVOCK.CFG", std::string(reinterpret_cast<const char*>(&config), sizeof config));
+}
+
+constexpr int kRounds = 3;
+
+double StartTrueTimes(int n) {
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < n; ++i) RunToEnd({"/bin/true"});
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Best of a few rounds on each side, taken in turns, so that a busy machine
+// disturbs both alike.
+void CheckerBeside(const fs::path& scratch, int n) {
+  fs::path root = scratch / ("run" + std::to_string(n));
+  setenv("MERVO_DRIVE_C", root.c_str(), 1);
+  Spawned checker;
+  checker.seconds = 1e9;
+  double baseline = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    MakeTree(root, n);
+    Spawned run = RunToEnd({std::string(MERVO_BUILD_DIR) + "/mervock", "0", "C:\\BBS\\FILES"},
+                           (root / "BBS/MERVO").string());
+    if (run.seconds < checker.seconds) checker = run;
+    baseline = std::min(baseline, StartTrueTimes(n));
+  }
+  double own = checker.seconds - baseline;
+  std::printf("%7d %10.3f %10.3f %10.3f %8.1f%% %10.1f %9ld\n", n, checker.seconds, baseline, own,
+              100.0 * own / baseline, 1e6 * own / n, checker.peakKiB);
+  if (!WIFEXITED(checker.status) || WEXITSTATUS(checker.status) != 0) std::printf("        (checker status %d)\n", checker.status);
+  fs::remove_all(root);
+}
+
+double TimeMoveFile(const fs::path& src, const fs::path& dst, const std::string& bytes) {
+  WriteFile(src / "BIG.DAT", bytes);
+  fs::remove(dst / "BIG.DAT");
+  setenv("MERVO_DRIVE_C", src.parent_path().c_str(), 1);
+  dos::ChangeDirectory("C:\\SRC");
+  Clock::time_point start = Clock::now();
+  try {
+    MoveFile("BIG.DAT", "C:\\DST\\BIG.DAT");
+  } catch (const RunError& error) {
+    std::printf("MoveFile failed: %s\n", RunErrorReport(error).c_str());
+    std::exit(1);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// cp of the same file; with `synced` also its flush to the disk, as the move
+// flushes the copy before it takes the destination name.
+double TimeCp(const fs::path& src, const fs::path& dst, const std::string& bytes, bool synced) {
+  WriteFile(src / "BIG.DAT", bytes);
+  fs::remove(dst / "BIG.DAT");
+  double seconds = RunToEnd({"/bin/cp", (src / "BIG.DAT").string(), (dst / "BIG.DAT").string()}).seconds;
+  if (synced) seconds += RunToEnd({"/bin/sync", (dst / "BIG.DAT").string()}).seconds;
+  return seconds;
+}
+
+void MoveBesideCp(const fs::path& scratch, long mib) {
+  fs::path src = scratch / "move/SRC";
+  fs::path dst = scratch / "move/DST";
+  fs::create_directories(src);
+  fs::create_directories(dst);
+  std::string bytes(static_cast<std::size_t>(mib) << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
+  double bestMove = 1e9;
+  double bestCp = 1e9;
+  double bestSyncedCp = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    bestMove = std::min(bestMove, TimeMoveFile(src, dst, bytes));
+    bestCp = std::min(bestCp, TimeCp(src, dst, bytes, false));
+    bestSyncedCp = std::min(bestSyncedCp, TimeCp(src, dst, bytes, true));
+  }
+  std::printf("\nMoveFile of %ld MiB (best of %d): %.3f s\n", mib, kRounds, bestMove);
+  std::printf("  cp:            %.3f s   MoveFile / cp = %.2f\n", bestCp, bestMove / bestCp);
+  std::printf("  cp, then sync: %.3f s   MoveFile / (cp + sync) = %.2f\n", bestSyncedCp, bestMove / bestSyncedCp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  long mib = 256;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--move-mib") == 0 && i + 1 < argc) {
+      mib = std::atol(argv[++i]);
+    } else {
+      sizes.push_back(std::atoi(argv[i]));
+    }
+  }
+  if (sizes.empty()) sizes = {1000, 2000, 5000, 10000};
+  char pattern[] = "/tmp/checker-bench-XXXXXX";
+  fs::path scratch = mkdtemp(pattern);
+  std::printf("checker over N uploads, scanner /bin/true, beside starting /bin/true N times\n");
+  std::printf("%7s %10s %10s %10s %9s %10s %9s\n", "N", "checker s", "baseline s", "own s", "own/base", "own us/file",
+              "peak KiB");
+  for (int n : sizes) CheckerBeside(scratch, n);
+  MoveBesideCp(scratch, mib);
+  fs::remove_all(scratch);
+  return 0;
+}
