@@ -4,10 +4,19 @@
 
 #include <cstdio>
 
+#include "platform/host/sigpipe_guard.h"
+#include "platform/host/write_all.h"
+
 namespace host {
 
+// Each text goes to standard output at once, with no buffer that a run
+// ended by a signal would lose. A screen that is gone (a closed pipe) takes
+// nothing more but does not end the run.
 void WriteLocalScreen(std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
+  if (text.empty()) return;
+  std::fflush(stdout);
+  SigpipeGuard guard;
+  if (WriteAll(STDOUT_FILENO, text) != 0) guard.ConsumePending();
 }
 
 void FlushLocalScreen() { std::fflush(stdout); }
@@ -15,7 +24,6 @@ void FlushLocalScreen() { std::fflush(stdout); }
 void ClearLocalScreen() {
   if (isatty(STDOUT_FILENO) != 1) return;
   WriteLocalScreen("\x1b[H\x1b[2J");
-  FlushLocalScreen();
 }
 
 }  // namespace host

@@ -11,7 +11,8 @@ class SigpipeGuard {
  public:
   SigpipeGuard();
 
-  // Takes away the SIGPIPE that a failed write raised while held back.
+  // Takes away the SIGPIPE that a failed write raised while held back (a
+  // write that failed otherwise raised none, and nothing is taken).
   void ConsumePending();
 
  private:

@@ -48,6 +48,26 @@ TEST_F(BreakHandlingTest, BreakWithNoProgramRunningEndsWith255) {
   }
 }
 
+// What reached the local screen is kept when a signal ends the run (log
+// lines may go there); a screen that went away does not end the run early.
+TEST_F(BreakHandlingTest, ScreenTextSurvivesTheEndAndAClosedScreenIsNoSignal) {
+  for (bool screenClosed : {false, true}) {
+    std::string marker = dir_ / ("go" + std::to_string(screenClosed));
+    host_test::Started helper = host_test::Start({HOST_HELPER, "screen", marker});
+    ASSERT_GT(helper.pid, 0);
+    if (screenClosed) close(helper.output);
+    host_test::WriteText(marker, "");
+    if (!screenClosed) {
+      EXPECT_EQ(host_test::ReadLine(helper.output), "Scanning FILE.ZIP, please wait...");
+      EXPECT_EQ(host_test::ReadLine(helper.output), "12/22/26 13:40 FILE.ZIP passed");
+      close(helper.output);
+    }
+    int status = host_test::ExitStatus(helper.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << screenClosed;
+    EXPECT_EQ(WEXITSTATUS(status), host::kBreakExitCode) << screenClosed;
+  }
+}
+
 // Ctrl-C while a program runs stops the program (its status fails the
 // test); the checker survives and its run goes on with the next program.
 TEST_F(BreakHandlingTest, BreakDuringAProgramStopsOnlyTheProgram) {

@@ -4,10 +4,13 @@
 //                                     PIDFILE and sleeps, then /bin/true,
 //                                     printing each status
 //   host_helper lock DIR MARKER       locks DIR, creates MARKER, exits
+//   host_helper screen MARKER         once MARKER exists writes two screen
+//                                     lines, then ends itself with SIGTERM
 //   host_helper tty PTY PIDFILE       with PTY as its terminal (and standard
 //                                     input) runs a program that reads it,
 //                                     then the one of "child"
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 
 #include "platform/host/break_handling.h"
 #include "platform/host/dir_lock.h"
+#include "platform/host/local_screen.h"
 #include "platform/host/run_program.h"
 
 namespace {
@@ -34,6 +38,14 @@ void RunSleeper(const std::string& pidFile) {
 int RunChildThenTrue(const std::string& pidFile) {
   RunSleeper(pidFile);
   PrintStatus(host::RunHostProgram("/bin/true", {}));
+  return 0;
+}
+
+int WriteScreenThenBreak(const std::string& marker) {
+  while (access(marker.c_str(), F_OK) != 0) usleep(1000);
+  host::WriteLocalScreen("Scanning FILE.ZIP, please wait...");
+  host::WriteLocalScreen("\n12/22/26 13:40 FILE.ZIP passed\n");
+  raise(SIGTERM);
   return 0;
 }
 
@@ -68,6 +80,7 @@ int main(int argc, char** argv) {
     for (;;) pause();
   }
   if (mode == "child" && argc == 3) return RunChildThenTrue(argv[2]);
+  if (mode == "screen" && argc == 3) return WriteScreenThenBreak(argv[2]);
   if (mode == "tty" && argc == 4) return OnTerminal(argv[2], argv[3]);
   if (mode == "lock" && argc == 4) return LockAndMark(argv[2], argv[3]);
   return 2;
