@@ -112,24 +112,21 @@ TEST_F(TerminalPty, WindowErrorEndLeavesTheMessageOnTheNormalScreen) {
   EXPECT_NE(run.output.find("ERROR: Too many windows open at once\r\n", left), std::string::npos);
 }
 
-TEST_F(TerminalPty, FatalSignal) {
-  kill(run.child, SIGTERM);
+class TerminalPtySignal : public TerminalPty, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalPtySignal, FatalSignalGivesTheTerminalBackAndStillKills) {
+  kill(run.child, GetParam());
   int status = WaitFor(run);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
   ExpectTerminalGivenBack(run, started);
 }
 
-TEST_F(TerminalPty, HangUp) {
-  kill(run.child, SIGHUP);
-  int status = WaitFor(run);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGHUP);
-  ExpectTerminalGivenBack(run, started);
-}
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalPtySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
 
-TEST_F(TerminalPty, EscAnswersWithoutWaitingForMore) {
-  // A lone ESC closes the menu (and so ends the demo) on its own.
+TEST_F(TerminalPty, LoneEscIsTheEscKey) {
+  // Nothing follows the ESC byte: after the short escape delay it is ESC,
+  // which closes the menu and so ends the demo.
   Send(run, "\x1b");
   int status = WaitFor(run);
   ASSERT_TRUE(WIFEXITED(status));
