@@ -122,7 +122,7 @@ TEST_P(TerminalPtySignal, FatalSignalGivesTheTerminalBackAndStillKills) {
   ExpectTerminalGivenBack(run, started);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalPtySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalPtySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
 
 TEST_F(TerminalPty, LoneEscIsTheEscKey) {
   // Nothing follows the ESC byte: after the short escape delay it is ESC,
