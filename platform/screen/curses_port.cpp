@@ -14,6 +14,7 @@ attr_t VideoOf(Video video) {
   if (video.blink) bits |= A_BLINK;
   if (video.reverse) bits |= A_REVERSE;
   if (video.underline) bits |= A_UNDERLINE;
+  if (video.dim) bits |= A_DIM;
   return bits;
 }
 

@@ -13,6 +13,7 @@ struct Video {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
+  bool dim = false;
 };
 
 // One terminal session on out/in; false when the terminal type is unknown.

@@ -156,7 +156,7 @@ int Terminal::PairOf(const CellStyle& style) {
 
 void Terminal::DrawCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
   CellStyle style = StyleOf(attr, depth);
-  cp::Video video{style.bold, style.blink, style.reverse, style.underline};
+  cp::Video video{style.bold, style.blink, style.reverse, style.underline, style.dim};
   int pair = PairOf(style);
   if (style.hidden || ch == 0) ch = kBlank;
   if (utf8) {

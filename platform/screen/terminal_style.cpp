@@ -12,20 +12,22 @@ int CursesColourOf(int pcColour) {
 namespace {
 
 // A monochrome adapter knows normal, bright, underline, reverse and
-// invisible; other colour pairs show as normal text.
+// invisible; other colour pairs show as normal text. Dark grey on black
+// (the readable shadow) shows dim rather than invisible.
 CellStyle MonochromeStyle(std::uint8_t attr) {
   CellStyle style;
   int fg = attr & 0x07;
   int bg = (attr >> 4) & 0x07;
-  style.bold = (attr & 0x08) != 0;
+  bool bright = (attr & 0x08) != 0;
   style.blink = (attr & 0x80) != 0;
   if (fg == 0 && bg == 0) {
-    style.hidden = true;
-  } else if (bg == 7 && fg == 0) {
-    style.reverse = true;
-  } else if (fg == 1 && bg == 0) {
-    style.underline = true;
+    style.dim = bright;
+    style.hidden = !bright;
+    return style;
   }
+  style.bold = bright;
+  style.reverse = bg == 7 && fg == 0;
+  style.underline = fg == 1 && bg == 0;
   return style;
 }
 

@@ -17,6 +17,7 @@ struct CellStyle {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
+  bool dim = false;     // dark grey on a monochrome screen
   bool hidden = false;  // drawn as a blank (black on black on a monochrome screen)
 };
 

@@ -36,6 +36,9 @@ TEST(TerminalStyle, MonochromeAttributes) {
   EXPECT_TRUE(StyleOf(0x0F, ColourDepth::kMonochrome).bold);
   EXPECT_TRUE(StyleOf(0x01, ColourDepth::kMonochrome).underline);
   EXPECT_TRUE(StyleOf(0x00, ColourDepth::kMonochrome).hidden);
+  CellStyle shadow = StyleOf(0x08, ColourDepth::kMonochrome);  // stays readable
+  EXPECT_TRUE(shadow.dim);
+  EXPECT_FALSE(shadow.hidden || shadow.bold);
   CellStyle normal = StyleOf(0x07, ColourDepth::kMonochrome);
   EXPECT_FALSE(normal.reverse || normal.bold || normal.underline || normal.hidden);
 }
