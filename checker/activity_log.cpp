@@ -2,10 +2,12 @@
 
 #include <cstring>
 
-#include "platform/dos/dos_error.h"
-
+#include "checker/path_parts.h"
 #include "checker/run_error.h"
 #include "platform/dos/atomic_replace.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/host/dir_lock.h"
 #include "platform/host/local_screen.h"
 #include "shared/file_exists.h"
 
@@ -24,15 +26,26 @@ void KeepBytesBefore(ActivityLog& log, std::uint64_t size) {
   Check(dos::OpenFile(log.Path, log.File), "cannot open the log " + log.Path);
 }
 
-// Each line goes to the end of the file as it is now, in one write.
+// Each line goes to the end of the file as it is now, in one write, with
+// the log's directory locked so that the checkers of other nodes sharing
+// the log neither mix their lines with it nor write over it.
 int AppendBytes(ActivityLog& log, const std::string& bytes) {
+  host::DirectoryLock lock;
+  int code = host::LockDirectory(log.Directory, lock);
   std::uint64_t size = 0;
   std::size_t written = 0;
-  int code = dos::FileSize(log.File, size);
+  if (code == 0) code = dos::FileSize(log.File, size);
   if (code == 0) code = dos::SeekFile(log.File, size);
   if (code == 0) code = dos::WriteBlock(log.File, bytes.data(), bytes.size(), written);
   if (code == 0 && written != bytes.size()) code = dos::kShortWrite;
+  host::UnlockDirectory(lock);
   return code;
+}
+
+std::string DirectoryToLock(std::string_view logFile) {
+  std::string directory = DirectoryOf(logFile);
+  if (directory.empty() || directory.back() == ':') directory += ".";
+  return directory;
 }
 
 void CutEndOfFileMark(ActivityLog& log) {
@@ -52,8 +65,16 @@ void CutEndOfFileMark(ActivityLog& log) {
 
 }  // namespace
 
+bool LogInDirectory(std::string_view logFile, std::string_view directory) {
+  if (logFile.empty()) return false;
+  dos::HostPath logDir = dos::ResolveExisting(DirectoryToLock(logFile));
+  dos::HostPath other = dos::ResolveExisting(directory);
+  return logDir.error == 0 && other.error == 0 && logDir.path == other.path;
+}
+
 void OpenActivityLog(ActivityLog& log, std::string_view logFile) {
   log.Path = std::string(logFile);
+  log.Directory = DirectoryToLock(logFile);
   if (logFile.empty()) {
     log.ToScreen = true;
     return;

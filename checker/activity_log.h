@@ -14,10 +14,15 @@ struct ActivityLog {
   bool IsOpen = false;
   dos::DosFile File{};
   std::string Path;
+  std::string Directory;  // locked while a line is added, against other nodes
 };
 
 inline constexpr char kEndOfFileMark = 26;
 inline constexpr std::size_t kMarkWindow = 128;
+
+// A log in the test directory would go with its emptying; such a setting
+// is refused at start-up.
+bool LogInDirectory(std::string_view logFile, std::string_view directory);
 
 // Opens the log for appending, or creates it when it does not exist. An
 // end-of-file mark within the last 128 bytes is cut away first.

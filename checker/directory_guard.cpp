@@ -1,5 +1,6 @@
 #include "checker/directory_guard.h"
 
+#include "checker/activity_log.h"
 #include "platform/dos/dos_path.h"
 
 namespace {
@@ -36,6 +37,9 @@ std::string DirectoryConflict(const RunState& state) {
   if (SameDirectory(state.TestDir, hold)) return Refusal("The test directory is the hold directory");
   if (SameDirectory(state.TestDir, upload)) return Refusal("The test directory is the upload directory");
   if (SameDirectory(hold, receive)) return Refusal("The hold directory is the receive directory");
+  if (LogInDirectory(TextOf(state.Config.LogFile), state.TestDir)) {
+    return Refusal("The log file is in the test directory");
+  }
   if (state.CopyPassed && SameDirectory(upload, receive)) {
     return Refusal("The upload directory is the receive directory");
   }

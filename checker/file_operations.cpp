@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checker/path_parts.h"
 #include "checker/run_error.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
@@ -26,14 +27,6 @@ void DeleteEachMatch(std::string_view mask, std::string_view directory) {
     code = dos::FindNext(found);
   }
   if (code != dos::kNoMoreFiles) Check(code, "cannot search " + Text(directory));
-}
-
-// The directory part of a destination, "\" for the root.
-std::string DirectoryOf(std::string_view path) {
-  std::size_t cut = path.find_last_of('\\');
-  if (cut == std::string_view::npos) return path.size() >= 2 && path[1] == ':' ? Text(path.substr(0, 2)) : "";
-  if (cut == 0 || (cut == 2 && path[1] == ':')) return Text(path.substr(0, cut + 1));
-  return Text(path.substr(0, cut));
 }
 
 std::string HostNameOf(std::string_view dosPath) {

@@ -141,7 +141,7 @@ TEST_F(OutsidePrograms, AnEngineOverTheTimeLimitIsKilledAndFails) {
   EXPECT_EQ(ListDir(tree.hold), Names{"GOOD.ZIP"});
 }
 
-TEST_F(OutsidePrograms, TwoCheckersSharingATestDirectoryNeverSeeEachOthersFiles) {
+TEST_F(OutsidePrograms, TwoCheckersShareATestDirectoryAndALogWithoutMixingAnything) {
   // The scanner fails when the test directory holds files of both nodes.
   WriteScript(tree, "MIXED.SH",
               "ls \"$1\" | grep -q '^NODEA' && ls \"$1\" | grep -q '^NODEB' && exit 1\nsleep 0.05\nexit 0\n");
@@ -150,11 +150,10 @@ TEST_F(OutsidePrograms, TwoCheckersSharingATestDirectoryNeverSeeEachOthersFiles)
   ConfigRecord nodeA = tree.config;
   SetText(nodeA.ReceiveDir, "C:\\BBS\\RECVA");
   SetText(nodeA.HomeDir, "C:\\BBS\\NODEA");
-  SetText(nodeA.LogFile, "C:\\BBS\\NODEA\\FILE.LOG");
+  SetText(nodeA.LogFile, "C:\\BBS\\FILE.LOG");
   ConfigRecord nodeB = nodeA;
   SetText(nodeB.ReceiveDir, "C:\\BBS\\RECVB");
   SetText(nodeB.HomeDir, "C:\\BBS\\NODEB");
-  SetText(nodeB.LogFile, "C:\\BBS\\NODEB\\FILE.LOG");
   const int archives = 6;
   for (const auto& [node, config] : {std::pair{"A", nodeA}, std::pair{"B", nodeB}}) {
     std::string home = tree.root + "/BBS/NODE" + node;
@@ -176,12 +175,20 @@ TEST_F(OutsidePrograms, TwoCheckersSharingATestDirectoryNeverSeeEachOthersFiles)
   int b = StartMervock(atB, {"0"}, {}, tree.root + "/B.OUT");
   EXPECT_EQ(WaitMervock(a), 0);
   EXPECT_EQ(WaitMervock(b), 0);
-  for (const char* node : {"A", "B"}) {
-    std::string log = ReadHostFile(tree.root + "/BBS/NODE" + node + "/FILE.LOG");
+  std::string log = ReadHostFile(tree.root + "/BBS/FILE.LOG");
+  std::vector<std::string> lines, wanted;
+  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(log.substr(at, log.find("  ", at + 8) - at));
+  }
+  for (int node = 0; node < 2; ++node) {
     for (int i = 0; i < archives; ++i) {
-      EXPECT_NE(log.find("ARC" + std::to_string(i) + ".ZIP passed VIRUS scan."), std::string::npos) << log;
+      wanted.push_back("      @ ARC" + std::to_string(i) + ".ZIP passed ZIP test.");
+      wanted.push_back("      @ ARC" + std::to_string(i) + ".ZIP passed VIRUS scan.");
     }
   }
+  std::sort(lines.begin(), lines.end());
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(lines, wanted) << log;
   EXPECT_TRUE(ListDir(tree.hold).empty());
   EXPECT_TRUE(ListDir(tree.test).empty());
 }

@@ -119,12 +119,14 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
       {"C:\\BBS\\FILES", "C:\\BBS\\HOLD", "c:\\bbs\\files\\", "upload directory"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP", "C:\\BBS\\FILES", "hold directory is the receive"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\TEMP", "upload directory is the receive"},
+      {"C:\\BBS\\MERVO", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "log file is in the test directory"},
   };
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
   WriteHostFile(tree.receive + "/README", "r");
   for (const Case& c : cases) {
     SetText(tree.config.TestDir, c.test);
     SetText(tree.config.HoldDir, c.hold);
+    SetText(tree.config.LogFile, "C:\\BBS\\MERVO\\FILE.LOG");
     WriteConfig(tree);
     RunResult run = RunMervock(tree, {"1", c.upload});
     EXPECT_EQ(run.exitCode, 1) << c.test;
