@@ -11,9 +11,13 @@ struct FrontEnd {
   virtual ~FrontEnd() = default;
   // Show the buffer, the cursor and its shape as they are now.
   virtual void Present() = 0;
-  // Before a non-zero delay: a front end may skip frames that would come
-  // faster than anyone can see them.
-  virtual void PresentBeforeDelay() { Present(); }
+  // Before a delay of ms > 0: a front end may skip a frame that would
+  // follow the last one faster than anyone can see, when the delay is short
+  // too.
+  virtual void PresentBeforeDelay(unsigned ms) {
+    (void)ms;
+    Present();
+  }
   // Put decoded keys into the keyboard queue; wait for at least one when
   // wait is true.
   virtual void PollKeys(bool wait) = 0;

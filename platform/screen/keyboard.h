@@ -14,7 +14,8 @@ struct BiosKey {
   bool operator==(const BiosKey&) const = default;
 };
 
-// Keyboard service 00h: waits for a key and removes it.
+// Keyboard service 00h: waits for a key and removes it. Without a front end
+// there is no keyboard, and every read gives ESC.
 BiosKey ReadBiosKey();
 // Keyboard service 01h: true when a key waits, without removing it.
 bool BiosKeyWaiting();

@@ -59,8 +59,9 @@ struct Terminal final : FrontEnd {
 
   bool Open();
   void Present() override;
-  void PresentBeforeDelay() override {
-    if (Clock::now() - lastPresent >= kFrameInterval) Present();
+  void PresentBeforeDelay(unsigned ms) override {
+    if (std::chrono::milliseconds(ms) >= kFrameInterval || Clock::now() - lastPresent >= kFrameInterval)
+      Present();
   }
   void PollKeys(bool wait) override;
   void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -127,7 +127,7 @@ void SetDirectVideo(bool) {}
 void Delay(unsigned ms) {
   if (ms == 0) return;
   if (FrontEnd* frontEnd = ActiveFrontEnd()) {
-    frontEnd->PresentBeforeDelay();
+    frontEnd->PresentBeforeDelay(ms);
     frontEnd->Pause(ms);
   }
 }
