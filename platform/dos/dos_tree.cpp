@@ -57,35 +57,58 @@ int OpenSubdirectory(int parentFd, const std::string& name) {
   return fd;
 }
 
-int RemoveContents(int directoryFd);
-
-// Removes one entry; a subdirectory with everything in it.
-int RemoveEntry(int directoryFd, const std::string& name) {
+bool SameDirectory(int fd, const struct stat& expected) {
   struct stat info {};
-  if (fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (!S_ISDIR(info.st_mode)) return unlinkat(directoryFd, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
-  int subFd = OpenSubdirectory(directoryFd, name);
+  return fstat(fd, &info) == 0 && info.st_dev == expected.st_dev && info.st_ino == expected.st_ino;
+}
+
+int RemoveContents(int& directoryFd);
+
+// Removes a subdirectory with everything in it. Only the directory being
+// worked on is held open, so no depth of nesting runs out of descriptors:
+// the parent is closed on the way down and opened again through "..",
+// which must lead back to the same directory (else the tree was moved
+// while it was removed, and the removal stops).
+int RemoveSubdirectory(int& parentFd, const std::string& name) {
+  struct stat parent {};
+  if (fstat(parentFd, &parent) != 0) return errno;
+  int subFd = OpenSubdirectory(parentFd, name);
   if (subFd < 0) return errno;
+  close(parentFd);
   int err = RemoveContents(subFd);
+  parentFd = openat(subFd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   close(subFd);
-  if (unlinkat(directoryFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && err == 0) err = errno;
+  if (parentFd < 0) return errno;
+  if (!SameDirectory(parentFd, parent)) return ESTALE;
+  if (unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && err == 0) err = errno;
   return err;
 }
 
+// Removes one entry; a subdirectory with everything in it.
+int RemoveEntry(int& directoryFd, const std::string& name) {
+  struct stat info {};
+  if (fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(info.st_mode)) return RemoveSubdirectory(directoryFd, name);
+  return unlinkat(directoryFd, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+}
+
 // Removes every entry, going on after a failure; returns the first errno.
-int RemoveContents(int directoryFd) {
+// The descriptor may be replaced by a new one of the same directory; it is
+// -1 when the directory could not be found again.
+int RemoveContents(int& directoryFd) {
   std::vector<std::string> names;
   int first = NamesIn(directoryFd, names);
   for (const std::string& name : names) {
     int err = RemoveEntry(directoryFd, name);
     if (first == 0) first = err;
+    if (directoryFd < 0 || err == ESTALE) break;
   }
   return first;
 }
 
 int DosErrorOfRemoval(int err) {
   if (err == 0) return kOk;
-  if (err == ENOENT || err == ENOTDIR || err == ELOOP) return kAccessDenied;
+  if (err == ENOENT || err == ENOTDIR || err == ELOOP || err == ESTALE) return kAccessDenied;
   return ErrorFromErrno(err);
 }
 
@@ -98,7 +121,7 @@ int EmptyDirectory(std::string_view dosDirectory) {
   int fd = open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
   int err = RemoveContents(fd);
-  close(fd);
+  if (fd >= 0) close(fd);
   return DosErrorOfRemoval(err);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_tree.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,33 @@ TEST_F(EmptyDirectoryTest, RemovesEverythingInsideAndNothingOutside) {
   EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\TEMP"), 0);
 
   EXPECT_TRUE(std::filesystem::is_directory(Host("c/bbs/temp")));
+  EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
+  EXPECT_TRUE(OutsideIsWhole());
+}
+
+// An archive may nest directories far deeper than a process may hold
+// descriptors open, and deeper than a host path may be long.
+TEST_F(EmptyDirectoryTest, NestingDeeperThanTheDescriptorLimitIsRemoved) {
+  constexpr int kDepth = 1500;
+  int fd = open(Host("c/bbs/temp").c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < kDepth && fd >= 0; ++level) {
+    ASSERT_EQ(mkdirat(fd, "level", 0755), 0);
+    int file = openat(fd, "file", O_WRONLY | O_CREAT, 0644);
+    close(file);
+    int next = openat(fd, "level", O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+  }
+  ASSERT_EQ(symlinkat(Host("outside").c_str(), fd, "deep-link"), 0);
+  close(fd);
+  struct rlimit saved {};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  struct rlimit few = saved;
+  few.rlim_cur = 64;
+  setrlimit(RLIMIT_NOFILE, &few);
+  int result = dos::EmptyDirectory("C:\\BBS\\TEMP");
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(result, 0);
   EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
   EXPECT_TRUE(OutsideIsWhole());
 }
