@@ -24,7 +24,9 @@ bool IsTempFileName(std::string_view hostName);
 // missing drive, or another DOS error number.
 int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& tempHostPath);
 
-// Renames the temporary file to hostName in that directory. An existing
+// Flushes the temporary file to the disk and renames it to hostName in that
+// directory, so a crash after the source is deleted cannot lose the data.
+// hostName is the caller's own name, kept as it is. An existing
 // entry that matches hostName without regard to case (or by its DOS name)
 // is the one replaced, so the directory never holds two case twins. A
 // read-only existing entry, or a directory, is refused with 5.
