@@ -26,10 +26,12 @@ int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& 
 
 // Flushes the temporary file to the disk and renames it to hostName in that
 // directory, so a crash after the source is deleted cannot lose the data.
-// hostName is the caller's own name, kept as it is. An existing
-// entry that matches hostName without regard to case (or by its DOS name)
-// is the one replaced, so the directory never holds two case twins. A
-// read-only existing entry, or a directory, is refused with 5.
+// hostName is the caller's own name, kept as it is. Every existing entry
+// whose host name equals hostName without regard to case is replaced (for
+// a plain 8.3 name that is also every entry of the same DOS name), so the
+// directory never holds two case twins. A read-only entry among them, or a
+// directory, is refused with 5 and nothing changes; "", ".", "..", a name
+// holding '/' and a temporary name are refused with 3.
 int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory, const std::string& hostName);
 
 // Removes a temporary file (nothing happens when it is gone already).
