@@ -16,7 +16,7 @@
 namespace host {
 namespace {
 
-constexpr int kInvalidHandle = 6;
+using dos::kInvalidHandle;
 constexpr std::string_view kDescriptorPrefix = "fd:";
 
 struct DeviceName {
