@@ -82,6 +82,24 @@ void ScanUnpackedFiles(RunState& state, std::string_view name) {
   MovePassedFile(state, name);
 }
 
+void HoldDamagedArchive(RunState& state, std::string_view name, const std::string& ext, int status) {
+  ShowLine(state.Display, " ");
+  ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
+  ShowLine(state.Display, " ");
+  ShowText(state.Display, "       Moving file off-line for Sysop review, please wait....");
+  WriteLogLine(state.Log, EngineErrorLine(name, status));
+  HoldFile(state, name);
+}
+
+// The engine unpacks into TestDir, current and locked while it runs.
+int RunEngine(RunState& state, const HostCommand& command) {
+  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
+  LockTestDir(state);
+  int status = RunProgram(command);
+  Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
+  return status;
+}
+
 void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   std::string ext = TextOf(state.Config.EngineExt[engine]);
   ShowLine(state.Display, " ");
@@ -89,19 +107,8 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]),
                                       HostPathOf(PathInReceiveDir(state, name)));
   LocalLineEnd();
-  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
-  LockTestDir(state);
-  int status = RunProgram(command);
-  Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
-  if (status != 0) {
-    ShowLine(state.Display, " ");
-    ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
-    ShowLine(state.Display, " ");
-    ShowText(state.Display, "       Moving file off-line for Sysop review, please wait....");
-    WriteLogLine(state.Log, EngineErrorLine(name, status));
-    HoldFile(state, name);
-    return;
-  }
+  int status = RunEngine(state, command);
+  if (status != 0) return HoldDamagedArchive(state, name, ext, status);
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, EnginePassedLine(name, ext));

@@ -1,5 +1,7 @@
 #include "checker/run_sequence.h"
 
+#include <optional>
+
 #include "checker/check_pipeline.h"
 #include "checker/command_line.h"
 #include "checker/directory_guard.h"
@@ -20,6 +22,24 @@ constexpr long kLargestDelay = 0xffff;
 void ShowLocalLine(std::string_view text) {
   ScreenWrite(text);
   LocalLineEnd();
+}
+
+int StopWith(const std::string& message, int exitCode) {
+  ShowLocalLine(message);
+  return exitCode;
+}
+
+// Closes the log and the port after a failure; the failure being reported
+// is the one that counts, so a further one while closing is let go.
+void CloseAfterFailure(RunState& state) {
+  try {
+    CloseActivityLog(state.Log);
+  } catch (const RunError&) {
+  }
+  try {
+    CloseCallerPort(state.Display);
+  } catch (const RunError&) {
+  }
 }
 
 int ShowUsage() {
@@ -67,35 +87,38 @@ void EndRun(RunState& state) {
   host::DelayMilliseconds(state.DelayMs);
 }
 
-}  // namespace
-
-int RunChecker(RunState& state, const std::vector<std::string>& words) {
+// Steps up to the opening of the caller's port: the exit code when the run
+// stops there.
+std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::string>& words) {
   if (words.empty()) return ShowUsage();
   ConfigLoad load = CheckerReadConfig(state.Config);
-  if (!load.opened) {
-    ShowLocalLine("   ERROR:  Couldn't find MERVOCK.CFG");
-    return kExitStartUp;
-  }
+  if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
   Check(load.error, "cannot read MERVOCK.CFG");
   TakeDirectories(state);
   state.ComPort = ReadComPort(words[0]);
-  if (state.ComPort < 0 || state.ComPort > 2) {
-    ShowLocalLine("Illegal ComPort " + words[0]);
-    return kExitStartUp;
-  }
+  if (state.ComPort < 0 || state.ComPort > 2) return StopWith("Illegal ComPort " + words[0], kExitStartUp);
+  return std::nullopt;
+}
+
+// The steps from the port to the directory check: the exit code when the
+// run stops there.
+std::optional<int> OpenPortAndCheckSettings(RunState& state, const std::vector<std::string>& words) {
   if (state.ComPort > 0) OpenCallerPort(state.Display, static_cast<int>(state.ComPort));
-  if (!ReadDelay(state)) {
-    ShowLocalLine("Error with time delay setting, run setup.");
-    CloseCallerPort(state.Display);
-    return kExitDelay;
-  }
+  std::optional<int> stop;
+  if (!ReadDelay(state)) stop = StopWith("Error with time delay setting, run setup.", kExitDelay);
   state.UploadPath = BuildUploadPath(words);
-  std::string conflict = DirectoryConflict(state);
-  if (!conflict.empty()) {
-    ShowLocalLine(conflict);
-    CloseCallerPort(state.Display);
-    return kExitStartUp;
-  }
+  std::string conflict = stop ? "" : DirectoryConflict(state);
+  if (!conflict.empty()) stop = StopWith(conflict, kExitStartUp);
+  if (stop) CloseCallerPort(state.Display);
+  return stop;
+}
+
+}  // namespace
+
+int RunChecker(RunState& state, const std::vector<std::string>& words) {
+  std::optional<int> stop = ReadCommandAndConfig(state, words);
+  if (!stop) stop = OpenPortAndCheckSettings(state, words);
+  if (stop) return *stop;
   OpenActivityLog(state.Log, TextOf(state.Config.LogFile));
   state.TestCount = LargerCount(state.Config);
   ShowLine(state.Display, "");
@@ -106,14 +129,7 @@ int RunChecker(RunState& state, const std::vector<std::string>& words) {
 }
 
 int EndOnRunError(RunState& state, const RunError& error) {
-  try {
-    CloseActivityLog(state.Log);
-  } catch (const RunError&) {
-  }
-  try {
-    CloseCallerPort(state.Display);
-  } catch (const RunError&) {
-  }
+  CloseAfterFailure(state);
   LocalLineEnd();
   ShowLocalLine(RunErrorReport(error));
   host::FlushLocalScreen();

@@ -99,9 +99,11 @@ void MakeTree(const fs::path& root, int n) {
 
 constexpr int kRounds = 3;
 
-double StartTrueTimes(int n) {
+// /bin/true as the checker starts it: with the upload's path as its one
+// argument (with an argument it also sets up its locale, which costs).
+double StartTrueTimes(int n, const fs::path& upload) {
   Clock::time_point start = Clock::now();
-  for (int i = 0; i < n; ++i) RunToEnd({"/bin/true"});
+  for (int i = 0; i < n; ++i) RunToEnd({"/bin/true", upload.string()});
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -118,7 +120,7 @@ void CheckerBeside(const fs::path& scratch, int n) {
     Spawned run = RunToEnd({std::string(MERVO_BUILD_DIR) + "/mervock", "0", "C:\\BBS\\FILES"},
                            (root / "BBS/MERVO").string());
     if (run.seconds < checker.seconds) checker = run;
-    baseline = std::min(baseline, StartTrueTimes(n));
+    baseline = std::min(baseline, StartTrueTimes(n, root / "BBS/TEMP/F000000.DAT"));
   }
   double own = checker.seconds - baseline;
   std::printf("%7d %10.3f %10.3f %10.3f %8.1f%% %10.1f %9ld\n", n, checker.seconds, baseline, own,
