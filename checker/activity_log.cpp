@@ -6,7 +6,6 @@
 #include "checker/run_error.h"
 #include "platform/dos/atomic_replace.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_path.h"
 #include "platform/host/dir_lock.h"
 #include "platform/host/local_screen.h"
 #include "shared/file_exists.h"
@@ -65,11 +64,8 @@ void CutEndOfFileMark(ActivityLog& log) {
 
 }  // namespace
 
-bool LogInDirectory(std::string_view logFile, std::string_view directory) {
-  if (logFile.empty()) return false;
-  dos::HostPath logDir = dos::ResolveExisting(DirectoryToLock(logFile));
-  dos::HostPath other = dos::ResolveExisting(directory);
-  return logDir.error == 0 && other.error == 0 && logDir.path == other.path;
+std::string LogDirectory(std::string_view logFile) {
+  return logFile.empty() ? "" : DirectoryToLock(logFile);
 }
 
 void OpenActivityLog(ActivityLog& log, std::string_view logFile) {

@@ -20,9 +20,9 @@ struct ActivityLog {
 inline constexpr char kEndOfFileMark = 26;
 inline constexpr std::size_t kMarkWindow = 128;
 
-// A log in the test directory would go with its emptying; such a setting
-// is refused at start-up.
-bool LogInDirectory(std::string_view logFile, std::string_view directory);
+// The directory that holds the log ("." for a bare name), or the empty
+// text for a log on the local screen.
+std::string LogDirectory(std::string_view logFile);
 
 // Opens the log for appending, or creates it when it does not exist. An
 // end-of-file mark within the last 128 bytes is cut away first.

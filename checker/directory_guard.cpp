@@ -1,15 +1,32 @@
 #include "checker/directory_guard.h"
 
+#include <optional>
+
 #include "checker/activity_log.h"
 #include "platform/dos/dos_path.h"
 
 namespace {
 
+std::optional<std::string> HostDirectory(const std::string& dosDirectory) {
+  dos::HostPath host = dos::ResolveExisting(dosDirectory);
+  if (host.error != 0) return std::nullopt;
+  return host.path;
+}
+
 // Both name one existing directory on the host.
 bool SameDirectory(const std::string& a, const std::string& b) {
-  dos::HostPath first = dos::ResolveExisting(a);
-  dos::HostPath second = dos::ResolveExisting(b);
-  return first.error == 0 && second.error == 0 && first.path == second.path;
+  std::optional<std::string> first = HostDirectory(a);
+  std::optional<std::string> second = HostDirectory(b);
+  return first && second && *first == *second;
+}
+
+// `inner` is an existing directory below `outer`.
+bool BelowDirectory(const std::string& inner, const std::string& outer) {
+  std::optional<std::string> below = HostDirectory(inner);
+  std::optional<std::string> above = HostDirectory(outer);
+  if (!below || !above || *below == *above) return false;
+  std::string prefix = above->back() == '/' ? *above : *above + "/";
+  return below->compare(0, prefix.size(), prefix) == 0;
 }
 
 std::string UploadDirectory(const std::string& uploadPath) {
@@ -26,20 +43,38 @@ std::string HoldDirectory(const std::string& holdDir) { return holdDir.empty() ?
 
 std::string Refusal(const std::string& why) { return "   ERROR:  " + why + ", run setup."; }
 
+struct NamedDirectory {
+  std::string dosPath;
+  const char* label;
+};
+
+// The test directory is emptied whole after every file, subdirectories
+// included, so none of the checker's other directories may be it or lie
+// below it.
+std::string TestDirConflict(const RunState& state, const std::string& receive, const std::string& hold,
+                            const std::string& upload) {
+  if (state.TestDir.empty()) return Refusal("No test directory is set");
+  const NamedDirectory others[] = {{receive, "receive directory"},
+                                   {hold, "hold directory"},
+                                   {upload, "upload directory"},
+                                   {state.HomeDir, "home directory"},
+                                   {LogDirectory(TextOf(state.Config.LogFile)), "log file's directory"}};
+  for (const NamedDirectory& other : others) {
+    if (SameDirectory(state.TestDir, other.dosPath)) return Refusal(std::string("The test directory is the ") + other.label);
+    if (BelowDirectory(other.dosPath, state.TestDir)) return Refusal(std::string("The ") + other.label + " lies in the test directory");
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string DirectoryConflict(const RunState& state) {
   std::string upload = UploadDirectory(state.UploadPath);
   std::string receive = ReceiveDirectory(state.ReceiveDir);
   std::string hold = HoldDirectory(state.HoldDir);
-  if (state.TestDir.empty()) return Refusal("No test directory is set");
-  if (SameDirectory(state.TestDir, receive)) return Refusal("The test directory is the receive directory");
-  if (SameDirectory(state.TestDir, hold)) return Refusal("The test directory is the hold directory");
-  if (SameDirectory(state.TestDir, upload)) return Refusal("The test directory is the upload directory");
+  std::string conflict = TestDirConflict(state, receive, hold, upload);
+  if (!conflict.empty()) return conflict;
   if (SameDirectory(hold, receive)) return Refusal("The hold directory is the receive directory");
-  if (LogInDirectory(TextOf(state.Config.LogFile), state.TestDir)) {
-    return Refusal("The log file is in the test directory");
-  }
   if (state.CopyPassed && SameDirectory(upload, receive)) {
     return Refusal("The upload directory is the receive directory");
   }

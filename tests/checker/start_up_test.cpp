@@ -106,27 +106,37 @@ TEST_F(StartUp, MissingReceiveDirectoryIsErrorThree) {
 }
 
 TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouched) {
+  const char* kLog = "C:\\BBS\\MERVO\\FILE.LOG";
   struct Case {
     const char* test;
     const char* hold;
     const char* upload;
+    const char* log;
     const char* complaint;
   } cases[] = {
-      {"", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "No test directory is set"},
-      {"C:\\BBS\\TEMP", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "receive directory"},
-      {"c:\\bbs\\temp\\", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "receive directory"},
-      {"C:\\BBS\\HOLD", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "hold directory"},
-      {"C:\\BBS\\FILES", "C:\\BBS\\HOLD", "c:\\bbs\\files\\", "upload directory"},
-      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP", "C:\\BBS\\FILES", "hold directory is the receive"},
-      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\TEMP", "upload directory is the receive"},
-      {"C:\\BBS\\MERVO", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "log file is in the test directory"},
+      {"", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "No test directory is set"},
+      {"C:\\BBS\\TEMP", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the receive directory"},
+      {"c:\\bbs\\temp\\", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the receive directory"},
+      {"C:\\BBS\\HOLD", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the hold directory"},
+      {"C:\\BBS\\FILES", "C:\\BBS\\HOLD", "c:\\bbs\\files\\", kLog, "test directory is the upload directory"},
+      {"C:\\BBS\\MERVO", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the home directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "C:\\BBS\\TEMP\\TEST\\FILE.LOG",
+       "test directory is the log file's directory"},
+      {"C:\\BBS", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "receive directory lies in the test directory"},
+      {"C:\\", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "receive directory lies in the test directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP\\TEST\\HOLD", "C:\\BBS\\FILES", kLog,
+       "hold directory lies in the test directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\TEMP", kLog, "upload directory is the receive directory"},
   };
+  MakeDirs(tree.test + "/HOLD");
+  WriteHostFile(tree.test + "/HOLD/HELD.ZIP", "held");
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
   WriteHostFile(tree.receive + "/README", "r");
   for (const Case& c : cases) {
     SetText(tree.config.TestDir, c.test);
     SetText(tree.config.HoldDir, c.hold);
-    SetText(tree.config.LogFile, "C:\\BBS\\MERVO\\FILE.LOG");
+    SetText(tree.config.LogFile, c.log);
     WriteConfig(tree);
     RunResult run = RunMervock(tree, {"1", c.upload});
     EXPECT_EQ(run.exitCode, 1) << c.test;
@@ -134,6 +144,7 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
     EXPECT_NE(run.screen.find(c.complaint), std::string::npos) << run.screen;
     EXPECT_EQ(run.caller, "");
     EXPECT_EQ(ListDir(tree.receive), (Names{"BAD.BAT", "README", "TEST"}));
+    EXPECT_EQ(ReadHostFile(tree.test + "/HOLD/HELD.ZIP"), "held");
     EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
   }
 }
