@@ -3,7 +3,9 @@
 // commands, Ctrl-C, the time limit, and two checkers sharing one test
 // directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +22,10 @@ class OutsidePrograms : public ::testing::Test {
   void SetUp() override { tree = MakeBbsTree(); }
   void TearDown() override { RemoveBbsTree(tree); }
   bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
-  // Waits until a script has written its marker, or the checker has ended
-  // without it (it is then still there for WaitMervock).
-  bool AwaitMarker(const std::string& marker, int pid) {
-    while (!HostExists(marker)) {
+  // Waits until a file exists and holds the text, or until the checker has
+  // ended without that (it is then still there for WaitMervock).
+  bool AwaitFile(const std::string& path, const std::string& text, int pid) {
+    while (!HostExists(path) || ReadHostFile(path).find(text) == std::string::npos) {
       siginfo_t info{};
       if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
         return false;
@@ -105,7 +107,7 @@ TEST_F(OutsidePrograms, CtrlCStopsTheRunningEngineAndTheRunGoesOn) {
   WriteHostFile(tree.receive + "/README", "r");
   RunOptions options = InOwnProcessGroup();
   int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, options, tree.root + "/SCREEN.OUT");
-  EXPECT_TRUE(AwaitMarker(tree.util + "/STARTED", pid));
+  EXPECT_TRUE(AwaitFile(tree.util + "/STARTED", "", pid));
   kill(-pid, SIGINT);
   EXPECT_EQ(WaitMervock(pid), 0);
   std::string log = ReadHostFile(tree.home + "/FILE.LOG");
@@ -121,11 +123,25 @@ TEST_F(OutsidePrograms, TerminatingTheCheckerEndsTheRunWithCode255) {
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   RunOptions options = InOwnProcessGroup();
   int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, options, tree.root + "/SCREEN.OUT");
-  EXPECT_TRUE(AwaitMarker(tree.util + "/STARTED", pid));
+  EXPECT_TRUE(AwaitFile(tree.util + "/STARTED", "", pid));
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitMervock(pid), 255);
   kill(-pid, SIGKILL);
   EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
+}
+
+TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
+  // Another node holds the test directory, so the checker waits for it.
+  int held = open(tree.test.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, InOwnProcessGroup(), tree.root + "/SCREEN.OUT");
+  EXPECT_TRUE(AwaitFile(tree.callerDevice, "please wait...", pid));
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitMervock(pid), 255);
+  close(held);
+  EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
+  EXPECT_EQ(ReadHostFile(tree.callerDevice), "\r\n\r\n \r\nUnZIPing GOOD.ZIP, please wait...");
 }
 
 TEST_F(OutsidePrograms, AnEngineOverTheTimeLimitIsKilledAndFails) {
