@@ -14,7 +14,7 @@ using Names = std::vector<std::string>;
 const Names kHostileNames = {
     "*.*", "?.TXT", "a\\b.txt", "-rf", "--help", ".hidden", "...", "x..y", "with blank.txt", "$(touch PWNED).txt",
     "`touch PWNED`", "semi;colon&amp|pipe", "quote'\"s", "line\nbreak", "C:\\BBS\\HOLD\\X.TXT", "%F", "trail.",
-    std::string(200, 'L') + ".txt", "Twin.txt", "TWIN.TXT", "twin.TXT", "\x82t\x82.txt"};
+    std::string(200, 'L') + ".txt", "Twin.txt", "TWIN.TXT", "twin.TXT", "\x82t\x82.txt", "com1.zip", "NUL", "aux", "Con.Txt"};
 
 // Splits the recorder's NUL-separated output.
 Names Records(const std::string& bytes) {
@@ -100,5 +100,21 @@ TEST_F(HostileNames, ARejectedWildcardNameDeletesOnlyItself) {
   EXPECT_FALSE(HostExists(tree.receive + "/?.bat"));
   EXPECT_EQ(ReadHostFile(tree.receive + "/KEEP.ME"), "keep");
   for (const std::string& name : kHostileNames) EXPECT_TRUE(HostExists(tree.receive + "/" + name)) << name;
+  ExpectNothingOutsideTouched();
+}
+
+TEST_F(HostileNames, ArchivesWithHostileNamesAreUnpackedByTheirOwnPath) {
+  tree.config.EngineCount = 1;
+  WriteConfig(tree);
+  for (const std::string& name : kHostileNames) unlink((tree.receive + "/" + name).c_str());
+  const Names archives = {"--help.zip", "-o x.zip", "a b;c$(id).zip", "*.zip", "%F.zip"};
+  for (const std::string& name : archives) MakeZip(tree, name, {{"INSIDE.TXT", name}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  std::size_t passed = 0;
+  for (std::size_t at = 0; (at = run.log.find("passed ZIP test.", at)) != std::string::npos; ++at) ++passed;
+  EXPECT_EQ(passed, archives.size()) << run.log;
+  EXPECT_EQ(Scanned(), Names(archives.size(), tree.test));
+  for (const std::string& name : archives) EXPECT_TRUE(HostExists(tree.files + "/" + name)) << name;
   ExpectNothingOutsideTouched();
 }
