@@ -13,7 +13,6 @@
 namespace {
 
 constexpr char kBell = 7;
-const std::string kSuspectText = "  Suspected virus found in file!  Moving off-line, please wait...";
 
 std::string PathInReceiveDir(const RunState& state, std::string_view name) {
   return JoinText({state.ReceiveDir, "\\", name});
@@ -65,21 +64,30 @@ void RejectFile(RunState& state, std::string_view name) {
   ShowBlankLines(state, 2);
 }
 
-void ScanUnpackedFiles(RunState& state, std::string_view name) {
-  ShowText(state.Display, "    Scanning files for virus, please wait...");
-  LocalLineEnd();
-  int status = RunProgram(ScannerCommand(TextOf(state.Config.VirusScanner), HostPathOf(state.TestDir)));
-  if (status != 0) {
-    ShowLine(state.Display, " ");
-    WriteLogLine(state.Log, ScanFailedLine(name, status));
-    ShowText(state.Display, kSuspectText);
-    HoldFile(state, name);
-    return;
-  }
+int RunScanner(const RunState& state, const std::string& targetHostPath) {
+  return RunProgram(ScannerCommand(TextOf(state.Config.VirusScanner), targetHostPath));
+}
+
+void HoldSuspectFile(RunState& state, std::string_view name) {
+  ShowText(state.Display, "  Suspected virus found in file!  Moving off-line, please wait...");
+  HoldFile(state, name);
+}
+
+void PassScannedFile(RunState& state, std::string_view name) {
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, ScanPassedLine(name));
   MovePassedFile(state, name);
+}
+
+void ScanUnpackedFiles(RunState& state, std::string_view name) {
+  ShowText(state.Display, "    Scanning files for virus, please wait...");
+  LocalLineEnd();
+  int status = RunScanner(state, HostPathOf(state.TestDir));
+  if (status == 0) return PassScannedFile(state, name);
+  ShowLine(state.Display, " ");
+  WriteLogLine(state.Log, ScanFailedLine(name, status));
+  HoldSuspectFile(state, name);
 }
 
 void HoldDamagedArchive(RunState& state, std::string_view name, const std::string& ext, int status) {
@@ -119,17 +127,10 @@ void ScanPlainFile(RunState& state, std::string_view name) {
   ShowLine(state.Display, " ");
   ShowText(state.Display, JoinText({"    Scanning ", name, " for virus, please wait..."}));
   LocalLineEnd();
-  int status = RunProgram(ScannerCommand(TextOf(state.Config.VirusScanner), HostPathOf(PathInReceiveDir(state, name))));
-  if (status != 0) {
-    ShowBlankLines(state, 2);
-    ShowText(state.Display, kSuspectText);
-    HoldFile(state, name);
-    return;
-  }
-  ShowLine(state.Display, "OK");
-  ShowLine(state.Display, " ");
-  WriteLogLine(state.Log, ScanPassedLine(name));
-  MovePassedFile(state, name);
+  int status = RunScanner(state, HostPathOf(PathInReceiveDir(state, name)));
+  if (status == 0) return PassScannedFile(state, name);
+  ShowBlankLines(state, 2);
+  HoldSuspectFile(state, name);
 }
 
 bool Matches(const FixedText<3>& entry, std::string_view ext) { return TextOf(entry) == ext; }

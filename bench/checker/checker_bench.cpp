@@ -26,7 +26,7 @@
 
 #include "checker/file_operations.h"
 #include "checker/run_error.h"
-#include "config/config_record.h"
+#include "config/config_defaults.h"
 #include "platform/dos/dos_path.h"
 
 extern char** environ;
@@ -85,13 +85,9 @@ void MakeTree(const fs::path& root, int n) {
     std::snprintf(name, sizeof name, "F%06d.DAT", i);
     WriteFile(root / "BBS/TEMP" / name, "upload");
   }
-  ConfigRecord config{};
+  ConfigRecord config = DefaultConfigRecord();
   config.CopyUploads = 'N';
-  Store(config.ReceiveDir, "C:\\BBS\\TEMP");
-  Store(config.TestDir, "C:\\BBS\\TEMP\\TEST");
-  Store(config.HoldDir, "C:\\BBS\\HOLD");
   Store(config.HomeDir, "C:\\BBS\\MERVO");
-  Store(config.LogFile, "C:\\BBS\\MERVO\\FILE.LOG");
   Store(config.DelayText, "0");
   Store(config.VirusScanner, "/bin/true");
   WriteFile(root / "BBS/MERVO/MERVOCK.CFG", std::string(reinterpret_cast<const char*>(&config), sizeof config));

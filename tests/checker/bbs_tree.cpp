@@ -12,6 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "config/config_defaults.h"
+
 namespace {
 
 std::string HexOf(const std::string& bytes) {
@@ -55,20 +57,14 @@ void MakeArchive(const BbsTree& tree, const std::string& name, const std::map<st
   for (const auto& member : members) unlink((work + "/" + member.first).c_str());
 }
 
+// The default record, with a home on drive C:, no pause, the scanner
+// wrapper and two real engines.
 void DefaultConfig(BbsTree& tree) {
   ConfigRecord& c = tree.config;
-  c.CopyUploads = 'Y';
-  SetText(c.ReceiveDir, "C:\\BBS\\TEMP");
-  SetText(c.TestDir, "C:\\BBS\\TEMP\\TEST");
-  SetText(c.HoldDir, "C:\\BBS\\HOLD");
+  c = DefaultConfigRecord();
   SetText(c.HomeDir, "C:\\BBS\\MERVO");
-  SetText(c.LogFile, "C:\\BBS\\MERVO\\FILE.LOG");
   SetText(c.DelayText, "0");
-  SetText(c.SystemName, "Riverbend Junction");
   SetText(c.VirusScanner, "C:\\UTIL\\SCAN.SH");
-  c.RejectCount = 2;
-  SetExt(c.RejectExt[0], "BAT");
-  SetExt(c.RejectExt[1], "SYS");
   c.EngineCount = 2;
   SetExt(c.EngineExt[0], "ZIP");
   SetText(c.EngineCmd[0], "/usr/bin/unzip -qq -o %F");

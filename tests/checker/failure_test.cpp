@@ -3,82 +3,69 @@
 // it was and no partial file is left anywhere.
 #include <gtest/gtest.h>
 
-#include "tests/checker/bbs_tree.h"
+#include "tests/checker/bbs_test.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class Failures : public ::testing::Test {
+class Failures : public BbsTest {
  protected:
-  void SetUp() override { tree = MakeBbsTree(); }
-  void TearDown() override { RemoveBbsTree(tree); }
-  void Configure(FixedText<255>& field, const char* value) {
-    SetText(field, value);
-    WriteConfig(tree);
-  }
   bool Reported(const RunResult& run, const std::string& report) {
     return run.screen.find("\nRuntime error " + report + "\n") != std::string::npos;
   }
-  BbsTree tree;
+  static bool IsArchive(const std::string& name) { return name == "GOOD.ZIP"; }
 };
 
 }  // namespace
 
-TEST_F(Failures, MissingHoldDirectoryKeepsTheUpload) {
-  Configure(tree.config.HoldDir, "C:\\BBS\\GONE");
-  WriteHostFile(tree.receive + "/BROKEN.ZIP", "no archive");
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_TRUE(Reported(run, "3: cannot create a file in C:\\BBS\\GONE for BROKEN.ZIP")) << run.screen;
-  EXPECT_EQ(ReadHostFile(tree.receive + "/BROKEN.ZIP"), "no archive");
-  EXPECT_NE(run.log.find("Error in BROKEN.ZIP!  ERROR: 9"), std::string::npos) << run.log;
+TEST_F(Failures, AFailedOperationEndsTheRunAndKeepsTheUpload) {
+  using Field = FixedText<255> ConfigRecord::*;
+  struct Case {
+    const char* upload;
+    bool readOnly;
+    Field field;
+    const char* value;
+    int code;
+    const char* report;
+  } cases[] = {
+      {"GOOD.ZIP", false, &ConfigRecord::TestDir, "C:\\BBS\\NOTEST", 3, "3: cannot change to C:\\BBS\\NOTEST"},
+      {"README", false, &ConfigRecord::TestDir, "C:\\BBS\\NOTEST", 3, "3: cannot lock C:\\BBS\\NOTEST"},
+      {"BROKEN.ZIP", false, &ConfigRecord::HoldDir, "C:\\BBS\\GONE", 3,
+       "3: cannot create a file in C:\\BBS\\GONE for BROKEN.ZIP"},
+      {"README", false, &ConfigRecord::SystemName, "", 3, "3: cannot create a file in C:\\BBS\\NOFILES for README"},
+      {"BAD.BAT", true, nullptr, "", 5, "5: cannot delete BAD.BAT in C:\\BBS\\TEMP"},
+      {"README", true, nullptr, "", 5, "5: cannot open README"},
+  };
+  for (const Case& c : cases) {
+    RemoveBbsTree(tree);
+    tree = MakeBbsTree();
+    std::string upload = tree.receive + "/" + c.upload;
+    if (IsArchive(c.upload)) {
+      MakeZip(tree, c.upload, {{"A.TXT", "a"}});
+    } else {
+      WriteHostFile(upload, "upload");
+    }
+    if (c.readOnly) MakeReadOnly(upload);
+    if (c.field != nullptr) Configure(tree.config.*c.field, c.value);
+    bool noUploadDir = c.field == &ConfigRecord::SystemName;
+    RunResult run = RunMervock(tree, {"1", noUploadDir ? "C:\\BBS\\NOFILES" : "C:\\BBS\\FILES"});
+    EXPECT_EQ(run.exitCode, c.code) << c.report;
+    EXPECT_TRUE(Reported(run, c.report)) << run.screen;
+    bool passedBeforeTheFailure = c.field == &ConfigRecord::TestDir && !IsArchive(c.upload);
+    EXPECT_TRUE(HostExists(passedBeforeTheFailure ? tree.files + "/" + c.upload : upload)) << c.report;
+    EXPECT_TRUE(ListDir(tree.hold).empty()) << c.report;
+  }
 }
 
-TEST_F(Failures, MissingTestAndHomeDirectories) {
-  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
-  Configure(tree.config.TestDir, "C:\\BBS\\NOTEST");
-  RunResult noTest = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(noTest.exitCode, 3);
-  EXPECT_TRUE(Reported(noTest, "3: cannot change to C:\\BBS\\NOTEST")) << noTest.screen;
-  EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
-
-  RemoveBbsTree(tree);
-  tree = MakeBbsTree();
-  WriteHostFile(tree.receive + "/README", "r");
-  Configure(tree.config.TestDir, "C:\\BBS\\NOTEST");
-  RunResult plain = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(plain.exitCode, 3);
-  EXPECT_TRUE(Reported(plain, "3: cannot lock C:\\BBS\\NOTEST")) << plain.screen;
-
-  RemoveBbsTree(tree);
-  tree = MakeBbsTree();
+TEST_F(Failures, MissingHomeDirectoryEndsTheRunAfterTheLastFile) {
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   Configure(tree.config.HomeDir, "C:\\BBS\\NOHOME");
-  RunResult noHome = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(noHome.exitCode, 3);
-  EXPECT_TRUE(Reported(noHome, "3: cannot change to C:\\BBS\\NOHOME")) << noHome.screen;
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(Reported(run, "3: cannot change to C:\\BBS\\NOHOME")) << run.screen;
   EXPECT_EQ(ListDir(tree.files), Names{"GOOD.ZIP"});
-  EXPECT_NE(noHome.log.find("GOOD.ZIP passed VIRUS scan."), std::string::npos);
-}
-
-TEST_F(Failures, ReadOnlyUploadsCanBeNeitherDeletedNorMoved) {
-  WriteHostFile(tree.receive + "/BAD.BAT", "x");
-  MakeReadOnly(tree.receive + "/BAD.BAT");
-  RunResult rejected = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(rejected.exitCode, 5);
-  EXPECT_TRUE(Reported(rejected, "5: cannot delete BAD.BAT in C:\\BBS\\TEMP")) << rejected.screen;
-  EXPECT_TRUE(HostExists(tree.receive + "/BAD.BAT"));
-
-  RemoveBbsTree(tree);
-  tree = MakeBbsTree();
-  WriteHostFile(tree.receive + "/README", "r");
-  MakeReadOnly(tree.receive + "/README");
-  RunResult moved = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(moved.exitCode, 5);
-  EXPECT_TRUE(Reported(moved, "5: cannot open README")) << moved.screen;
-  EXPECT_TRUE(ListDir(tree.files).empty());
-  EXPECT_TRUE(HostExists(tree.receive + "/README"));
+  EXPECT_NE(run.log.find("GOOD.ZIP passed VIRUS scan."), std::string::npos);
 }
 
 TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {

@@ -11,17 +11,32 @@
 
 #include <algorithm>
 
-#include "tests/checker/bbs_tree.h"
+#include "tests/checker/bbs_test.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class OutsidePrograms : public ::testing::Test {
+class OutsidePrograms : public BbsTest {
  protected:
-  void SetUp() override { tree = MakeBbsTree(); }
-  void TearDown() override { RemoveBbsTree(tree); }
   bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
+  // A run over GOOD.ZIP and README with the given ZIP engine and scanner.
+  RunResult RunArchiveAndPlainFileWith(const std::string& engineCmd, const std::string& scanner) {
+    SetText(tree.config.EngineCmd[0], engineCmd);
+    SetText(tree.config.VirusScanner, scanner);
+    WriteConfig(tree);
+    MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+    WriteHostFile(tree.receive + "/README", "r");
+    return RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  }
+  // An engine that never ends, after it has left C:\UTIL\STARTED, and an
+  // archive for it.
+  void UseHangingEngine() {
+    WriteScript(tree, "HANG.SH", "touch \"$(dirname \"$0\")/STARTED\"\nexec sleep 600\n");
+    SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
+    WriteConfig(tree);
+    MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  }
   // Waits until a file exists and holds the text, or until the checker has
   // ended without that (it is then still there for WaitMervock).
   bool AwaitFile(const std::string& path, const std::string& text, int pid) {
@@ -34,19 +49,13 @@ class OutsidePrograms : public ::testing::Test {
     }
     return true;
   }
-  BbsTree tree;
 };
 
 }  // namespace
 
 TEST_F(OutsidePrograms, ProgramsThatCannotStartFailTheirTest) {
   WriteHostFile(tree.util + "/NOEXEC.SH", "#!/bin/sh\nexit 0\n");
-  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\NOEXEC.SH %F");
-  SetText(tree.config.VirusScanner, "C:\\UTIL\\MISSING.EXE /NOMEM");
-  WriteConfig(tree);
-  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
-  WriteHostFile(tree.receive + "/README", "r");
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  RunResult run = RunArchiveAndPlainFileWith("C:\\UTIL\\NOEXEC.SH %F", "C:\\UTIL\\MISSING.EXE /NOMEM");
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "Error in GOOD.ZIP!  ERROR: 126")) << run.log;
   EXPECT_EQ(ListDir(tree.hold), (Names{"GOOD.ZIP", "README"}));
@@ -55,12 +64,7 @@ TEST_F(OutsidePrograms, ProgramsThatCannotStartFailTheirTest) {
 
 TEST_F(OutsidePrograms, CommandsWithoutOptionsOrMarker) {
   WriteScript(tree, "ONLY.SH", "[ $# -eq 1 ] && [ -f \"$1\" ]\n");
-  SetText(tree.config.EngineCmd[0], "/usr/bin/unzip -qq -o");
-  SetText(tree.config.VirusScanner, "C:\\UTIL\\ONLY.SH");
-  WriteConfig(tree);
-  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
-  WriteHostFile(tree.receive + "/README", "r");
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  RunResult run = RunArchiveAndPlainFileWith("/usr/bin/unzip -qq -o", "C:\\UTIL\\ONLY.SH");
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "GOOD.ZIP passed ZIP test.")) << run.log;
   EXPECT_TRUE(LogHas(run, "README passed VIRUS scan.")) << run.log;
@@ -100,10 +104,7 @@ TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
 }
 
 TEST_F(OutsidePrograms, CtrlCStopsTheRunningEngineAndTheRunGoesOn) {
-  WriteScript(tree, "HANG.SH", "touch \"$(dirname \"$0\")/STARTED\"\nexec sleep 600\n");
-  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
-  WriteConfig(tree);
-  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  UseHangingEngine();
   WriteHostFile(tree.receive + "/README", "r");
   RunOptions options = InOwnProcessGroup();
   int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, options, tree.root + "/SCREEN.OUT");
@@ -117,10 +118,7 @@ TEST_F(OutsidePrograms, CtrlCStopsTheRunningEngineAndTheRunGoesOn) {
 }
 
 TEST_F(OutsidePrograms, TerminatingTheCheckerEndsTheRunWithCode255) {
-  WriteScript(tree, "HANG.SH", "touch \"$(dirname \"$0\")/STARTED\"\nexec sleep 600\n");
-  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
-  WriteConfig(tree);
-  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  UseHangingEngine();
   RunOptions options = InOwnProcessGroup();
   int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, options, tree.root + "/SCREEN.OUT");
   EXPECT_TRUE(AwaitFile(tree.util + "/STARTED", "", pid));
@@ -145,10 +143,7 @@ TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
 }
 
 TEST_F(OutsidePrograms, AnEngineOverTheTimeLimitIsKilledAndFails) {
-  WriteScript(tree, "HANG.SH", "exec sleep 600\n");
-  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
-  WriteConfig(tree);
-  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  UseHangingEngine();
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_TIMEOUT", "1"));
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   std::size_t at = run.log.find("Error in GOOD.ZIP!  ERROR: ");

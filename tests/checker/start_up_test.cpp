@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/checker/bbs_tree.h"
+#include "tests/checker/bbs_test.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class StartUp : public ::testing::Test {
- protected:
-  void SetUp() override { tree = MakeBbsTree(); }
-  void TearDown() override { RemoveBbsTree(tree); }
-  BbsTree tree;
-};
+using StartUp = BbsTest;
 
 }  // namespace
 
@@ -51,8 +46,7 @@ TEST_F(StartUp, AComPortThatIsNoNumberMeansNoPort) {
 
 TEST_F(StartUp, BadDelaySettingStopsWithCodeTwo) {
   for (const char* delay : {"", "1000 ", "1 sec", "-1", "70000"}) {
-    SetText(tree.config.DelayText, delay);
-    WriteConfig(tree);
+    Configure(tree.config.DelayText, delay);
     RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
     EXPECT_EQ(run.exitCode, 2) << '"' << delay << '"';
     EXPECT_EQ(run.screen, "Error with time delay setting, run setup.\n");
@@ -68,8 +62,7 @@ TEST_F(StartUp, AShortConfigurationFileLeavesTheRestEmpty) {
 }
 
 TEST_F(StartUp, EmptyReceiveDirectoryShowsTwoEmptyLinesAndLogsNothing) {
-  SetText(tree.config.DelayText, "   0");
-  WriteConfig(tree);
+  Configure(tree.config.DelayText, "   0");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.screen, "\n\n");
@@ -79,8 +72,7 @@ TEST_F(StartUp, EmptyReceiveDirectoryShowsTwoEmptyLinesAndLogsNothing) {
 }
 
 TEST_F(StartUp, EmptyLogFileSendsTheLinesToTheScreen) {
-  SetText(tree.config.LogFile, "");
-  WriteConfig(tree);
+  Configure(tree.config.LogFile, "");
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
   RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, FixedClock());
   EXPECT_EQ(run.exitCode, 0);
@@ -96,9 +88,7 @@ TEST_F(StartUp, ASingleParameterMovesPassedFilesToTheRoot) {
 }
 
 TEST_F(StartUp, MissingReceiveDirectoryIsErrorThree) {
-  SetText(tree.config.ReceiveDir, "C:\\BBS\\NOPE");
-  SetText(tree.config.TestDir, "C:\\BBS\\TEMP\\TEST");
-  WriteConfig(tree);
+  Configure(tree.config.ReceiveDir, "C:\\BBS\\NOPE");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.caller, "\r\n\r\n");
