@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::string_view kLocalLineEnd = "\n";
+
 std::string PortName(int comPort) { return "COM" + std::to_string(comPort); }
 
 void SendToCaller(CallerDisplay& display, std::string_view bytes) {
@@ -27,12 +29,14 @@ void CloseCallerPort(CallerDisplay& display) {
   Check(host::CloseCallerDevice(display.CallerPort), "cannot close the caller's port");
 }
 
+// The text and the local line end reach the screen in one piece.
 void ShowLine(CallerDisplay& display, std::string_view text) {
   std::string line(text);
   line += "\r\n";
   SendToCaller(display, line);
-  ScreenWrite(text);
-  LocalLineEnd();
+  line.resize(text.size());
+  line += kLocalLineEnd;
+  ScreenWrite(line);
 }
 
 void ShowText(CallerDisplay& display, std::string_view text) {
@@ -42,4 +46,4 @@ void ShowText(CallerDisplay& display, std::string_view text) {
 
 void ScreenWrite(std::string_view text) { host::WriteLocalScreen(text); }
 
-void LocalLineEnd() { host::WriteLocalScreen("\n"); }
+void LocalLineEnd() { host::WriteLocalScreen(kLocalLineEnd); }
