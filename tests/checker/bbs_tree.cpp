@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -147,6 +148,12 @@ RunOptions FixedClockThroughFifo(const std::string& fifo) {
   return options;
 }
 
+RunOptions FixedClockOnATerminal() {
+  RunOptions options = FixedClock();
+  options.terminalCaller = true;
+  return options;
+}
+
 RunOptions WithEnv(const std::string& name, const std::string& value) {
   RunOptions options;
   options.env[name] = value;
@@ -178,7 +185,9 @@ int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, cons
     if (chdir(tree.home.c_str()) != 0) _exit(126);
     int out = open(screenFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = open("/dev/null", O_RDONLY);
+    int errors = open((screenFile + ".ERR").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
+    dup2(errors, 2);
     dup2(null, 0);
     SetChildEnvironment(tree, options);
     if (options.fileSizeLimit > 0) {
@@ -203,8 +212,8 @@ int WaitMervock(int pid) {
 
 namespace {
 
-// Reads the FIFO until the checker has ended and nothing more is in it.
-std::string DrainFifoUntilExit(int fd, int pid, int& exitCode) {
+// Reads the caller's end until the checker has ended and nothing more is in it.
+std::string DrainUntilExit(int fd, int pid, int& exitCode) {
   std::string bytes;
   char buffer[4096];
   bool ended = false;
@@ -220,8 +229,37 @@ std::string DrainFifoUntilExit(int fd, int pid, int& exitCode) {
       ended = true;
     }
   }
-  close(fd);
   return bytes;
+}
+
+std::string CallerThroughFifo(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
+                              const std::string& screenFile, int& exitCode) {
+  mkfifo(options.fifoReader.c_str(), 0600);
+  int fd = open(options.fifoReader.c_str(), O_RDONLY | O_NONBLOCK);
+  std::string caller = DrainUntilExit(fd, StartMervock(tree, args, options, screenFile), exitCode);
+  close(fd);
+  return caller;
+}
+
+// The caller's line is a pseudo-terminal, set raw as a BBS sets its lines.
+std::string CallerOnTerminal(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
+                             const std::string& screenFile, int& exitCode) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  grantpt(master);
+  unlockpt(master);
+  std::string terminal = ptsname(master);
+  int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);  // kept open: the master then never hangs up
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  RunOptions onTerminal = options;
+  onTerminal.env["MERVO_COM1"] = terminal;
+  std::string caller = DrainUntilExit(master, StartMervock(tree, args, onTerminal, screenFile), exitCode);
+  close(slave);
+  close(master);
+  return caller;
 }
 
 }  // namespace
@@ -231,10 +269,9 @@ RunResult RunMervock(const BbsTree& tree, const std::vector<std::string>& args, 
   WriteHostFile(tree.callerDevice, "");
   RunResult result;
   if (!options.fifoReader.empty()) {
-    mkfifo(options.fifoReader.c_str(), 0600);
-    int fd = open(options.fifoReader.c_str(), O_RDONLY | O_NONBLOCK);
-    int pid = StartMervock(tree, args, options, screenFile);
-    result.caller = DrainFifoUntilExit(fd, pid, result.exitCode);
+    result.caller = CallerThroughFifo(tree, args, options, screenFile, result.exitCode);
+  } else if (options.terminalCaller) {
+    result.caller = CallerOnTerminal(tree, args, options, screenFile, result.exitCode);
   } else {
     result.exitCode = WaitMervock(StartMervock(tree, args, options, screenFile));
     result.caller = ReadHostFile(tree.callerDevice);

@@ -45,10 +45,12 @@ struct RunOptions {
   long fileSizeLimit = 0;      // bytes, 0 for none
   bool ownProcessGroup = false;
   std::string fifoReader;      // when set, the caller's device is this FIFO
+  bool terminalCaller = false; // the caller's device is a pseudo-terminal in raw mode
 };
 
 RunOptions FixedClock();
 RunOptions FixedClockThroughFifo(const std::string& fifo);
+RunOptions FixedClockOnATerminal();
 RunOptions WithEnv(const std::string& name, const std::string& value);
 RunOptions WithFileSizeLimit(long bytes);
 RunOptions InOwnProcessGroup();

@@ -114,6 +114,12 @@ TEST_F(RunPaths, TheCallerReadsThroughAFifo) {
   EXPECT_EQ(run.caller, ExpectedCaller(true));
 }
 
+TEST_F(RunPaths, TheCallerReadsOnATerminal) {
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, FixedClockOnATerminal());
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(run.caller, ExpectedCaller(true));
+}
+
 TEST_F(RunPaths, ASecondRunAddsToTheLogAfterItsEndOfFileMark) {
   WriteHostFile(tree.home + "/FILE.LOG", "earlier\r\n\x1a");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, FixedClock());
