@@ -63,40 +63,55 @@ std::string DosFormOf(const Location& location) {
   return text;
 }
 
+// The part both resolutions share: the walk to the directory that holds the
+// last name, with `.`, `..` and device names settled on the way. `done` is
+// set when that already gives the answer.
+struct LastName {
+  bool done = false;
+  HostPath result;
+  std::string hostDir;
+  std::string name;
+};
+
+LastName WalkToLastName(std::string_view dosPath) {
+  LastName last;
+  PathEnd end = WalkToLast(dosPath);
+  last.done = true;
+  if (end.error != kOk) {
+    last.result = Failed(end.error);
+  } else if (IsDirectoryReference(end.last)) {
+    StepToReference(end.directory, end.last);
+    last.result = AtHost(HostPathOf(end.directory));
+  } else if (Device device = DeviceOfName(end.last); device != Device::None) {
+    last.result = DeviceAt(device);
+  } else {
+    last.done = false;
+    last.hostDir = HostPathOf(end.directory);
+    last.name = std::move(end.last);
+  }
+  return last;
+}
+
 }  // namespace
 
 HostPath ResolveExisting(std::string_view dosPath) {
   if (dosPath.empty()) return Failed(kFileNotFound);
-  PathEnd end = WalkToLast(dosPath);
-  if (end.error != kOk) return Failed(end.error);
-  if (IsDirectoryReference(end.last)) {
-    StepToReference(end.directory, end.last);
-    return AtHost(HostPathOf(end.directory));
-  }
-  Device device = DeviceOfName(end.last);
-  if (device != Device::None) return DeviceAt(device);
-  std::string hostDir = HostPathOf(end.directory);
-  Entry entry = FindEntry(hostDir, end.last);
+  LastName last = WalkToLastName(dosPath);
+  if (last.done) return last.result;
+  Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error != kOk) return Failed(entry.error);
-  return AtHost(JoinHost(hostDir, entry.hostName));
+  return AtHost(JoinHost(last.hostDir, entry.hostName));
 }
 
 HostPath ResolveForCreate(std::string_view dosPath) {
   if (dosPath.empty()) return Failed(kPathNotFound);
-  PathEnd end = WalkToLast(dosPath);
-  if (end.error != kOk) return Failed(end.error);
-  if (IsDirectoryReference(end.last)) {
-    StepToReference(end.directory, end.last);
-    return AtHost(HostPathOf(end.directory));
-  }
-  Device device = DeviceOfName(end.last);
-  if (device != Device::None) return DeviceAt(device);
-  if (!IsCreatableName(end.last)) return Failed(kPathNotFound);
-  std::string hostDir = HostPathOf(end.directory);
-  Entry entry = FindEntry(hostDir, end.last);
-  if (entry.error == kOk) return AtHost(JoinHost(hostDir, entry.hostName));
+  LastName last = WalkToLastName(dosPath);
+  if (last.done) return last.result;
+  if (!IsCreatableName(last.name)) return Failed(kPathNotFound);
+  Entry entry = FindEntry(last.hostDir, last.name);
+  if (entry.error == kOk) return AtHost(JoinHost(last.hostDir, entry.hostName));
   if (entry.error != kFileNotFound) return Failed(entry.error);
-  return AtHost(JoinHost(hostDir, UpperAscii(end.last)));
+  return AtHost(JoinHost(last.hostDir, UpperAscii(last.name)));
 }
 
 HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName) {
