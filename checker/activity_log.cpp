@@ -6,6 +6,7 @@
 #include "checker/run_error.h"
 #include "platform/dos/atomic_replace.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/host/dir_lock.h"
 #include "platform/host/local_screen.h"
 #include "shared/file_exists.h"
@@ -41,10 +42,16 @@ int AppendBytes(ActivityLog& log, const std::string& bytes) {
   return code;
 }
 
+// The log's directory as a full path: the checker changes directories while
+// it writes, and a relative name is meant from where the log was opened.
 std::string DirectoryToLock(std::string_view logFile) {
   std::string directory = DirectoryOf(logFile);
-  if (directory.empty() || directory.back() == ':') directory += ".";
-  return directory;
+  bool fromRoot = !directory.empty() && (directory[0] == '\\' || directory[0] == '/');
+  bool fromDriveRoot = directory.size() >= 3 && directory[1] == ':' && directory[2] == '\\';
+  if (fromRoot || fromDriveRoot) return directory;
+  if (!directory.empty() && directory.back() == ':') return directory + ".";
+  std::string here = dos::CurrentDirectory();
+  return directory.empty() ? here : here + "\\" + directory;
 }
 
 void CutEndOfFileMark(ActivityLog& log) {

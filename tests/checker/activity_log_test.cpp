@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/run_error.h"
+#include "platform/dos/dos_path.h"
 #include "tests/checker/drive_c.h"
 
 namespace {
@@ -72,4 +73,19 @@ TEST(ActivityLog, MissingDirectoryOrADirectoryEndsTheRun) {
   MakeDirs(HostOf("C:\\DIRLOG\\FILE.LOG"));
   EXPECT_EQ(OpenFailure("C:\\NODIR\\FILE.LOG"), 3);
   EXPECT_NE(OpenFailure("C:\\DIRLOG\\FILE.LOG"), 0);
+}
+
+TEST(ActivityLog, ARelativeLogIsLockedWhereItWasOpened) {
+  MakeDirs(HostOf("C:\\RELLOG\\SUB"));
+  MakeDirs(HostOf("C:\\ELSEWHERE"));
+  ASSERT_EQ(dos::ChangeDirectory("C:\\RELLOG"), 0);
+  ActivityLog log;
+  OpenActivityLog(log, "SUB\\FILE.LOG");
+  EXPECT_EQ(log.Directory, "C:\\RELLOG\\SUB");
+  ASSERT_EQ(dos::ChangeDirectory("C:\\ELSEWHERE"), 0);
+  WriteLogLine(log, "line");
+  CloseActivityLog(log);
+  EXPECT_EQ(ReadHostFile(HostOf("C:\\RELLOG") + "/SUB/FILE.LOG"), "line\r\n");
+  EXPECT_EQ(LogDirectory("C:\\BBS\\FILE.LOG"), "C:\\BBS");
+  EXPECT_EQ(LogDirectory(""), "");
 }
