@@ -30,27 +30,12 @@ constexpr const char* kUsage =
     "Names: CopyUploads ReceiveDir TestDir HoldDir HomeDir LogFile DelayText SystemName\n"
     "       VirusScanner RejectExt EngineCount EngineExt.N EngineCmd.N (N = 1 to 10)\n";
 
-std::string DosErrorText(int error) {
-  switch (error) {
-    case dos::kFileNotFound: return "file not found";
-    case dos::kPathNotFound: return "path not found";
-    case dos::kTooManyOpenFiles: return "too many open files";
-    case dos::kAccessDenied: return "access denied";
-    case dos::kInvalidDrive: return "invalid drive";
-    case dos::kShortRead: return "short read";
-    case dos::kShortWrite: return "disk full or short write";
-    default: break;
-  }
-  if (error > dos::kCriticalBase) return "device fault";
-  return "error";
-}
-
 void Complain(const std::string& message) {
   std::fprintf(stderr, "mervocfg: %s\n", message.c_str());
 }
 
 int FileFailure(std::string_view what, std::string_view file, int error) {
-  Complain(std::string(what) + " " + std::string(file) + ": " + DosErrorText(error) +
+  Complain(std::string(what) + " " + std::string(file) + ": " + dos::DosErrorText(error) +
            " (DOS error " + std::to_string(error) + ")");
   return kExitFile;
 }

@@ -2,15 +2,10 @@
 
 #include "platform/dos/dos_error.h"
 
+// As a sentence for the prompt windows. Creating a directory under a name
+// that is missing on the way is a missing path, whichever number says so.
 std::string DosErrorText(int error) {
-  switch (error) {
-    case dos::kFileNotFound:
-    case dos::kPathNotFound: return "Path not found.";
-    case dos::kTooManyOpenFiles: return "Too many open files.";
-    case dos::kAccessDenied: return "Access denied.";
-    case dos::kInvalidDrive: return "Invalid drive.";
-    case dos::kShortWrite: return "Disk full.";
-    case dos::kGeneralFailure: return "General failure.";
-    default: return "DOS error " + std::to_string(error) + ".";
-  }
+  std::string text = dos::DosErrorText(error == dos::kFileNotFound ? dos::kPathNotFound : error);
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text + ".";
 }

@@ -42,4 +42,24 @@ int ErrorFromErrno(int err) {
   }
 }
 
+std::string DosErrorText(int error) {
+  switch (error) {
+    case kFileNotFound: return "file not found";
+    case kPathNotFound: return "path not found";
+    case kTooManyOpenFiles: return "too many open files";
+    case kAccessDenied: return "access denied";
+    case kInvalidHandle: return "invalid handle";
+    case kInvalidDrive: return "invalid drive";
+    case kNotSameDevice: return "not same device";
+    case kShortRead: return "short read";
+    case kShortWrite: return "disk full";
+    case kWriteProtected: return "write-protected disk";
+    case kDriveNotReady: return "drive not ready";
+    case kGeneralFailure: return "general failure";
+    default: break;
+  }
+  if (error > kCriticalBase) return "device fault";
+  return "DOS error " + std::to_string(error);
+}
+
 }  // namespace dos

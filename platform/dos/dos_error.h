@@ -2,6 +2,8 @@
 // Every operation of the file-system layer returns 0 or one of these.
 #pragma once
 
+#include <string>
+
 namespace dos {
 
 inline constexpr int kOk = 0;
@@ -22,5 +24,8 @@ inline constexpr int kGeneralFailure = kCriticalBase + 0x0C;  // 162
 
 // Maps a host errno to its DOS number (the one table of the mapping).
 int ErrorFromErrno(int err);
+
+// What a DOS error number means, in a few lower-case words ("access denied").
+std::string DosErrorText(int error);
 
 }  // namespace dos
