@@ -4,47 +4,16 @@
 
 #include "checker/path_parts.h"
 #include "checker/run_error.h"
-#include "platform/dos/atomic_replace.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
-#include "platform/host/dir_lock.h"
 #include "platform/host/local_screen.h"
 #include "shared/file_exists.h"
 
 namespace {
 
-// The log becomes its first `size` bytes, rewritten whole (this only
-// happens when the log ends in an end-of-file mark).
-void KeepBytesBefore(ActivityLog& log, std::uint64_t size) {
-  std::string kept(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  Check(dos::SeekFile(log.File, 0), "cannot seek in " + log.Path);
-  Check(dos::ReadBlock(log.File, kept.data(), kept.size(), got), "cannot read " + log.Path);
-  Check(got == kept.size() ? 0 : dos::kShortRead, "cannot read " + log.Path);
-  Check(dos::CloseFile(log.File), "cannot close " + log.Path);
-  Check(dos::ReplaceFileAtomically(log.Path, kept.data(), kept.size()), "cannot cut the end-of-file mark of " + log.Path);
-  Check(dos::OpenFile(log.Path, log.File), "cannot open the log " + log.Path);
-}
-
-// Each line goes to the end of the file as it is now, in one write, with
-// the log's directory locked so that the checkers of other nodes sharing
-// the log neither mix their lines with it nor write over it.
-int AppendBytes(ActivityLog& log, const std::string& bytes) {
-  host::DirectoryLock lock;
-  int code = host::LockDirectory(log.Directory, lock);
-  std::uint64_t size = 0;
-  std::size_t written = 0;
-  if (code == 0) code = dos::FileSize(log.File, size);
-  if (code == 0) code = dos::SeekFile(log.File, size);
-  if (code == 0) code = dos::WriteBlock(log.File, bytes.data(), bytes.size(), written);
-  if (code == 0 && written != bytes.size()) code = dos::kShortWrite;
-  host::UnlockDirectory(lock);
-  return code;
-}
-
 // The log's directory as a full path: the checker changes directories while
-// it writes, and a relative name is meant from where the log was opened.
-std::string DirectoryToLock(std::string_view logFile) {
+// it runs, and a relative name is meant from where the log was opened.
+std::string FullDirectoryOf(std::string_view logFile) {
   std::string directory = DirectoryOf(logFile);
   bool fromRoot = !directory.empty() && (directory[0] == '\\' || directory[0] == '/');
   bool fromDriveRoot = directory.size() >= 3 && directory[1] == ':' && directory[2] == '\\';
@@ -54,40 +23,61 @@ std::string DirectoryToLock(std::string_view logFile) {
   return directory.empty() ? here : here + "\\" + directory;
 }
 
-void CutEndOfFileMark(ActivityLog& log) {
+// New lines replace an end-of-file mark within the log's last 128 bytes:
+// the file is cut back to the first such mark. The log's own lock keeps
+// the checkers of other nodes from adding a line meanwhile.
+int CutEndOfFileMark(ActivityLog& log) {
   std::uint64_t size = 0;
-  Check(dos::FileSize(log.File, size), "cannot read the size of " + log.Path);
+  int code = dos::FileSize(log.File, size);
+  if (code != 0) return code;
   std::uint64_t tailStart = size > kMarkWindow ? size - kMarkWindow : 0;
   char tail[kMarkWindow];
   std::size_t got = 0;
-  Check(dos::SeekFile(log.File, tailStart), "cannot seek in " + log.Path);
-  Check(dos::ReadBlock(log.File, tail, static_cast<std::size_t>(size - tailStart), got),
-        "cannot read " + log.Path);
+  code = dos::SeekFile(log.File, tailStart);
+  if (code == 0) code = dos::ReadBlock(log.File, tail, static_cast<std::size_t>(size - tailStart), got);
+  if (code != 0) return code;
   const void* mark = std::memchr(tail, kEndOfFileMark, got);
-  if (mark == nullptr) return;
+  if (mark == nullptr) return 0;
   std::size_t markAt = static_cast<std::size_t>(static_cast<const char*>(mark) - tail);
-  KeepBytesBefore(log, tailStart + markAt);
+  return dos::TruncateFile(log.File, tailStart + markAt);
+}
+
+int CutEndOfFileMarkLocked(ActivityLog& log) {
+  int code = dos::LockFile(log.File);
+  if (code == 0) code = CutEndOfFileMark(log);
+  dos::UnlockFile(log.File);
+  return code;
+}
+
+// Each line reaches the end of the file in one write, at once; the file was
+// opened for appending, so lines of several nodes never mix.
+int AppendBytes(ActivityLog& log, const std::string& bytes) {
+  std::size_t written = 0;
+  int code = dos::LockFile(log.File);
+  if (code == 0) code = dos::WriteBlock(log.File, bytes.data(), bytes.size(), written);
+  dos::UnlockFile(log.File);
+  if (code == 0 && written != bytes.size()) code = dos::kShortWrite;
+  return code;
 }
 
 }  // namespace
 
 std::string LogDirectory(std::string_view logFile) {
-  return logFile.empty() ? "" : DirectoryToLock(logFile);
+  return logFile.empty() ? "" : FullDirectoryOf(logFile);
 }
 
 void OpenActivityLog(ActivityLog& log, std::string_view logFile) {
   log.Path = std::string(logFile);
-  log.Directory = DirectoryToLock(logFile);
   if (logFile.empty()) {
     log.ToScreen = true;
     return;
   }
   if (FileExists(logFile)) {
-    Check(dos::OpenFile(logFile, log.File), "cannot open the log " + log.Path);
+    Check(dos::OpenFileForAppend(logFile, log.File), "cannot open the log " + log.Path);
     log.IsOpen = true;
-    CutEndOfFileMark(log);
+    Check(CutEndOfFileMarkLocked(log), "cannot cut the end-of-file mark of " + log.Path);
   } else {
-    Check(dos::CreateFile(logFile, log.File), "cannot create the log " + log.Path);
+    Check(dos::CreateFileForAppend(logFile, log.File), "cannot create the log " + log.Path);
     log.IsOpen = true;
   }
 }

@@ -14,7 +14,6 @@ struct ActivityLog {
   bool IsOpen = false;
   dos::DosFile File{};
   std::string Path;
-  std::string Directory;  // locked while a line is added, against other nodes
 };
 
 inline constexpr char kEndOfFileMark = 26;

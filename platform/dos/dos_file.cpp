@@ -1,6 +1,7 @@
 #include "platform/dos/dos_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,15 @@ int OpenFile(std::string_view dosPath, DosFile& file) {
   return OpenHost(ResolveExisting(dosPath), 0, file);
 }
 
+int OpenFileForAppend(std::string_view dosPath, DosFile& file) {
+  return OpenHost(ResolveExisting(dosPath), O_APPEND, file);
+}
+
+int CreateFileForAppend(std::string_view dosPath, DosFile& file) {
+  IgnoreFileSizeSignal();
+  return OpenHost(ResolveForCreate(dosPath), O_CREAT | O_APPEND, file);
+}
+
 int CreateFile(std::string_view dosPath, DosFile& file) {
   IgnoreFileSizeSignal();
   return OpenHost(ResolveForCreate(dosPath), O_CREAT | O_TRUNC, file);
@@ -127,6 +137,23 @@ int CloseFile(DosFile& file) {
   int rc = close(file.fd);
   file.fd = -1;
   return rc == 0 ? kOk : ErrorFromErrno(errno);
+}
+
+int TruncateFile(DosFile& file, std::uint64_t size) {
+  if (file.device != Device::None) return kOk;
+  return ftruncate(file.fd, static_cast<off_t>(size)) == 0 ? kOk : ErrorFromErrno(errno);
+}
+
+int LockFile(DosFile& file) {
+  if (file.device != Device::None) return kOk;
+  while (flock(file.fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return ErrorFromErrno(errno);
+  }
+  return kOk;
+}
+
+void UnlockFile(DosFile& file) {
+  if (file.device == Device::None) flock(file.fd, LOCK_UN);
 }
 
 }  // namespace dos

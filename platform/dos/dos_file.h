@@ -19,6 +19,13 @@ struct DosFile {
 
 int OpenFile(std::string_view dosPath, DosFile& file);    // read/write; read-only file: 5
 int CreateFile(std::string_view dosPath, DosFile& file);  // existing file truncated
+// Opens an existing file like OpenFile, but every write goes to the end of
+// the file as it is at that moment, in one piece: several processes may add
+// lines to one file without writing over each other.
+int OpenFileForAppend(std::string_view dosPath, DosFile& file);
+// Creates a file to append to; one that another process created a moment
+// ago is opened as it is, never truncated.
+int CreateFileForAppend(std::string_view dosPath, DosFile& file);
 // Reads up to count bytes; fewer at the end of the file is no error here
 // (got tells; callers that need the full count report 100).
 int ReadBlock(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
@@ -27,5 +34,11 @@ int WriteBlock(DosFile& file, const void* buffer, std::size_t count, std::size_t
 int SeekFile(DosFile& file, std::uint64_t position);
 int FileSize(DosFile& file, std::uint64_t& size);
 int CloseFile(DosFile& file);
+// Cuts the file back to its first `size` bytes.
+int TruncateFile(DosFile& file, std::uint64_t size);
+// An exclusive lock on the file itself, held until UnlockFile or the close;
+// it binds only processes that ask for it too. Devices need none.
+int LockFile(DosFile& file);
+void UnlockFile(DosFile& file);
 
 }  // namespace dos

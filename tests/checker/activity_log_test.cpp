@@ -75,17 +75,41 @@ TEST(ActivityLog, MissingDirectoryOrADirectoryEndsTheRun) {
   EXPECT_NE(OpenFailure("C:\\DIRLOG\\FILE.LOG"), 0);
 }
 
-TEST(ActivityLog, ARelativeLogIsLockedWhereItWasOpened) {
+TEST(ActivityLog, ARelativeLogStaysWhereItWasOpened) {
   MakeDirs(HostOf("C:\\RELLOG\\SUB"));
   MakeDirs(HostOf("C:\\ELSEWHERE"));
   ASSERT_EQ(dos::ChangeDirectory("C:\\RELLOG"), 0);
   ActivityLog log;
   OpenActivityLog(log, "SUB\\FILE.LOG");
-  EXPECT_EQ(log.Directory, "C:\\RELLOG\\SUB");
+  EXPECT_EQ(LogDirectory("SUB\\FILE.LOG"), "C:\\RELLOG\\SUB");
   ASSERT_EQ(dos::ChangeDirectory("C:\\ELSEWHERE"), 0);
   WriteLogLine(log, "line");
   CloseActivityLog(log);
   EXPECT_EQ(ReadHostFile(HostOf("C:\\RELLOG") + "/SUB/FILE.LOG"), "line\r\n");
   EXPECT_EQ(LogDirectory("C:\\BBS\\FILE.LOG"), "C:\\BBS");
   EXPECT_EQ(LogDirectory(""), "");
+}
+
+// A node that cuts the end-of-file mark keeps the file itself, so a node that
+// opened the log before goes on adding its lines to the same file.
+TEST(ActivityLog, CuttingTheMarkKeepsTheLinesOfANodeThatOpenedTheLogBefore) {
+  MakeDirs(HostOf("C:\\SHARELOG"));
+  WriteHostFile(HostOf("C:\\SHARELOG") + "/FILE.LOG", "old\r\n");
+  ActivityLog first;
+  OpenActivityLog(first, "C:\\SHARELOG\\FILE.LOG");
+  {
+    // Another program ends the log with a mark, and a second node opens it.
+    dos::DosFile file;
+    ASSERT_EQ(dos::OpenFileForAppend("C:\\SHARELOG\\FILE.LOG", file), 0);
+    std::size_t written = 0;
+    ASSERT_EQ(dos::WriteBlock(file, "\x1a", 1, written), 0);
+    ASSERT_EQ(dos::CloseFile(file), 0);
+  }
+  ActivityLog second;
+  OpenActivityLog(second, "C:\\SHARELOG\\FILE.LOG");
+  WriteLogLine(second, "node 2");
+  WriteLogLine(first, "node 1");
+  CloseActivityLog(second);
+  CloseActivityLog(first);
+  EXPECT_EQ(ReadHostFile(HostOf("C:\\SHARELOG") + "/FILE.LOG"), "old\r\nnode 2\r\nnode 1\r\n");
 }
