@@ -92,7 +92,7 @@ int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& 
 
 int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory, const std::string& hostName) {
   if (IsDirectoryReference(hostName) || hostName.find('/') != std::string::npos ||
-      hostName.find('\0') != std::string::npos || IsTempFileName(hostName)) {
+      hostName.find('\0') != std::string::npos) {
     return kPathNotFound;
   }
   std::string hostDir;

@@ -2,9 +2,11 @@
 // destination name: the copy goes to a temporary file in the destination
 // directory, which is then renamed into place.
 //
-// Temporary files are named ".mervo-tmp-" followed by random characters.
-// That name is no valid DOS name (it begins with a dot), so no upload can
-// hold it; the directory search must not list names with this prefix.
+// Temporary files are named ".mervo-tmp-" followed by random characters and
+// live only in the hold and upload directories, never in the receive
+// directory. The directory search lists them like any other name: a caller
+// may upload a file of that shape, and it must be checked and moved all the
+// same (it keeps its own name, like every upload).
 #pragma once
 
 #include <string>
@@ -30,8 +32,8 @@ int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& 
 // whose host name equals hostName without regard to case is replaced (for
 // a plain 8.3 name that is also every entry of the same DOS name), so the
 // directory never holds two case twins. A read-only entry among them, or a
-// directory, is refused with 5 and nothing changes; "", ".", "..", a name
-// holding '/' and a temporary name are refused with 3.
+// directory, is refused with 5 and nothing changes; "", ".", ".." and a name
+// holding '/' are refused with 3.
 int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory, const std::string& hostName);
 
 // Removes a temporary file (nothing happens when it is gone already).

@@ -14,7 +14,8 @@ using Names = std::vector<std::string>;
 const Names kHostileNames = {
     "*.*", "?.TXT", "a\\b.txt", "-rf", "--help", ".hidden", "...", "x..y", "with blank.txt", "$(touch PWNED).txt",
     "`touch PWNED`", "semi;colon&amp|pipe", "quote'\"s", "line\nbreak", "C:\\BBS\\HOLD\\X.TXT", "%F", "trail.",
-    std::string(200, 'L') + ".txt", "Twin.txt", "TWIN.TXT", "twin.TXT", "\x82t\x82.txt", "com1.zip", "NUL", "aux", "Con.Txt"};
+    std::string(200, 'L') + ".txt", "Twin.txt", "TWIN.TXT", "twin.TXT", "\x82t\x82.txt", "com1.zip", "NUL", "aux", "Con.Txt",
+    ".mervo-tmp-upload"};
 
 // Splits the recorder's NUL-separated output.
 Names Records(const std::string& bytes) {

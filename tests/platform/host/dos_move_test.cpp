@@ -91,7 +91,7 @@ TEST_F(MoveIntoPlaceTest, ReadOnlyOrDirectoryDestinationIsRefused) {
     int error;
   };
   const Case cases[] = {{"KEEP.ZIP", 5}, {"keep.zip", 5}, {"Twin.Zip", 5}, {"subdir", 5},
-                        {"..", 3},       {"a/b", 3},      {"", 3},         {".mervo-tmp-x", 3}};
+                        {"..", 3},       {"a/b", 3},      {"", 3}};
   for (const Case& c : cases) {
     std::string temp = Temp("new");
     EXPECT_EQ(dos::PlaceTempFile(temp, "C:\\HOLD", c.name), c.error) << c.name;
