@@ -28,15 +28,16 @@ void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
-// Locks TestDir against the checkers of other nodes that share it.
-void LockTestDir(RunState& state) {
+// Locks TestDir against the checkers of other nodes that share it; `here`
+// names it from the current directory.
+void LockTestDir(RunState& state, std::string_view here) {
   if (state.TestLocked) return;
-  Check(host::LockDirectory(state.TestDir, state.TestLock), "cannot lock " + state.TestDir);
+  Check(host::LockDirectory(here, state.TestLock), "cannot lock " + state.TestDir);
   state.TestLocked = true;
 }
 
 void EmptyTestDir(RunState& state) {
-  LockTestDir(state);
+  LockTestDir(state, state.TestDir);
   DeleteMatching(state.TestDir, kAllFiles, state.ReceiveDir);
   host::UnlockDirectory(state.TestLock);
   state.TestLocked = false;
@@ -102,7 +103,7 @@ void HoldDamagedArchive(RunState& state, std::string_view name, const std::strin
 // The engine unpacks into TestDir, current and locked while it runs.
 int RunEngine(RunState& state, const HostCommand& command) {
   Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
-  LockTestDir(state);
+  LockTestDir(state, ".");
   int status = RunProgram(command);
   Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
   return status;

@@ -3,30 +3,29 @@
 #include <optional>
 
 #include "checker/activity_log.h"
+#include "checker/run_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/host/working_directory.h"
 
 namespace {
 
-std::optional<std::string> HostDirectory(const std::string& dosDirectory) {
+using HostDir = std::optional<std::string>;
+
+HostDir HostDirectory(const std::string& dosDirectory) {
+  if (dosDirectory.empty()) return std::nullopt;
   dos::HostPath host = dos::ResolveExisting(dosDirectory);
   if (host.error != 0) return std::nullopt;
   return host.path;
 }
 
 // Both name one existing directory on the host.
-bool SameDirectory(const std::string& a, const std::string& b) {
-  std::optional<std::string> first = HostDirectory(a);
-  std::optional<std::string> second = HostDirectory(b);
-  return first && second && *first == *second;
-}
+bool SameDirectory(const HostDir& a, const HostDir& b) { return a && b && *a == *b; }
 
 // `inner` is an existing directory below `outer`.
-bool BelowDirectory(const std::string& inner, const std::string& outer) {
-  std::optional<std::string> below = HostDirectory(inner);
-  std::optional<std::string> above = HostDirectory(outer);
-  if (!below || !above || *below == *above) return false;
-  std::string prefix = above->back() == '/' ? *above : *above + "/";
-  return below->compare(0, prefix.size(), prefix) == 0;
+bool BelowDirectory(const HostDir& inner, const HostDir& outer) {
+  if (!inner || !outer || *inner == *outer) return false;
+  std::string prefix = outer->back() == '/' ? *outer : *outer + "/";
+  return inner->compare(0, prefix.size(), prefix) == 0;
 }
 
 std::string UploadDirectory(const std::string& uploadPath) {
@@ -41,27 +40,54 @@ std::string UploadDirectory(const std::string& uploadPath) {
 std::string ReceiveDirectory(const std::string& receiveDir) { return receiveDir.empty() ? "." : receiveDir; }
 std::string HoldDirectory(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
 
+// The directories where the run uses them: the receive directory and the
+// log from the start-up directory, the others with the receive directory
+// current, as every per-file step and the end of the run use them.
+struct RunDirectories {
+  HostDir receive, test, hold, upload, home, log;
+};
+
+void ResolveFromReceiveDir(const RunState& state, RunDirectories& dirs) {
+  dirs.test = HostDirectory(state.TestDir);
+  dirs.hold = HostDirectory(HoldDirectory(state.HoldDir));
+  dirs.upload = HostDirectory(UploadDirectory(state.UploadPath));
+  dirs.home = HostDirectory(state.HomeDir);
+}
+
+RunDirectories ResolveAsUsed(const RunState& state) {
+  RunDirectories dirs;
+  dirs.log = HostDirectory(LogDirectory(TextOf(state.Config.LogFile)));
+  dirs.receive = HostDirectory(ReceiveDirectory(state.ReceiveDir));
+  // A receive directory that cannot be entered ends the run before any file
+  // is touched; the others are then taken from where the checker started.
+  host::KeptDirectory start;
+  Check(host::KeepWorkingDirectory(start), "cannot keep the start-up directory");
+  if (dos::ChangeDirectory(ReceiveDirectory(state.ReceiveDir)) != 0) dirs.receive.reset();
+  ResolveFromReceiveDir(state, dirs);
+  Check(host::ReturnToKeptDirectory(start), "cannot return to the start-up directory");
+  return dirs;
+}
+
 std::string Refusal(const std::string& why) { return "   ERROR:  " + why + ", run setup."; }
 
 struct NamedDirectory {
-  std::string dosPath;
+  const HostDir& dir;
   const char* label;
 };
 
 // The test directory is emptied whole after every file, subdirectories
 // included, so none of the checker's other directories may be it or lie
 // below it.
-std::string TestDirConflict(const RunState& state, const std::string& receive, const std::string& hold,
-                            const std::string& upload) {
+std::string TestDirConflict(const RunState& state, const RunDirectories& dirs) {
   if (state.TestDir.empty()) return Refusal("No test directory is set");
-  const NamedDirectory others[] = {{receive, "receive directory"},
-                                   {hold, "hold directory"},
-                                   {upload, "upload directory"},
-                                   {state.HomeDir, "home directory"},
-                                   {LogDirectory(TextOf(state.Config.LogFile)), "log file's directory"}};
+  const NamedDirectory others[] = {{dirs.receive, "receive directory"},
+                                   {dirs.hold, "hold directory"},
+                                   {dirs.upload, "upload directory"},
+                                   {dirs.home, "home directory"},
+                                   {dirs.log, "log file's directory"}};
   for (const NamedDirectory& other : others) {
-    if (SameDirectory(state.TestDir, other.dosPath)) return Refusal(std::string("The test directory is the ") + other.label);
-    if (BelowDirectory(other.dosPath, state.TestDir)) return Refusal(std::string("The ") + other.label + " lies in the test directory");
+    if (SameDirectory(dirs.test, other.dir)) return Refusal(std::string("The test directory is the ") + other.label);
+    if (BelowDirectory(other.dir, dirs.test)) return Refusal(std::string("The ") + other.label + " lies in the test directory");
   }
   return "";
 }
@@ -69,13 +95,11 @@ std::string TestDirConflict(const RunState& state, const std::string& receive, c
 }  // namespace
 
 std::string DirectoryConflict(const RunState& state) {
-  std::string upload = UploadDirectory(state.UploadPath);
-  std::string receive = ReceiveDirectory(state.ReceiveDir);
-  std::string hold = HoldDirectory(state.HoldDir);
-  std::string conflict = TestDirConflict(state, receive, hold, upload);
+  RunDirectories dirs = ResolveAsUsed(state);
+  std::string conflict = TestDirConflict(state, dirs);
   if (!conflict.empty()) return conflict;
-  if (SameDirectory(hold, receive)) return Refusal("The hold directory is the receive directory");
-  if (state.CopyPassed && SameDirectory(upload, receive)) {
+  if (SameDirectory(dirs.hold, dirs.receive)) return Refusal("The hold directory is the receive directory");
+  if (state.CopyPassed && SameDirectory(dirs.upload, dirs.receive)) {
     return Refusal("The upload directory is the receive directory");
   }
   return "";

@@ -78,8 +78,10 @@ int CopyIntoPlace(dos::DosFile& from, const std::string& directory, const std::s
 
 void DeleteMatching(std::string_view directory, std::string_view mask, std::string_view receiveDir) {
   Check(dos::ChangeDirectory(directory), "cannot change to " + Text(directory));
+  // The directory is current now: a relative name is meant from where the
+  // call started, and that is where it was entered.
   if (mask == kAllFiles) {
-    Check(dos::EmptyDirectory(directory), "cannot empty " + Text(directory));
+    Check(dos::EmptyDirectory("."), "cannot empty " + Text(directory));
   } else {
     DeleteEachMatch(mask, directory);
   }

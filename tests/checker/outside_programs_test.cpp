@@ -88,6 +88,30 @@ TEST_F(OutsidePrograms, ARepeatedExtensionIsHandledByItsFirstRuleOnly) {
   EXPECT_EQ(std::count(run.log.begin(), run.log.end(), '\n'), 2) << run.log;
 }
 
+// Engines run with the test directory current, the scanner with the receive
+// directory current; relative directory names are meant from the receive
+// directory, where every per-file step works.
+TEST_F(OutsidePrograms, EachProgramRunsInItsDirectoryAndRelativeNamesStartAtTheReceiveDirectory) {
+  WriteScript(tree, "ENGINE.SH", "pwd >> \"$(dirname \"$0\")/TRACE\"\nexec /usr/bin/unzip -qq -o \"$@\"\n");
+  WriteScript(tree, "SCANNER.SH", "echo \"$(pwd) $*\" >> \"$(dirname \"$0\")/TRACE\"\nls \"$1\" >> \"$(dirname \"$0\")/TRACE\"\n");
+  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\ENGINE.SH %F");
+  SetText(tree.config.VirusScanner, "C:\\UTIL\\SCANNER.SH");
+  SetText(tree.config.TestDir, "TEST");
+  SetText(tree.config.HoldDir, "..\\HOLD");
+  WriteConfig(tree);
+  MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
+  WriteHostFile(tree.receive + "/BROKEN.ZIP", "PK\x03\x04 no archive");
+  WriteHostFile(tree.receive + "/README", "r");
+  RunResult run = RunMervock(tree, {"1", "..\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ReadHostFile(tree.util + "/TRACE"), tree.test + "\n" + tree.test + "\n" + tree.receive + " " + tree.test +
+                                                    "\nA.TXT\n" + tree.receive + " " + tree.receive + "/README\n" +
+                                                    tree.receive + "/README\n");
+  EXPECT_EQ(ListDir(tree.hold), Names{"BROKEN.ZIP"});
+  EXPECT_EQ(ListDir(tree.files), (Names{"GOOD.ZIP", "README"}));
+  EXPECT_TRUE(ListDir(tree.test).empty());
+}
+
 TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
   WriteScript(tree, "REC.SH", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS\"\n");
   std::string options;

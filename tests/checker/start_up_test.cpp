@@ -118,6 +118,13 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
        "hold directory lies in the test directory"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\TEMP", kLog, "upload directory is the receive directory"},
+      // Relative names are used with the receive directory current.
+      {".", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the receive directory"},
+      {"..", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "receive directory lies in the test directory"},
+      {"C:\\BBS\\TEMP\\TEST", ".", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
+      {"C:\\BBS\\TEMP\\TEST", "..\\TEMP", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", ".", kLog, "upload directory is the receive directory"},
+      {"TEST\\HOLD", "TEST\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the hold directory"},
   };
   MakeDirs(tree.test + "/HOLD");
   WriteHostFile(tree.test + "/HOLD/HELD.ZIP", "held");
