@@ -5,6 +5,7 @@
 #include "checker/activity_log.h"
 #include "checker/run_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/host/real_path.h"
 #include "platform/host/working_directory.h"
 
 namespace {
@@ -15,10 +16,10 @@ HostDir HostDirectory(const std::string& dosDirectory) {
   if (dosDirectory.empty()) return std::nullopt;
   dos::HostPath host = dos::ResolveExisting(dosDirectory);
   if (host.error != 0) return std::nullopt;
-  return host.path;
+  return host::RealPath(host.path);
 }
 
-// Both name one existing directory on the host.
+// Both name one existing directory on the host, links followed.
 bool SameDirectory(const HostDir& a, const HostDir& b) { return a && b && *a == *b; }
 
 // `inner` is an existing directory below `outer`.

@@ -125,7 +125,12 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
       {"C:\\BBS\\TEMP\\TEST", "..\\TEMP", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", ".", kLog, "upload directory is the receive directory"},
       {"TEST\\HOLD", "TEST\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the hold directory"},
+      // Links name the directories they lead to.
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\INBOX", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
+      {"C:\\BBS\\SCRATCH", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the hold directory"},
   };
+  ASSERT_EQ(symlink(tree.receive.c_str(), (tree.root + "/BBS/INBOX").c_str()), 0);
+  ASSERT_EQ(symlink(tree.hold.c_str(), (tree.root + "/BBS/SCRATCH").c_str()), 0);
   MakeDirs(tree.test + "/HOLD");
   WriteHostFile(tree.test + "/HOLD/HELD.ZIP", "held");
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
