@@ -81,7 +81,10 @@ CursorLook CursorLookOf(std::uint8_t startLine, std::uint8_t endLine) {
   if ((startLine & 0x20) != 0) return CursorLook::kHidden;
   int height = endLine - startLine + 1;
   int cell = endLine >= 8 ? 14 : 8;  // monochrome cells have 14 scan lines
-  return 2 * height >= cell ? CursorLook::kBlock : CursorLook::kUnderline;
+  // A third of the cell or more is a block, so the field editor's overwrite
+  // shape (3-7, monochrome 9-13) looks unlike its insert shape (6-7, 11-12)
+  // on either adapter.
+  return 3 * height >= cell ? CursorLook::kBlock : CursorLook::kUnderline;
 }
 
 }  // namespace screen

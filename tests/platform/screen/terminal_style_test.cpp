@@ -85,4 +85,18 @@ TEST(TerminalStyle, CursorLooks) {
   EXPECT_EQ(screen::CursorLookOf(0, 13), screen::CursorLook::kBlock);
 }
 
+// The field editor's insert and overwrite shapes must look different on a
+// colour and on a monochrome adapter alike.
+TEST(TerminalStyle, EditorInsertAndOverwriteCursorsDiffer) {
+  struct Shape { std::uint8_t start, end; screen::CursorLook look; };
+  const Shape shapes[] = {
+      {6, 7, screen::CursorLook::kUnderline},   // colour insert
+      {3, 7, screen::CursorLook::kBlock},       // colour overwrite
+      {11, 12, screen::CursorLook::kUnderline}, // monochrome insert
+      {9, 13, screen::CursorLook::kBlock},      // monochrome overwrite
+  };
+  for (const Shape& s : shapes)
+    EXPECT_EQ(screen::CursorLookOf(s.start, s.end), s.look) << int(s.start) << "-" << int(s.end);
+}
+
 }  // namespace
