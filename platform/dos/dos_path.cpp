@@ -71,6 +71,7 @@ struct LastName {
   HostPath result;
   std::string hostDir;
   std::string name;
+  bool isHostName = false;  // the exact host name of an existing entry
 };
 
 LastName WalkToLastName(std::string_view dosPath) {
@@ -88,6 +89,7 @@ LastName WalkToLastName(std::string_view dosPath) {
     last.done = false;
     last.hostDir = HostPathOf(end.directory);
     last.name = std::move(end.last);
+    last.isHostName = end.lastIsHostName;
   }
   return last;
 }
@@ -98,6 +100,7 @@ HostPath ResolveExisting(std::string_view dosPath) {
   if (dosPath.empty()) return Failed(kFileNotFound);
   LastName last = WalkToLastName(dosPath);
   if (last.done) return last.result;
+  if (last.isHostName) return AtHost(JoinHost(last.hostDir, last.name));
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error != kOk) return Failed(entry.error);
   return AtHost(JoinHost(last.hostDir, entry.hostName));
@@ -108,6 +111,7 @@ HostPath ResolveForCreate(std::string_view dosPath) {
   LastName last = WalkToLastName(dosPath);
   if (last.done) return last.result;
   if (!IsCreatableName(last.name)) return Failed(kPathNotFound);
+  if (last.isHostName) return AtHost(JoinHost(last.hostDir, last.name));
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error == kOk) return AtHost(JoinHost(last.hostDir, entry.hostName));
   if (entry.error != kFileNotFound) return Failed(entry.error);

@@ -1,9 +1,12 @@
 #include "platform/dos/drive_map.h"
 
+#include <unistd.h>
+
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <string>
-#include <array>
+#include <string_view>
 
 namespace dos {
 
@@ -25,29 +28,45 @@ std::string CanonicalRoot(const std::string& value) {
   return root;
 }
 
-std::array<std::string, kDrives> EnvironmentValues() {
-  std::array<std::string, kDrives> values;
-  for (int drive = 0; drive < kDrives; ++drive) {
-    std::string name = "MERVO_DRIVE_";
-    name += static_cast<char>('A' + drive);
-    const char* value = std::getenv(name.c_str());
-    if (value != nullptr) values[drive] = value;
+using DriveValues = std::array<std::string_view, kDrives>;
+
+// The drive variables in one pass over the environment; like getenv, the
+// first definition of a name counts.
+DriveValues EnvironmentValues() {
+  constexpr std::string_view kPrefix = "MERVO_DRIVE_";
+  DriveValues values;
+  std::array<bool, kDrives> seen{};
+  if (environ == nullptr) return values;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text = *entry;
+    if (text.size() < kPrefix.size() + 2 || !text.starts_with(kPrefix) || text[kPrefix.size() + 1] != '=') continue;
+    int drive = text[kPrefix.size()] - 'A';
+    if (drive < 0 || drive >= kDrives || seen[drive]) continue;
+    seen[drive] = true;
+    values[drive] = text.substr(kPrefix.size() + 2);
   }
   return values;
 }
 
+bool SameValues(const DriveMap& map, const DriveValues& values) {
+  for (int drive = 0; drive < kDrives; ++drive) {
+    if (map.values[drive] != values[drive]) return false;
+  }
+  return true;
+}
+
 const DriveMap& CurrentMap() {
   static DriveMap map;
-  std::array<std::string, kDrives> values = EnvironmentValues();
-  if (map.loaded && values == map.values) return map;
-  map.values = values;
+  DriveValues values = EnvironmentValues();
+  if (map.loaded && SameValues(map, values)) return map;
   map.loaded = true;
   bool anySet = false;
   for (int drive = 0; drive < kDrives; ++drive) {
+    map.values[drive] = std::string(values[drive]);
     anySet = anySet || !values[drive].empty();
-    map.roots[drive] = CanonicalRoot(values[drive]);
+    map.roots[drive] = CanonicalRoot(map.values[drive]);
   }
-  if (!anySet) map.roots['C' - 'A'] = "/";
+  if (!anySet) map.roots['C' - 'A'].assign(1, '/');
   return map;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -84,6 +85,37 @@ bool ExistsOnHost(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// A name that FindEntry tries as the exact host name before anything else.
+bool IsTriedAsHostName(std::string_view part) {
+  return !IsDirectoryReference(part) && IsAllowedInName(part) && !HasAliasShape(UpperAscii(part));
+}
+
+// When every name of a path is tried as its exact host name first and the
+// host path they make exists, each name on the way exists exactly as typed,
+// so the walk name by name would take them all: one lstat does its work.
+bool WalkExactly(Location& directory, const std::vector<std::string_view>& parts) {
+  if (parts.empty() || !std::all_of(parts.begin(), parts.end(), IsTriedAsHostName)) return false;
+  Location walked = directory;
+  for (std::string_view part : parts) walked.names.emplace_back(part);
+  if (!ExistsOnHost(HostPathOf(walked))) return false;
+  directory = std::move(walked);
+  return true;
+}
+
+// The walk name by name, each looked up by FindEntry.
+int WalkByNames(Location& directory, const std::vector<std::string_view>& parts) {
+  for (std::string_view part : parts) {
+    if (IsDirectoryReference(part)) {
+      StepToReference(directory, part);
+      continue;
+    }
+    Entry entry = FindEntry(HostPathOf(directory), part);
+    if (entry.error != kOk) return entry.error == kFileNotFound ? kPathNotFound : entry.error;
+    directory.names.push_back(entry.hostName);
+  }
+  return kOk;
+}
+
 }  // namespace
 
 std::string JoinHost(const std::string& hostDir, std::string_view name) {
@@ -131,19 +163,13 @@ PathEnd WalkToLast(std::string_view dosPath) {
   std::vector<std::string_view> parts = SplitParts(rest);
   if (parts.empty()) return end;
   end.last = parts.back();
-  parts.pop_back();
-  for (std::string_view part : parts) {
-    if (IsDirectoryReference(part)) {
-      StepToReference(end.directory, part);
-      continue;
-    }
-    Entry entry = FindEntry(HostPathOf(end.directory), part);
-    if (entry.error != kOk) {
-      end.error = entry.error == kFileNotFound ? kPathNotFound : entry.error;
-      return end;
-    }
-    end.directory.names.push_back(entry.hostName);
+  if (WalkExactly(end.directory, parts)) {
+    end.directory.names.pop_back();
+    end.lastIsHostName = true;
+    return end;
   }
+  parts.pop_back();
+  if (!WalkExactly(end.directory, parts)) end.error = WalkByNames(end.directory, parts);
   return end;
 }
 

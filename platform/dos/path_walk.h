@@ -27,11 +27,14 @@ std::string JoinHost(const std::string& hostDir, std::string_view name);
 Location CurrentLocation(int& error);
 
 // The directory that holds the last part of a path, and that last part
-// ("" when the path names a drive or root only).
+// ("" when the path names a drive or root only). `lastIsHostName` is set
+// when the last part is already known to be the exact host name of an
+// existing entry, which is what FindEntry would then return.
 struct PathEnd {
   int error = 0;
   Location directory;
   std::string_view last;
+  bool lastIsHostName = false;
 };
 PathEnd WalkToLast(std::string_view dosPath);
 
