@@ -10,31 +10,50 @@ namespace {
 using Names = std::vector<std::string>;
 
 const std::string kStamp = "03-07 09:41pm";
-const std::string kBlank = " \r\n";
-const std::string kMoving = " Moving file to Upload directory,  please wait..." + kBlank + kBlank;
-const std::string kSuspect = "  Suspected virus found in file!  Moving off-line, please wait..." + kBlank + kBlank;
 
-std::string Rejected(const std::string& name) {
-  return kBlank + name + " is not accepted on this system!\r\n" + kBlank + "   Deleting file, please wait....." +
-         kBlank + kBlank;
+// How one side shows the lines: the caller ends a line with CR LF; the local
+// screen ends it with a line feed and starts a fresh line before every
+// outside program, whose own output then stands between the waiting text
+// and its result.
+struct Side {
+  std::string end;         // a line end
+  std::string beforeRun;   // before an outside program runs
+};
+const Side kCaller{"\r\n", ""};
+const Side kScreen{"\n", "\n"};
+
+std::string Blank(const Side& side) { return " " + side.end; }
+
+std::string Moving(const Side& side) {
+  return " Moving file to Upload directory,  please wait..." + Blank(side) + Blank(side);
 }
 
-std::string Damaged(const std::string& name, const std::string& ext) {
-  return kBlank + "Un" + ext + "ing " + name + ", please wait..." + kBlank + "     Error in " + ext + " file! \a\r\n" +
-         kBlank + "       Moving file off-line for Sysop review, please wait...." + kBlank + kBlank;
+std::string Suspect(const Side& side) {
+  return "  Suspected virus found in file!  Moving off-line, please wait..." + Blank(side) + Blank(side);
 }
 
-std::string Unpacked(const std::string& name, const std::string& ext, bool clean, bool moved) {
-  std::string caller = kBlank + "Un" + ext + "ing " + name + ", please wait...OK\r\n" + kBlank +
-                       "    Scanning files for virus, please wait...";
-  if (!clean) return caller + kBlank + kSuspect;
-  return caller + "OK\r\n" + kBlank + (moved ? kMoving : "");
+std::string Rejected(const Side& side, const std::string& name) {
+  return Blank(side) + name + " is not accepted on this system!" + side.end + Blank(side) +
+         "   Deleting file, please wait....." + Blank(side) + Blank(side);
 }
 
-std::string Plain(const std::string& name, bool clean, bool moved) {
-  std::string caller = kBlank + "    Scanning " + name + " for virus, please wait...";
-  if (!clean) return caller + kBlank + kBlank + kSuspect;
-  return caller + "OK\r\n" + kBlank + (moved ? kMoving : "");
+std::string Damaged(const Side& side, const std::string& name, const std::string& ext) {
+  return Blank(side) + "Un" + ext + "ing " + name + ", please wait..." + side.beforeRun + Blank(side) +
+         "     Error in " + ext + " file! \a" + side.end + Blank(side) +
+         "       Moving file off-line for Sysop review, please wait...." + Blank(side) + Blank(side);
+}
+
+std::string Unpacked(const Side& side, const std::string& name, const std::string& ext, bool clean, bool moved) {
+  std::string shown = Blank(side) + "Un" + ext + "ing " + name + ", please wait..." + side.beforeRun + "OK" +
+                      side.end + Blank(side) + "    Scanning files for virus, please wait..." + side.beforeRun;
+  if (!clean) return shown + Blank(side) + Suspect(side);
+  return shown + "OK" + side.end + Blank(side) + (moved ? Moving(side) : "");
+}
+
+std::string Plain(const Side& side, const std::string& name, bool clean, bool moved) {
+  std::string shown = Blank(side) + "    Scanning " + name + " for virus, please wait..." + side.beforeRun;
+  if (!clean) return shown + Blank(side) + Blank(side) + Suspect(side);
+  return shown + "OK" + side.end + Blank(side) + (moved ? Moving(side) : "");
 }
 
 class RunPaths : public ::testing::Test {
@@ -62,11 +81,13 @@ class RunPaths : public ::testing::Test {
            "      @ VIRUS.ZIP passed ZIP test.  " + kStamp + "\r\n" +
            "     --> VIRUS.ZIP FAILED virus scan!   ERROR: 1  " + kStamp + "\r\n";
   }
-  std::string ExpectedCaller(bool moved) const {
-    return "\r\n\r\n" + Rejected("BAD.BAT") + Damaged("BROKEN.ZIP", "ZIP") + Unpacked("CLEAN.TAR", "TAR", true, moved) +
-           Plain("EICAR.COM", false, moved) + Unpacked("GOOD.ZIP", "ZIP", true, moved) + Plain("README", true, moved) +
-           Unpacked("VIRUS.ZIP", "ZIP", false, moved);
+  std::string Expected(const Side& side, bool moved) const {
+    return side.end + side.end + Rejected(side, "BAD.BAT") + Damaged(side, "BROKEN.ZIP", "ZIP") +
+           Unpacked(side, "CLEAN.TAR", "TAR", true, moved) + Plain(side, "EICAR.COM", false, moved) +
+           Unpacked(side, "GOOD.ZIP", "ZIP", true, moved) + Plain(side, "README", true, moved) +
+           Unpacked(side, "VIRUS.ZIP", "ZIP", false, moved);
   }
+  std::string ExpectedCaller(bool moved) const { return Expected(kCaller, moved); }
 
   BbsTree tree;
 };
@@ -98,14 +119,13 @@ TEST_F(RunPaths, WithoutCopyPassedFilesStayInTheReceiveDirectory) {
   EXPECT_TRUE(ListDir(tree.files).empty());
 }
 
+// The engines and the scanner here run quietly, so the screen holds the
+// checker's own texts alone, byte for byte.
 TEST_F(RunPaths, LocalScreenShowsTheSameTextsAndNothingGoesToAPortWithPortZero) {
   RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, FixedClock());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.caller, "");
-  EXPECT_NE(run.screen.find("UnZIPing GOOD.ZIP, please wait...\n"), std::string::npos) << run.screen;
-  EXPECT_NE(run.screen.find("BAD.BAT is not accepted on this system!\n"), std::string::npos);
-  EXPECT_NE(run.screen.find("     Error in ZIP file! \a\n"), std::string::npos);
-  EXPECT_EQ(run.screen.find('\r'), std::string::npos);
+  EXPECT_EQ(run.screen, Expected(kScreen, true));
 }
 
 TEST_F(RunPaths, TheCallerReadsThroughAFifo) {
