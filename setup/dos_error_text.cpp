@@ -6,6 +6,6 @@
 // that is missing on the way is a missing path, whichever number says so.
 std::string DosErrorText(int error) {
   std::string text = dos::DosErrorText(error == dos::kFileNotFound ? dos::kPathNotFound : error);
-  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
   return text + ".";
 }

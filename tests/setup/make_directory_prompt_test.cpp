@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "setup/directory_walk.h"
+#include "setup/dos_error_text.h"
 #include "setup_fixture.h"
 #include "toolkit/key_codes.h"
 
@@ -128,6 +129,20 @@ TEST_F(MakeDirectoryTest, YesOnANameWithoutDirectorySaysSo) {
   EXPECT_TRUE(RunsOutOfKeys([] { MakeDirectoryPrompt(""); }));
   EXPECT_EQ(Text(kInteriorCol + 2, kInteriorRow + 6, 21), "There is no directory");
   EXPECT_EQ(Text(kInteriorCol + 2, kInteriorRow + 7, 15), "name to create.");
+}
+
+// The reason under "Could not create it:" (and in the save failure window)
+// is a sentence, also for a number the table has no words for.
+TEST(DosErrorSentence, CapitalisedWithAFullStop) {
+  struct Case { int error; const char* sentence; };
+  const Case cases[] = {
+      {3, "Path not found."},
+      {2, "Path not found."},  // a missing name on the way is a missing path
+      {15, "Invalid drive."},
+      {5, "Access denied."},
+      {83, "DOS error 83."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorText(c.error), c.sentence) << c.error;
 }
 
 }  // namespace
