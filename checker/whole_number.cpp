@@ -2,7 +2,9 @@
 
 namespace {
 
+// Beyond this the value stays as large as it got: still outside every range.
 constexpr long kLargest = 0x7fffffffL;
+static_assert(sizeof(long) >= 8, "a value past kLargest must still fit");
 
 int DigitValue(char c, int base) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,8 +30,7 @@ std::optional<long> ReadWholeNumber(std::string_view text) {
   for (; at < text.size(); ++at) {
     int digit = DigitValue(text[at], base);
     if (digit < 0) return std::nullopt;
-    value = value * base + digit;
-    if (value > kLargest) return std::nullopt;
+    if (value <= kLargest) value = value * base + digit;
   }
   return negative ? -value : value;
 }

@@ -7,5 +7,6 @@
 #include <string_view>
 
 // The value, or nothing when the text is not such a number. Values too large
-// for 32 bits give nothing as well, so no range check is fooled by wrapping.
+// for 32 bits stay too large, never wrapped, so every range check refuses
+// them as the numbers they are.
 std::optional<long> ReadWholeNumber(std::string_view text);

@@ -29,7 +29,7 @@ TEST_F(StartUp, MissingConfigurationFile) {
 }
 
 TEST_F(StartUp, IllegalComPortIsShownAsTyped) {
-  for (const char* port : {"3", "-1", "65537", "$10"}) {
+  for (const char* port : {"3", "-1", "65537", "$10", "4294967297"}) {
     RunResult run = RunMervock(tree, {port, "C:\\BBS\\FILES"});
     EXPECT_EQ(run.exitCode, 1) << port;
     EXPECT_EQ(run.screen, std::string("Illegal ComPort ") + port + "\n");

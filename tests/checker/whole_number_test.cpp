@@ -14,7 +14,15 @@ TEST(WholeNumber, ReadsDecimalHexAndSigns) {
 }
 
 TEST(WholeNumber, RefusesAnythingElse) {
-  for (const char* text : {"", " ", "1000 ", "1 sec", "X", "1X", "$", "-", "$G", "1.5", "99999999999"}) {
+  for (const char* text : {"", " ", "1000 ", "1 sec", "X", "1X", "$", "-", "$G", "1.5", "99999999999X"}) {
     EXPECT_EQ(ReadWholeNumber(text), std::nullopt) << '"' << text << '"';
+  }
+}
+
+TEST(WholeNumber, HugeNumbersStayOutsideEveryRange) {
+  for (const char* text : {"99999999999", "4294967297", "$FFFFFFFFFFFF", "-99999999999"}) {
+    std::optional<long> value = ReadWholeNumber(text);
+    ASSERT_TRUE(value.has_value()) << text;
+    EXPECT_TRUE(*value > 0xffff || *value < 0) << text;
   }
 }
