@@ -87,12 +87,18 @@ TEST_F(StartUp, ASingleParameterMovesPassedFilesToTheRoot) {
   EXPECT_EQ(ReadHostFile(tree.root + "/README"), "r");
 }
 
-TEST_F(StartUp, MissingReceiveDirectoryIsErrorThree) {
-  Configure(tree.config.ReceiveDir, "C:\\BBS\\NOPE");
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.caller, "\r\n\r\n");
-  EXPECT_EQ(run.screen, "\n\n\nRuntime error 3: cannot change to C:\\BBS\\NOPE\n");
+TEST_F(StartUp, MissingReceiveDirectoryIsErrorThreeOrFifteenForAMissingDrive) {
+  struct Case {
+    const char* receive;
+    int code;
+  } cases[] = {{"C:\\BBS\\NOPE", 3}, {"Q:\\BBS\\TEMP", 15}};
+  for (const Case& c : cases) {
+    Configure(tree.config.ReceiveDir, c.receive);
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_EQ(run.caller, "\r\n\r\n");
+    EXPECT_EQ(run.screen, "\n\n\nRuntime error " + std::to_string(c.code) + ": cannot change to " + c.receive + "\n");
+  }
 }
 
 TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouched) {
