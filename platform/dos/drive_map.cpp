@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,9 @@ DriveValues EnvironmentValues() {
   std::array<bool, kDrives> seen{};
   if (environ == nullptr) return values;
   for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (**entry != kPrefix[0] || std::strncmp(*entry, kPrefix.data(), kPrefix.size()) != 0) continue;
     std::string_view text = *entry;
-    if (text.size() < kPrefix.size() + 2 || !text.starts_with(kPrefix) || text[kPrefix.size() + 1] != '=') continue;
+    if (text.size() < kPrefix.size() + 2 || text[kPrefix.size() + 1] != '=') continue;
     int drive = text[kPrefix.size()] - 'A';
     if (drive < 0 || drive >= kDrives || seen[drive]) continue;
     seen[drive] = true;

@@ -95,10 +95,10 @@ bool IsTriedAsHostName(std::string_view part) {
 // so the walk name by name would take them all: one lstat does its work.
 bool WalkExactly(Location& directory, const std::vector<std::string_view>& parts) {
   if (parts.empty() || !std::all_of(parts.begin(), parts.end(), IsTriedAsHostName)) return false;
-  Location walked = directory;
-  for (std::string_view part : parts) walked.names.emplace_back(part);
-  if (!ExistsOnHost(HostPathOf(walked))) return false;
-  directory = std::move(walked);
+  std::string hostPath = HostPathOf(directory);
+  for (std::string_view part : parts) AppendHostName(hostPath, part);
+  if (!ExistsOnHost(hostPath)) return false;
+  for (std::string_view part : parts) directory.names.emplace_back(part);
   return true;
 }
 
@@ -118,16 +118,20 @@ int WalkByNames(Location& directory, const std::vector<std::string_view>& parts)
 
 }  // namespace
 
-std::string JoinHost(const std::string& hostDir, std::string_view name) {
-  std::string path = hostDir;
+void AppendHostName(std::string& path, std::string_view name) {
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
+}
+
+std::string JoinHost(const std::string& hostDir, std::string_view name) {
+  std::string path = hostDir;
+  AppendHostName(path, name);
   return path;
 }
 
 std::string HostPathOf(const Location& location) {
   std::string path = location.root;
-  for (const std::string& name : location.names) path = JoinHost(path, name);
+  for (const std::string& name : location.names) AppendHostName(path, name);
   return path;
 }
 

@@ -21,6 +21,7 @@ struct Location {
 
 std::string HostPathOf(const Location& location);
 std::string JoinHost(const std::string& hostDir, std::string_view name);
+void AppendHostName(std::string& path, std::string_view name);
 
 // The current directory: the mapped drive whose root holds the working
 // directory, or the host root when none does (drive 0).

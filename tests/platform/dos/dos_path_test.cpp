@@ -58,6 +58,14 @@ TEST_F(DosPath, DrivesComeFromTheEnvironmentAtEveryCall) {
   EXPECT_EQ(ResolveExisting("D:\\UTIL\\SCAN.EXE").error, kInvalidDrive);
   setenv("MERVO_DRIVE_E", "relative/dir", 1);
   EXPECT_EQ(ResolveExisting("E:\\").error, kInvalidDrive) << "a drive root must be absolute";
+  for (const char* lookalike : {"MERVO_DRIVE_FX", "mervo_drive_f", "MERVO_DRIVE_f", "XMERVO_DRIVE_F"}) {
+    setenv(lookalike, Host("d").c_str(), 1);
+    EXPECT_EQ(ResolveExisting("F:\\UTIL").error, kInvalidDrive) << lookalike;
+    unsetenv(lookalike);
+  }
+  setenv("MERVO_DRIVE_F", Host("d").c_str(), 1);
+  EXPECT_EQ(Resolved("F:\\UTIL"), Host("d/util"));
+  unsetenv("MERVO_DRIVE_F");
 }
 
 TEST_F(DosPath, WithNoDriveSetCIsTheHostRoot) {
