@@ -5,6 +5,7 @@
 #include "checker/run_sequence.h"
 #include "platform/host/break_handling.h"
 #include "platform/host/local_screen.h"
+#include "platform/host/standard_streams.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ RunState state;
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::OpenMissingStandardStreams();
   host::InstallBreakHandlers();
   int code = kExitNormal;
   try {

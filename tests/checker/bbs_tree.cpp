@@ -189,6 +189,7 @@ int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, cons
     dup2(out, 1);
     dup2(errors, 2);
     dup2(null, 0);
+    for (int fd : options.closedStreams) close(fd);
     SetChildEnvironment(tree, options);
     if (options.fileSizeLimit > 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};

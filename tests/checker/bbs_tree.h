@@ -46,6 +46,7 @@ struct RunOptions {
   bool ownProcessGroup = false;
   std::string fifoReader;      // when set, the caller's device is this FIFO
   bool terminalCaller = false; // the caller's device is a pseudo-terminal in raw mode
+  std::vector<int> closedStreams;  // standard descriptors closed at the start, as a daemon may leave them
 };
 
 RunOptions FixedClock();

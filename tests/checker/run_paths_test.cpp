@@ -3,6 +3,8 @@
 // ends, with and without moving passed files to the upload directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/checker/bbs_tree.h"
 
 namespace {
@@ -144,4 +146,22 @@ TEST_F(RunPaths, ASecondRunAddsToTheLogAfterItsEndOfFileMark) {
   WriteHostFile(tree.home + "/FILE.LOG", "earlier\r\n\x1a");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, FixedClock());
   EXPECT_EQ(run.log, "earlier\r\n" + ExpectedLog());
+}
+
+// A checker started with standard streams closed (by a daemon, say) still
+// keeps the local screen's text away from the caller and the log, whichever
+// descriptor they get.
+TEST_F(RunPaths, WithoutStandardStreamsTheCallerAndTheLogGetOnlyTheirOwnBytes) {
+  for (std::vector<int> closed : {std::vector<int>{1}, {0, 1, 2}, {1, 2}}) {
+    RemoveBbsTree(tree);
+    SetUp();
+    RunOptions options;
+    options.closedStreams = closed;
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.caller, ExpectedCaller(true));
+    EXPECT_EQ(run.log.find("please wait"), std::string::npos) << run.log;
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), '\n'), 9) << run.log;
+    EXPECT_EQ(ListDir(tree.files), (Names{"CLEAN.TAR", "GOOD.ZIP", "README"}));
+  }
 }
