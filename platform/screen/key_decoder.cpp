@@ -128,10 +128,24 @@ Step Ss3Sequence(std::string_view s) {
   return {3, LetterKey(final, Modifier::kNone)};
 }
 
+// Terminals send Alt with a letter as ESC and the letter. The PC keyboard
+// gives such a key its own extended code, which the screens ignore, so Alt-E
+// in a field never turns into ESC (leave the screen) and E (the menu's
+// "Exit Configuration").
+std::optional<BiosKey> AltLetter(char letter) {
+  static constexpr std::uint8_t kLetterScans[26] = {
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if (letter >= 'a' && letter <= 'z') return Extended(kLetterScans[letter - 'a']);
+  if (letter >= 'A' && letter <= 'Z') return Extended(kLetterScans[letter - 'A']);
+  return std::nullopt;
+}
+
 Step EscapeSequence(std::string_view s) {
   if (s.size() < 2) return {};
   if (s[1] == '[') return ControlSequence(s);
   if (s[1] == 'O') return Ss3Sequence(s);
+  if (std::optional<BiosKey> alt = AltLetter(s[1])) return {2, alt};
   return {1, BiosKey{0x1B, kScanEsc}};  // ESC, then whatever follows on its own
 }
 

@@ -122,6 +122,15 @@ TEST_F(MainMenuTest, ExitAndEscEndWithoutSaving) {
   }
 }
 
+// A terminal sends Alt-E as ESC and E; read as two keys it would leave the
+// field and pick "Exit Configuration", throwing the edits away.
+TEST_F(MainMenuTest, AltLetterInAFieldLeavesNeitherTheScreenNorTheProgram) {
+  screen::PushKeys({' ', 'n'});
+  screen::PushTerminalBytes("\x1b" "e");
+  EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));
+  EXPECT_EQ(Text(1, 5, 13), "System name: ");
+}
+
 TEST_F(MainMenuTest, SaveAndContinueWritesAndComesBackToTheMenu) {
   screen::PushKeys({' ', 'g', kKeyEsc, 's'});
   EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));

@@ -80,10 +80,18 @@ TEST(KeyDecoder, SplitSequenceWaitsForTheRest) {
 }
 
 TEST(KeyDecoder, EscFollowedByKeysStaysEscAndTheKeys) {
-  EXPECT_EQ(CodesOf("\x1by"), (std::vector<int>{kKeyEsc, 'y'}));
+  EXPECT_EQ(CodesOf("\x1b" "1"), (std::vector<int>{kKeyEsc, '1'}));
   EXPECT_EQ(CodesOf("\x1b\x1b[A"), (std::vector<int>{kKeyEsc, kKeyUp}));
   // A lone ESC [ left by a timeout is ESC and the bracket.
   EXPECT_EQ(CodesOf("\x1b["), (std::vector<int>{kKeyEsc, '['}));
+}
+
+// Alt with a letter is the PC's extended key (scan code + 128), never ESC and
+// the letter, so it cannot leave a screen and pick a menu entry.
+TEST(KeyDecoder, AltLettersAreExtendedKeys) {
+  EXPECT_EQ(CodesOf("\x1b" "e"), (std::vector<int>{0x12 | 0x80}));
+  EXPECT_EQ(CodesOf("\x1bQ"), (std::vector<int>{0x10 | 0x80}));
+  EXPECT_EQ(CodesOf("\x1bm\x1b" "x"), (std::vector<int>{0x32 | 0x80, 0x2D | 0x80}));
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
