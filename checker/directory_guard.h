@@ -8,5 +8,7 @@
 #include "checker/run_state.h"
 
 // The complaint for the local screen, or an empty text when the
-// directories are apart.
+// directories are apart. Each directory is looked at from where the run
+// uses it, links followed: the receive directory is entered for the look
+// and left again, so the current directory is as it was.
 std::string DirectoryConflict(const RunState& state);
