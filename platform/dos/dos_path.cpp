@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_error.h"
@@ -43,11 +44,8 @@ bool IsCreatableName(std::string_view name) {
 std::string DosNameInDirectory(const std::string& hostDir, const std::string& hostName) {
   int error = kOk;
   const DirNames* names = NamesOfDirectory(hostDir, error);
-  if (names != nullptr) {
-    auto found = names->dosOfHost.find(hostName);
-    if (found != names->dosOfHost.end()) return found->second;
-  }
-  return UpperAscii(hostName);
+  std::optional<std::string> dosName = names == nullptr ? std::nullopt : DosNameOfHost(*names, hostName);
+  return dosName ? *dosName : UpperAscii(hostName);
 }
 
 // DOS form of a location: drive, colon, then the DOS name of every step.
@@ -130,7 +128,7 @@ HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostNam
   const DirNames* names = NamesOfDirectory(directory.path, error);
   if (names == nullptr) return Failed(error);
   std::string name(hostName);
-  if (!names->dosOfHost.contains(name)) {
+  if (!DosNameOfHost(*names, name)) {
     if (const std::string* twin = HostOfCaselessName(*names, UpperAscii(name))) name = *twin;
   }
   return AtHost(JoinHost(directory.path, name));

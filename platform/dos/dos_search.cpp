@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/dos/dir_cache.h"
@@ -15,10 +16,11 @@
 
 namespace dos {
 
+// A snapshot of names, small per entry: a host name and an 8.3 name.
 struct SearchListing {
   struct Item {
-    std::string dosName;
     std::string hostName;
+    DosName dosName;
   };
   std::string hostDir;
   unsigned char attributes = 0;
@@ -32,22 +34,32 @@ bool PassesFilter(unsigned char entry, unsigned char wanted) {
   return (entry & kAttrDirectory) == 0 || (wanted & kAttrDirectory) != 0;
 }
 
-void AddMatches(const DirNames& names, std::string_view mask, SearchListing& listing) {
-  bool wildcard = HasWildcard(mask);
-  if (!wildcard) {
-    if (DeviceOfName(mask) != Device::None) return;
-    Entry entry = FindEntry(listing.hostDir, mask);
-    auto dosName = names.dosOfHost.find(entry.hostName);
-    if (entry.error == kOk && dosName != names.dosOfHost.end()) {
-      listing.items.push_back({dosName->second, entry.hostName});
-    }
-    return;
-  }
-  for (const auto& [hostName, dosName] : names.dosOfHost) {
-    if (MatchesDosPattern(mask, dosName)) listing.items.push_back({dosName, hostName});
-  }
+void AddNamedEntry(const DirNames& names, std::string_view mask, SearchListing& listing) {
+  if (DeviceOfName(mask) != Device::None) return;
+  Entry entry = FindEntry(listing.hostDir, mask);
+  if (entry.error != kOk) return;
+  std::optional<std::string> dosName = DosNameOfHost(names, entry.hostName);
+  if (dosName) listing.items.push_back({entry.hostName, DosName(*dosName)});
+}
+
+// Counted first, so that the listing takes no more room than it needs.
+void AddWildcardMatches(const DirNames& names, std::string_view mask, SearchListing& listing) {
+  std::size_t count = 0;
+  ForEachEntry(names, [&](const NameEntry& entry) { count += MatchesDosPattern(mask, entry.dos.View()) ? 1 : 0; });
+  listing.items.reserve(count);
+  ForEachEntry(names, [&](const NameEntry& entry) {
+    if (MatchesDosPattern(mask, entry.dos.View())) listing.items.push_back({entry.host, entry.dos});
+  });
   std::sort(listing.items.begin(), listing.items.end(),
-            [](const auto& a, const auto& b) { return a.dosName < b.dosName; });
+            [](const auto& a, const auto& b) { return a.dosName.View() < b.dosName.View(); });
+}
+
+void AddMatches(const DirNames& names, std::string_view mask, SearchListing& listing) {
+  if (HasWildcard(mask)) {
+    AddWildcardMatches(names, mask, listing);
+  } else {
+    AddNamedEntry(names, mask, listing);
+  }
 }
 
 // The directory part and the mask of a search pattern.
@@ -75,9 +87,8 @@ int DirectoryOf(std::string_view directory, std::string& hostDir) {
 std::string PresentDosName(const std::string& hostDir, const SearchListing::Item& item) {
   int error = kOk;
   const DirNames* names = NamesOfDirectory(hostDir, error);
-  if (names == nullptr) return item.dosName;
-  auto present = names->dosOfHost.find(item.hostName);
-  return present == names->dosOfHost.end() ? item.dosName : present->second;
+  std::optional<std::string> present = names == nullptr ? std::nullopt : DosNameOfHost(*names, item.hostName);
+  return present ? *present : item.dosName.Text();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -98,23 +99,44 @@ TEST(DosWildcards, MatchFieldByFieldAsDos) {
 
 // Names in a directory, worked out from scratch and by adding and removing
 // entries one at a time: both ways must agree at every step.
+std::map<std::string, std::string> DosOfHost(const DirNames& names) {
+  std::map<std::string, std::string> dosOfHost;
+  ForEachEntry(names, [&](const NameEntry& entry) { dosOfHost[entry.host] = entry.dos.Text(); });
+  return dosOfHost;
+}
+
+std::string Pointed(const std::string* host) { return host == nullptr ? "(none)" : *host; }
+
+// Every lookup of every entry gives the same answer in both.
 void ExpectSameNames(const DirNames& a, const DirNames& b) {
-  EXPECT_EQ(a.dosOfHost, b.dosOfHost);
-  EXPECT_EQ(a.hostsOfUpper, b.hostsOfUpper);
-  EXPECT_EQ(a.hostsOfFirstAlias, b.hostsOfFirstAlias);
-  EXPECT_EQ(a.hostOfDos.size(), a.dosOfHost.size()) << "DOS names must be unique";
+  std::map<std::string, std::string> dosOfHost = DosOfHost(a);
+  EXPECT_EQ(dosOfHost, DosOfHost(b));
+  EXPECT_EQ(EntryCount(a), dosOfHost.size());
+  for (const auto& [host, dos] : dosOfHost) {
+    EXPECT_EQ(Pointed(HostOfDosName(a, dos)), host) << "DOS names must be unique";
+    EXPECT_EQ(DosNameOfHost(a, host), dos);
+    std::string upper = UpperAscii(host);
+    EXPECT_EQ(Pointed(HostOfCaselessName(a, upper)), Pointed(HostOfCaselessName(b, upper))) << host;
+    EXPECT_EQ(CaseTwinsOf(a, upper), CaseTwinsOf(b, upper)) << host;
+    std::string alias = AliasOf(host, 0);
+    EXPECT_EQ(Pointed(HostOfFirstAlias(a, alias)), Pointed(HostOfFirstAlias(b, alias))) << host;
+  }
+}
+
+std::string DosNameOf(const DirNames& names, const std::string& host) {
+  return DosNameOfHost(names, host).value_or("(none)");
 }
 
 TEST(DirNames, CaseTwinsTheFirstInByteOrderKeepsThePlainName) {
   DirNames names = NamesOfEntries({"readme.txt", "ReadMe.txt", "README.TXT"});
-  EXPECT_EQ(names.dosOfHost["README.TXT"], "README.TXT");
-  EXPECT_TRUE(HasAliasShape(names.dosOfHost["ReadMe.txt"]));
-  EXPECT_TRUE(HasAliasShape(names.dosOfHost["readme.txt"]));
+  EXPECT_EQ(DosNameOf(names, "README.TXT"), "README.TXT");
+  EXPECT_TRUE(HasAliasShape(DosNameOf(names, "ReadMe.txt")));
+  EXPECT_TRUE(HasAliasShape(DosNameOf(names, "readme.txt")));
   EXPECT_EQ(*HostOfCaselessName(names, "README.TXT"), "README.TXT");
 
   DirNames lower = NamesOfEntries({"readme.txt", "ReadMe.txt"});
-  EXPECT_EQ(lower.dosOfHost["ReadMe.txt"], "README.TXT");
-  EXPECT_EQ(lower.dosOfHost["readme.txt"], names.dosOfHost["readme.txt"]);
+  EXPECT_EQ(DosNameOf(lower, "ReadMe.txt"), "README.TXT");
+  EXPECT_EQ(DosNameOf(lower, "readme.txt"), DosNameOf(names, "readme.txt"));
 }
 
 TEST(DirNames, AddingAndRemovingAgreesWithWorkingOutAfresh) {
@@ -167,23 +189,48 @@ TEST(DirNames, CollidingAliasesTheFirstInByteOrderKeepsItTheOtherTakesItsNextAtt
   for (const auto& order : {std::vector{first, second}, std::vector{second, first}}) {
     DirNames names = NamesOfEntries({});
     for (const std::string& name : order) AddEntry(names, name);
-    EXPECT_EQ(names.dosOfHost[first], AliasOf(first, 0));
-    EXPECT_EQ(names.dosOfHost[second], AliasOf(second, 1));
+    EXPECT_EQ(DosNameOf(names, first), AliasOf(first, 0));
+    EXPECT_EQ(DosNameOf(names, second), AliasOf(second, 1));
   }
   DirNames names = NamesOfEntries({first, second, "other.txt"});
-  std::string other = names.dosOfHost["other.txt"];
+  std::string other = DosNameOf(names, "other.txt");
   RemoveEntry(names, first);
-  EXPECT_EQ(names.dosOfHost[second], AliasOf(second, 0)) << "the freed alias goes back to its owner";
-  EXPECT_EQ(names.dosOfHost["other.txt"], other);
+  EXPECT_EQ(DosNameOf(names, second), AliasOf(second, 0)) << "the freed alias goes back to its owner";
+  EXPECT_EQ(DosNameOf(names, "other.txt"), other);
 }
 
 TEST(DirNames, AnEntrysNameDoesNotChangeWhenOthersComeAndGo) {
   std::vector<std::string> base = {"my long name.zip", "files.zip", "Some Thing.TXT"};
   DirNames names = NamesOfEntries(base);
-  auto before = names.dosOfHost;
+  auto before = DosOfHost(names);
   for (int i = 0; i < 200; ++i) AddEntry(names, "another file " + std::to_string(i) + ".dat");
   for (int i = 0; i < 200; i += 2) RemoveEntry(names, "another file " + std::to_string(i) + ".dat");
-  for (const std::string& name : base) EXPECT_EQ(names.dosOfHost[name], before[name]) << name;
+  for (const std::string& name : base) EXPECT_EQ(DosNameOf(names, name), before[name]) << name;
 }
 
 }  // namespace
+
+// Enough comings and goings to grow the tables and reuse freed records.
+TEST(DirNames, ThousandsOfChangesStayFindable) {
+  auto name = [](int i) {
+    if (i % 50 == 2) return "f" + std::to_string(i - 2) + ".dat";  // a case twin of an earlier name
+    if (i % 2 == 0) return "F" + std::to_string(i) + ".DAT";
+    return "long upload name " + std::to_string(i) + ".zip";
+  };
+  DirNames names = NamesOfEntries({});
+  std::vector<std::string> present;
+  for (int i = 0; i < 3000; ++i) {
+    AddEntry(names, name(i));
+    present.push_back(name(i));
+  }
+  for (int i = 0; i < 3000; i += 2) {
+    RemoveEntry(names, name(i));
+    std::erase(present, name(i));
+  }
+  for (int i = 3000; i < 4000; ++i) {
+    AddEntry(names, name(i));
+    present.push_back(name(i));
+  }
+  ExpectSameNames(names, NamesOfEntries(present));
+  EXPECT_EQ(HostOfDosName(names, "F0.DAT"), nullptr);
+}
