@@ -17,7 +17,6 @@
 namespace {
 
 constexpr unsigned char kArchiveAttribute = 0x20;
-constexpr long kLargestDelay = 0xffff;
 
 void ShowLocalLine(std::string_view text) {
   ScreenWrite(text);
@@ -57,10 +56,9 @@ void TakeDirectories(RunState& state) {
   state.CopyPassed = state.Config.CopyUploads == 'Y';
 }
 
-// A pause from 0 to 65535 ms; anything else is no delay setting.
 bool ReadDelay(RunState& state) {
-  std::optional<long> delay = ReadWholeNumber(TextOf(state.Config.DelayText));
-  if (!delay || *delay < 0 || *delay > kLargestDelay) return false;
+  std::optional<unsigned> delay = DelayFromText(TextOf(state.Config.DelayText));
+  if (!delay) return false;
   state.DelayMs = static_cast<std::uint16_t>(*delay);
   return true;
 }

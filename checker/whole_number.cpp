@@ -34,3 +34,11 @@ std::optional<long> ReadWholeNumber(std::string_view text) {
   }
   return negative ? -value : value;
 }
+
+std::optional<unsigned> DelayFromText(std::string_view text) {
+  constexpr long kLongestPause = 0xffff;
+  std::optional<long> value = ReadWholeNumber(text);
+  if (!value) return std::nullopt;
+  if (*value < 0) return 0u;
+  return static_cast<unsigned>(*value > kLongestPause ? kLongestPause : *value);
+}

@@ -26,3 +26,15 @@ TEST(WholeNumber, HugeNumbersStayOutsideEveryRange) {
     EXPECT_TRUE(*value > 0xffff || *value < 0) << text;
   }
 }
+
+// A delay the setup screen let through is a pause, held to what the checker
+// can wait: out of range is the nearest end, not a stopped run.
+TEST(DelayFromText, WholeNumbersArePausesFromNoneToTheLongest) {
+  struct Case {
+    const char* text;
+    unsigned pause;
+  } cases[] = {{"1000", 1000}, {"  1000", 1000}, {"0", 0}, {"$FFFF", 65535},
+               {"99999", 65535}, {"-1", 0}, {"-9999", 0}};
+  for (const Case& c : cases) EXPECT_EQ(DelayFromText(c.text), std::optional<unsigned>(c.pause)) << c.text;
+  for (const char* text : {"", "1000 ", "1 sec"}) EXPECT_EQ(DelayFromText(text), std::nullopt) << text;
+}
