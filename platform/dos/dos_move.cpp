@@ -62,12 +62,15 @@ int ReplaceableEntry(const std::string& hostPath) {
 }
 
 // Data first on the disk, then the name: a crash never leaves an empty file
-// under the destination name once the source is gone.
-void FlushToDisk(const std::string& hostPath) {
+// under the destination name once the source is gone. Data the disk could
+// not take (a write error reported only now) fails the move, so the source
+// is kept.
+int FlushToDisk(const std::string& hostPath) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return ErrorFromErrno(errno);
+  int error = fsync(fd) == 0 ? kOk : ErrorFromErrno(errno);
   close(fd);
+  return error;
 }
 
 }  // namespace
@@ -105,7 +108,7 @@ int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory
   for (const std::string& twin : twins) {
     if (int refused = ReplaceableEntry(JoinHost(hostDir, twin)); refused != kOk) return refused;
   }
-  FlushToDisk(tempHostPath);
+  if (int flushed = FlushToDisk(tempHostPath); flushed != kOk) return flushed;
   if (rename(tempHostPath.c_str(), target.c_str()) != 0) return ErrorFromErrno(errno);
   for (const std::string& twin : twins) {
     if (twin != hostName) unlink(JoinHost(hostDir, twin).c_str());
