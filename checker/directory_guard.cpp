@@ -45,7 +45,7 @@ std::string HoldDirectory(const std::string& holdDir) { return holdDir.empty() ?
 // log from the start-up directory, the others with the receive directory
 // current, as every per-file step and the end of the run use them.
 struct RunDirectories {
-  HostDir receive, test, hold, upload, home, log;
+  HostDir start, receive, test, hold, upload, home, log;
 };
 
 void ResolveFromReceiveDir(const RunState& state, RunDirectories& dirs) {
@@ -57,6 +57,7 @@ void ResolveFromReceiveDir(const RunState& state, RunDirectories& dirs) {
 
 RunDirectories ResolveAsUsed(const RunState& state) {
   RunDirectories dirs;
+  dirs.start = HostDirectory(".");
   dirs.log = HostDirectory(LogDirectory(TextOf(state.Config.LogFile)));
   dirs.receive = HostDirectory(ReceiveDirectory(state.ReceiveDir));
   // A receive directory that cannot be entered ends the run before any file
@@ -100,6 +101,12 @@ std::string DirectoryConflict(const RunState& state) {
   std::string conflict = TestDirConflict(state, dirs);
   if (!conflict.empty()) return conflict;
   if (SameDirectory(dirs.hold, dirs.receive)) return Refusal("The hold directory is the receive directory");
+  // Every file there is taken for an upload: the log would be moved off to
+  // where callers download, and MERVOCK.CFG with it.
+  if (SameDirectory(dirs.log, dirs.receive)) return Refusal("The log file lies in the receive directory");
+  if (SameDirectory(dirs.start, dirs.receive)) {
+    return Refusal("The checker was started in the receive directory");
+  }
   if (state.CopyPassed && SameDirectory(dirs.upload, dirs.receive)) {
     return Refusal("The upload directory is the receive directory");
   }

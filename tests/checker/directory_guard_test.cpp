@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/dos_path.h"
 #include "tests/checker/drive_c.h"
 
 namespace {
@@ -52,4 +53,14 @@ TEST_F(DirectoryGuard, ConfigurationsThatLoseUploadsAreRefused) {
     std::string conflict = ConflictOf(dirs);
     EXPECT_EQ(conflict.rfind("   ERROR:  ", 0), 0u) << dirs.test << " " << dirs.hold << " " << dirs.upload;
   }
+}
+
+// Started in the receive directory, MERVOCK.CFG itself would be taken for an
+// upload and moved away.
+TEST_F(DirectoryGuard, StartingInTheReceiveDirectoryIsRefused) {
+  std::string before = dos::CurrentDirectory();
+  ASSERT_EQ(dos::ChangeDirectory("C:\\G\\RECV"), 0);
+  std::string conflict = ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\FILES\\", true});
+  ASSERT_EQ(dos::ChangeDirectory(before), 0);
+  EXPECT_NE(conflict.find("started in the receive directory"), std::string::npos) << conflict;
 }

@@ -124,6 +124,8 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
        "hold directory lies in the test directory"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\TEMP", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\TEMP", kLog, "upload directory is the receive directory"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", "C:\\BBS\\TEMP\\FILE.LOG",
+       "log file lies in the receive directory"},
       // Relative names are used with the receive directory current.
       {".", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the receive directory"},
       {"..", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "receive directory lies in the test directory"},
