@@ -21,19 +21,28 @@ void ClampRecord(ConfigRecord& record) {
   for (FixedText<3>& entry : record.EngineExt) clamp(entry);
 }
 
+namespace {
+
+// One read over the record from offset 0; bytes past the record stay unread.
+ConfigLoad ReadOpenedConfig(ConfigRecord& record, dos::DosFile& file) {
+  ConfigLoad load;
+  load.opened = true;
+  load.error = dos::ReadBlock(file, &record, kConfigSize, load.bytesRead);
+  int closeError = dos::CloseFile(file);
+  if (load.error == 0) load.error = closeError;
+  ClampRecord(record);
+  return load;
+}
+
+}  // namespace
+
 ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName) {
   ConfigLoad load;
   dos::DosFile file;
   // A configuration shared by several nodes through links is read where it lies.
   load.error = dos::OpenFileFollowingLinks(fileName, file);
   if (load.error != 0) return load;
-  load.opened = true;
-  // One read over the record from offset 0; bytes past the record stay unread.
-  load.error = dos::ReadBlock(file, &record, kConfigSize, load.bytesRead);
-  int closeError = dos::CloseFile(file);
-  if (load.error == 0) load.error = closeError;
-  ClampRecord(record);
-  return load;
+  return ReadOpenedConfig(record, file);
 }
 
 ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName) {
@@ -57,7 +66,13 @@ int SaveConfig(const ConfigRecord& record, std::string_view fileName) {
   return dos::ReplaceFileAtomically(fileName, &image, kConfigSize);
 }
 
+// The checker only reads the file, so it asks for read access alone: a
+// configuration the sysop made read-only for the BBS's user is still found.
 ConfigLoad CheckerReadConfig(ConfigRecord& record, std::string_view fileName) {
   std::memset(&record, 0, sizeof record);
-  return LoadConfigOver(record, fileName);
+  ConfigLoad load;
+  dos::DosFile file;
+  load.error = dos::OpenFileForReadingFollowingLinks(fileName, file);
+  if (load.error != 0) return load;
+  return ReadOpenedConfig(record, file);
 }

@@ -133,7 +133,9 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
   return kOk;
 }
 
-int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file) {
+namespace {
+
+int OpenLinkedFile(std::string_view dosPath, DosFile& file, bool forWriting) {
   HostPath resolved = ResolveExisting(dosPath);
   if (resolved.error != kOk) return resolved.error;
   if (resolved.device != Device::None) return OpenFile(dosPath, file);
@@ -142,12 +144,22 @@ int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file) {
   if (error != kOk) return error;
   struct stat info {};
   if (stat(target.c_str(), &info) != 0) return ErrorFromErrno(errno);
-  if (!S_ISREG(info.st_mode) || IsReadOnly(info)) return kAccessDenied;
-  int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (!S_ISREG(info.st_mode) || (forWriting && IsReadOnly(info))) return kAccessDenied;
+  int fd = open(target.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) return ErrorFromErrno(errno);
   file.fd = fd;
   file.device = Device::None;
   return kOk;
+}
+
+}  // namespace
+
+int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file) {
+  return OpenLinkedFile(dosPath, file, true);
+}
+
+int OpenFileForReadingFollowingLinks(std::string_view dosPath, DosFile& file) {
+  return OpenLinkedFile(dosPath, file, false);
 }
 
 }  // namespace dos

@@ -36,4 +36,8 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
 // symbolic link followed to the file it names (2 when that is missing).
 int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file);
 
+// The same for a reader that never writes the file: read access only, so a
+// file without write bits (a configuration the sysop protected) is read too.
+int OpenFileForReadingFollowingLinks(std::string_view dosPath, DosFile& file);
+
 }  // namespace dos

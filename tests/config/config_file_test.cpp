@@ -172,11 +172,16 @@ TEST_F(ConfigFile, ALinkToNothingIsNoFile) {
   EXPECT_EQ(ReadBytes("gone/MERVOCK.CFG"), Bytes(DefaultConfigRecord()));
 }
 
-TEST_F(ConfigFile, AReadOnlyFileIsNotOpenedForTheLoads) {
+// The checker never writes the file, so a read-only one (protected from the
+// BBS's user) is read; the setup program, which saves it, is refused.
+TEST_F(ConfigFile, AReadOnlyFileIsReadByTheCheckerAndRefusedToTheSetupLoad) {
   WriteBytes("MERVOCK.CFG", Bytes(Distinct()));
   std::filesystem::permissions("MERVOCK.CFG", std::filesystem::perms::owner_read);
   ConfigRecord checker;
-  EXPECT_FALSE(CheckerReadConfig(checker).opened);  // read and write access, as the programs ask
+  ConfigLoad load = CheckerReadConfig(checker);
+  EXPECT_TRUE(load.opened);
+  EXPECT_EQ(load.error, 0);
+  EXPECT_EQ(Bytes(checker), Bytes(Distinct()));
   ConfigRecord setup;
   EXPECT_EQ(SetupLoadConfig(setup).error, 5);
 }
