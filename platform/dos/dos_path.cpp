@@ -69,7 +69,8 @@ struct LastName {
   HostPath result;
   std::string hostDir;
   std::string name;
-  bool isHostName = false;  // the exact host name of an existing entry
+  bool isHostName = false;   // the exact host name of an existing entry
+  bool isDirectory = false;  // which was seen to be a directory, not a link
 };
 
 LastName WalkToLastName(std::string_view dosPath) {
@@ -88,21 +89,34 @@ LastName WalkToLastName(std::string_view dosPath) {
     last.hostDir = HostPathOf(end.directory);
     last.name = std::move(end.last);
     last.isHostName = end.lastIsHostName;
+    last.isDirectory = end.lastIsDirectory;
   }
   return last;
 }
 
+struct Existing {
+  HostPath host;
+  bool isDirectory = false;  // seen to be a directory (not a link) on the way
+};
+
+Existing FindExisting(std::string_view dosPath) {
+  if (dosPath.empty()) return {Failed(kFileNotFound)};
+  LastName last = WalkToLastName(dosPath);
+  if (last.done) return {last.result};
+  if (last.isHostName) return {AtHost(JoinHost(last.hostDir, last.name)), last.isDirectory};
+  Entry entry = FindEntry(last.hostDir, last.name);
+  if (entry.error != kOk) return {Failed(entry.error)};
+  return {AtHost(JoinHost(last.hostDir, entry.hostName))};
+}
+
+bool IsDirectoryOnHost(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
-HostPath ResolveExisting(std::string_view dosPath) {
-  if (dosPath.empty()) return Failed(kFileNotFound);
-  LastName last = WalkToLastName(dosPath);
-  if (last.done) return last.result;
-  if (last.isHostName) return AtHost(JoinHost(last.hostDir, last.name));
-  Entry entry = FindEntry(last.hostDir, last.name);
-  if (entry.error != kOk) return Failed(entry.error);
-  return AtHost(JoinHost(last.hostDir, entry.hostName));
-}
+HostPath ResolveExisting(std::string_view dosPath) { return FindExisting(dosPath).host; }
 
 HostPath ResolveForCreate(std::string_view dosPath) {
   if (dosPath.empty()) return Failed(kPathNotFound);
@@ -140,14 +154,20 @@ std::string CurrentDirectory() {
   return DosFormOf(current);
 }
 
+// A directory that the walk has just seen is not looked at again before the
+// change; should the change fail, it is, so that a directory gone in the
+// meantime is still reported as no directory.
 int ChangeDirectory(std::string_view dosPath) {
   if (dosPath.empty()) return kOk;
-  HostPath target = ResolveExisting(dosPath);
-  if (target.error != kOk) return target.error == kFileNotFound ? kPathNotFound : target.error;
-  if (target.device != Device::None) return kPathNotFound;
-  struct stat info {};
-  if (stat(target.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
-  return chdir(target.path.c_str()) == 0 ? kOk : ErrorFromErrno(errno);
+  Existing target = FindExisting(dosPath);
+  const HostPath& host = target.host;
+  if (host.error != kOk) return host.error == kFileNotFound ? kPathNotFound : host.error;
+  if (host.device != Device::None) return kPathNotFound;
+  if (!target.isDirectory && !IsDirectoryOnHost(host.path)) return kPathNotFound;
+  if (chdir(host.path.c_str()) == 0) return kOk;
+  int err = errno;
+  if (target.isDirectory && !IsDirectoryOnHost(host.path)) return kPathNotFound;
+  return ErrorFromErrno(err);
 }
 
 }  // namespace dos

@@ -93,11 +93,11 @@ bool IsTriedAsHostName(std::string_view part) {
 // When every name of a path is tried as its exact host name first and the
 // host path they make exists, each name on the way exists exactly as typed,
 // so the walk name by name would take them all: one lstat does its work.
-bool WalkExactly(Location& directory, const std::vector<std::string_view>& parts) {
+bool WalkExactly(Location& directory, const std::vector<std::string_view>& parts, struct stat& info) {
   if (parts.empty() || !std::all_of(parts.begin(), parts.end(), IsTriedAsHostName)) return false;
   std::string hostPath = HostPathOf(directory);
   for (std::string_view part : parts) AppendHostName(hostPath, part);
-  if (!ExistsOnHost(hostPath)) return false;
+  if (lstat(hostPath.c_str(), &info) != 0) return false;
   for (std::string_view part : parts) directory.names.emplace_back(part);
   return true;
 }
@@ -167,13 +167,15 @@ PathEnd WalkToLast(std::string_view dosPath) {
   std::vector<std::string_view> parts = SplitParts(rest);
   if (parts.empty()) return end;
   end.last = parts.back();
-  if (WalkExactly(end.directory, parts)) {
+  struct stat info {};
+  if (WalkExactly(end.directory, parts, info)) {
     end.directory.names.pop_back();
     end.lastIsHostName = true;
+    end.lastIsDirectory = S_ISDIR(info.st_mode);
     return end;
   }
   parts.pop_back();
-  if (!WalkExactly(end.directory, parts)) end.error = WalkByNames(end.directory, parts);
+  if (!WalkExactly(end.directory, parts, info)) end.error = WalkByNames(end.directory, parts);
   return end;
 }
 

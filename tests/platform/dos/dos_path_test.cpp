@@ -107,6 +107,14 @@ TEST_F(DosPath, ChangeDirectoryChangesDriveAndDirectoryAndReportsTheDosForm) {
   EXPECT_EQ(ChangeDirectory("C:\\BBS\\TEMP\\FILES.ZIP"), kPathNotFound);
   EXPECT_EQ(ChangeDirectory("C:\\NUL"), kPathNotFound);
   EXPECT_EQ(CurrentDirectory(), "C:\\BBS");
+  ASSERT_EQ(symlink("temp/files.zip", Host("c/bbs/ziplink").c_str()), 0);
+  ASSERT_EQ(symlink("temp", Host("c/bbs/templink").c_str()), 0);
+  for (const char* notDirectory : {"c/bbs/temp/files.zip", "c/bbs/ziplink"}) {
+    EXPECT_EQ(ChangeDirectory(Host(notDirectory)), kPathNotFound) << notDirectory;
+  }
+  EXPECT_EQ(CurrentDirectory(), "C:\\BBS");
+  ASSERT_EQ(ChangeDirectory(Host("c/bbs/templink")), 0);
+  EXPECT_EQ(CurrentDirectory(), "C:\\BBS\\TEMP");
 }
 
 TEST_F(DosPath, TheCurrentDirectoryIsShownInDosNames) {
