@@ -67,10 +67,11 @@ std::string DosFormOf(const Location& location) {
 struct LastName {
   bool done = false;
   HostPath result;
-  std::string hostDir;
+  std::string hostDir;       // not worked out when isHostName
   std::string name;
   bool isHostName = false;   // the exact host name of an existing entry
   bool isDirectory = false;  // which was seen to be a directory, not a link
+  std::string hostPath;      // of that entry
 };
 
 LastName WalkToLastName(std::string_view dosPath) {
@@ -86,10 +87,11 @@ LastName WalkToLastName(std::string_view dosPath) {
     last.result = DeviceAt(device);
   } else {
     last.done = false;
-    last.hostDir = HostPathOf(end.directory);
+    if (!end.lastIsHostName) last.hostDir = HostPathOf(end.directory);
     last.name = std::move(end.last);
     last.isHostName = end.lastIsHostName;
     last.isDirectory = end.lastIsDirectory;
+    last.hostPath = std::move(end.lastHostPath);
   }
   return last;
 }
@@ -103,7 +105,7 @@ Existing FindExisting(std::string_view dosPath) {
   if (dosPath.empty()) return {Failed(kFileNotFound)};
   LastName last = WalkToLastName(dosPath);
   if (last.done) return {last.result};
-  if (last.isHostName) return {AtHost(JoinHost(last.hostDir, last.name)), last.isDirectory};
+  if (last.isHostName) return {AtHost(std::move(last.hostPath)), last.isDirectory};
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error != kOk) return {Failed(entry.error)};
   return {AtHost(JoinHost(last.hostDir, entry.hostName))};
@@ -123,7 +125,7 @@ HostPath ResolveForCreate(std::string_view dosPath) {
   LastName last = WalkToLastName(dosPath);
   if (last.done) return last.result;
   if (!IsCreatableName(last.name)) return Failed(kPathNotFound);
-  if (last.isHostName) return AtHost(JoinHost(last.hostDir, last.name));
+  if (last.isHostName) return AtHost(std::move(last.hostPath));
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error == kOk) return AtHost(JoinHost(last.hostDir, entry.hostName));
   if (entry.error != kFileNotFound) return Failed(entry.error);

@@ -93,11 +93,13 @@ bool IsTriedAsHostName(std::string_view part) {
 // When every name of a path is tried as its exact host name first and the
 // host path they make exists, each name on the way exists exactly as typed,
 // so the walk name by name would take them all: one lstat does its work.
-bool WalkExactly(Location& directory, const std::vector<std::string_view>& parts, struct stat& info) {
+bool WalkExactly(Location& directory, const std::vector<std::string_view>& parts, struct stat& info,
+                 std::string& hostPath) {
   if (parts.empty() || !std::all_of(parts.begin(), parts.end(), IsTriedAsHostName)) return false;
-  std::string hostPath = HostPathOf(directory);
+  hostPath = HostPathOf(directory);
   for (std::string_view part : parts) AppendHostName(hostPath, part);
   if (lstat(hostPath.c_str(), &info) != 0) return false;
+  directory.names.reserve(directory.names.size() + parts.size());
   for (std::string_view part : parts) directory.names.emplace_back(part);
   return true;
 }
@@ -168,14 +170,16 @@ PathEnd WalkToLast(std::string_view dosPath) {
   if (parts.empty()) return end;
   end.last = parts.back();
   struct stat info {};
-  if (WalkExactly(end.directory, parts, info)) {
+  std::string hostPath;
+  if (WalkExactly(end.directory, parts, info, hostPath)) {
     end.directory.names.pop_back();
     end.lastIsHostName = true;
     end.lastIsDirectory = S_ISDIR(info.st_mode);
+    end.lastHostPath = std::move(hostPath);
     return end;
   }
   parts.pop_back();
-  if (!WalkExactly(end.directory, parts, info)) end.error = WalkByNames(end.directory, parts);
+  if (!WalkExactly(end.directory, parts, info, hostPath)) end.error = WalkByNames(end.directory, parts);
   return end;
 }
 

@@ -30,14 +30,16 @@ Location CurrentLocation(int& error);
 // The directory that holds the last part of a path, and that last part
 // ("" when the path names a drive or root only). `lastIsHostName` is set
 // when the last part is already known to be the exact host name of an
-// existing entry, which is what FindEntry would then return, and
-// `lastIsDirectory` when that entry was seen to be a directory (not a link).
+// existing entry, which is what FindEntry would then return (its host path
+// is then `lastHostPath`), and `lastIsDirectory` when that entry was seen to
+// be a directory (not a link).
 struct PathEnd {
   int error = 0;
   Location directory;
   std::string_view last;
   bool lastIsHostName = false;
   bool lastIsDirectory = false;
+  std::string lastHostPath;
 };
 PathEnd WalkToLast(std::string_view dosPath);
 
