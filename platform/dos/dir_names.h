@@ -54,8 +54,9 @@ struct NameIndex {
   std::vector<std::string> displaced;  // entries that do not hold their natural name
 };
 
-// The case twins of an upper-cased name, looked up like a map from that
-// name to the host names that have it, in byte order.
+// The case twins of an upper-cased name, looked up like a map (find, end)
+// from that name to the host names that have it, in byte order; worked out
+// from the index at each look-up.
 class CaseTwinGroups {
  public:
   using Group = std::pair<std::string, std::vector<std::string>>;
