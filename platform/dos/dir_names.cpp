@@ -127,16 +127,6 @@ std::string_view DosName::View() const {
   return std::string_view(chars_.data(), static_cast<std::size_t>(end - chars_.begin()));
 }
 
-std::optional<CaseTwinGroups::Group> CaseTwinGroups::find(const std::string& upperName) const {
-  std::vector<std::string> twins;
-  index_->byUpper.Probe(HashOf(upperName, false), [&](std::uint32_t slot) {
-    if (EqualsUpper(index_->entries[slot].host, upperName)) twins.push_back(index_->entries[slot].host);
-    return false;
-  });
-  if (twins.empty()) return std::nullopt;
-  std::sort(twins.begin(), twins.end());
-  return Group{upperName, std::move(twins)};
-}
 
 // Plain names first, in host-name order, so the first of case twins keeps
 // it; then aliases in host-name order, each taking its first free attempt.
@@ -245,8 +235,14 @@ const std::string* HostOfCaselessName(const DirNames& names, const std::string& 
 }
 
 std::vector<std::string> CaseTwinsOf(const DirNames& names, const std::string& upperName) {
-  std::optional<CaseTwinGroups::Group> group = names.hostsOfUpper.find(upperName);
-  return group ? std::move(group->second) : std::vector<std::string>();
+  const NameIndex& index = *names.index;
+  std::vector<std::string> twins;
+  index.byUpper.Probe(HashOf(upperName, false), [&](std::uint32_t slot) {
+    if (EqualsUpper(index.entries[slot].host, upperName)) twins.push_back(index.entries[slot].host);
+    return false;
+  });
+  std::sort(twins.begin(), twins.end());
+  return twins;
 }
 
 }  // namespace dos

@@ -54,23 +54,8 @@ struct NameIndex {
   std::vector<std::string> displaced;  // entries that do not hold their natural name
 };
 
-// The case twins of an upper-cased name, looked up like a map (find, end)
-// from that name to the host names that have it, in byte order; worked out
-// from the index at each look-up.
-class CaseTwinGroups {
- public:
-  using Group = std::pair<std::string, std::vector<std::string>>;
-  explicit CaseTwinGroups(const NameIndex* index) : index_(index) {}
-  std::optional<Group> find(const std::string& upperName) const;
-  std::optional<Group> end() const { return std::nullopt; }
-
- private:
-  const NameIndex* index_;
-};
-
 struct DirNames {
   std::unique_ptr<NameIndex> index = std::make_unique<NameIndex>();
-  CaseTwinGroups hostsOfUpper{index.get()};
 };
 
 DirNames NamesOfEntries(std::vector<std::string> hostNames);

@@ -45,12 +45,10 @@ std::string RandomName() {
 }
 
 // Every entry of the directory that equals hostName without regard to case.
-std::vector<std::string> CaseTwinsOf(const std::string& hostDir, const std::string& hostName, int& error) {
+std::vector<std::string> TwinsInDirectory(const std::string& hostDir, const std::string& hostName, int& error) {
   const DirNames* names = NamesOfDirectory(hostDir, error);
   if (names == nullptr) return {};
-  auto twins = names->hostsOfUpper.find(UpperAscii(hostName));
-  if (twins == names->hostsOfUpper.end()) return {};
-  return twins->second;
+  return CaseTwinsOf(*names, UpperAscii(hostName));
 }
 
 // An entry that may be replaced: no directory, not read-only.
@@ -101,7 +99,7 @@ int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory
   std::string hostDir;
   if (int error = HostDirectoryOf(dosDirectory, hostDir); error != kOk) return error;
   int error = kOk;
-  std::vector<std::string> twins = CaseTwinsOf(hostDir, hostName, error);
+  std::vector<std::string> twins = TwinsInDirectory(hostDir, hostName, error);
   if (error != kOk) return error;
   std::string target = JoinHost(hostDir, hostName);
   if (int refused = ReplaceableEntry(target); refused != kOk) return refused;
