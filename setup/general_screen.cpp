@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr std::uint8_t kLabel = 3;
-constexpr std::uint8_t kValue = 7;
 constexpr std::uint8_t kExtension = 11;
 constexpr std::uint8_t kNumber = 14;
-constexpr std::uint8_t kKeyHint = 15;
 constexpr std::uint8_t kLastColumn = 78;
 
 struct GeneralFields {

@@ -18,9 +18,6 @@
 namespace {
 
 constexpr std::uint8_t kFieldCount = 3;
-constexpr std::uint8_t kLabel = 3;
-constexpr std::uint8_t kValue = 7;
-constexpr std::uint8_t kKeyHint = 15;
 constexpr std::uint8_t kHighlight = 0x70;
 constexpr std::uint8_t kWhiteOnBlue = 0x1F;
 constexpr std::uint8_t kYellowOnBlue = 0x1E;

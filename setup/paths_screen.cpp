@@ -20,9 +20,6 @@ namespace {
 constexpr std::uint8_t kFieldCount = 6;
 constexpr std::uint8_t kLogField = 5;
 constexpr std::uint8_t kCopyField = 6;
-constexpr std::uint8_t kLabel = 3;
-constexpr std::uint8_t kValue = 7;
-constexpr std::uint8_t kKeyHint = 15;
 constexpr std::uint8_t kValueColumn = 20;
 constexpr std::uint8_t kLastColumn = 77;
 

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+// The colours every configuration screen uses: cyan labels, light grey
+// values, white key hints.
+inline constexpr std::uint8_t kLabel = 3;
+inline constexpr std::uint8_t kValue = 7;
+inline constexpr std::uint8_t kKeyHint = 15;
+
 // Clears rows 3 to 25, below the program header, in the current attribute;
 // the whole screen is the text window again afterwards.
 void ClearBelowHeader();
