@@ -14,47 +14,44 @@
 
 #include "config/config_file.h"
 #include "platform/dos/dos_path.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+std::string Quote(const std::string& text) { return ShellQuote(text); }
+std::string Output(const std::string& command) { return RunCommand(command); }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-  }
-  return out;
-}
-
-// One private tmux server with one 80 x 25 pane.
+// mervoset in the shared 80 x 25 tmux session, with keys and a wait for text.
 class Tmux {
  public:
-  explicit Tmux(std::string socket) : socket_(std::move(socket)) {}
-  ~Tmux() { std::system((Prefix() + " kill-server 2>/dev/null").c_str()); }
+  ~Tmux() {
+    if (!session_.socket.empty()) StopTmux(session_);
+  }
 
   // Runs command in dir with drive C: at drive.
   void Start(const fs::path& dir, const fs::path& drive, const std::string& command) {
-    std::string run = "LANG=C.UTF-8 MERVO_DRIVE_C=" + Quote(drive.string()) + " " + command +
-                      "; echo EXIT=$?; sleep 600";
-    std::system((Prefix() + " new-session -d -x 80 -y 25 -c " + Quote(dir.string()) + " " +
-                 Quote(run))
-                    .c_str());
+    session_ = StartTmux("cd " + Quote(dir.string()) + " && LANG=C.UTF-8 MERVO_DRIVE_C=" +
+                         Quote(drive.string()) + " " + command + "; echo EXIT=$?; sleep 600");
   }
-  void Keys(const std::string& keys) { std::system((Prefix() + " send-keys " + keys).c_str()); }
-  void Type(const std::string& text) {
-    std::system((Prefix() + " send-keys -l " + Quote(text)).c_str());
+  void Keys(const std::string& keys) { SendKeys(session_, keys); }
+  void Type(const std::string& text) { SendKeys(session_, "-l " + Quote(text)); }
+  // The pane's text with the blanks at the ends of lines cut.
+  std::string Screen() {
+    std::string pane = CapturePlain(session_);
+    std::string trimmed;
+    std::size_t start = 0;
+    while (start < pane.size()) {
+      std::size_t end = pane.find('\n', start);
+      if (end == std::string::npos) end = pane.size();
+      std::string_view line(pane.data() + start, end - start);
+      trimmed.append(line.substr(0, line.find_last_not_of(' ') + 1));
+      if (end < pane.size()) trimmed += '\n';
+      start = end + 1;
+    }
+    return trimmed;
   }
-  std::string Screen() { return Output(Prefix() + " capture-pane -p"); }
 
   // Polls the pane until the text shows, for at most 20 seconds.
   ::testing::AssertionResult WaitFor(const std::string& text) {
@@ -68,8 +65,7 @@ class Tmux {
   }
 
  private:
-  std::string Prefix() const { return "tmux -L " + socket_; }
-  std::string socket_;
+  TmuxSession session_;
 };
 
 class SetupTmuxTest : public ::testing::Test {
@@ -83,7 +79,6 @@ class SetupTmuxTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   static std::string SetupProgram() { return std::string(MERVO_BUILD_DIR) + "/mervoset"; }
-  std::string Socket() const { return "mervoset-" + std::to_string(getpid()); }
 
   fs::path root_;
 };
@@ -96,7 +91,7 @@ void Retype(Tmux& tmux, const std::string& text) {
 }
 
 TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
-  Tmux tmux(Socket());
+  Tmux tmux;
   tmux.Start(root_ / "HOME", root_, SetupProgram());
   ASSERT_TRUE(tmux.WaitFor("Press a key to continue, <ESC> to abort."));
   tmux.Keys("Space");
@@ -203,7 +198,7 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
 }
 
 TEST_F(SetupTmuxTest, ExitConfigurationLeavesNoFile) {
-  Tmux tmux(Socket());
+  Tmux tmux;
   tmux.Start(root_ / "HOME", root_, SetupProgram());
   ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
   tmux.Keys("F5");
@@ -220,7 +215,7 @@ TEST_F(SetupTmuxTest, ExitConfigurationLeavesNoFile) {
 }
 
 TEST_F(SetupTmuxTest, EscOnTheStartScreenEndsAtOnce) {
-  Tmux tmux(Socket());
+  Tmux tmux;
   tmux.Start(root_ / "HOME", root_, SetupProgram());
   ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
   tmux.Keys("Escape");

@@ -11,7 +11,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/terminal_style.h"
-#include "tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 

@@ -33,5 +33,10 @@ void SendKeys(const TmuxSession& session, const std::string& keys);
 std::string CapturePlain(const TmuxSession& session);
 PaneGrid CaptureCells(const TmuxSession& session, int rows, int cols);
 
+// A text quoted for the shell that runs a command.
+std::string ShellQuote(const std::string& text);
+// Runs a shell command and returns what it printed.
+std::string RunCommand(const std::string& command);
+
 // Parses the output of capture-pane -p -e into cells.
 PaneGrid ParseCapture(const std::string& capture, int rows, int cols);

@@ -1,4 +1,4 @@
-#include "tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 #include <unistd.h>
 
@@ -19,12 +19,6 @@ std::string Run(const std::string& command) {
   while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), count);
   pclose(pipe);
   return output;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 std::u32string DecodeUtf8(const std::string& bytes, std::size_t& i) {
@@ -74,6 +68,14 @@ void ApplySgr(Pen& pen, const std::string& params) {
 
 }  // namespace
 
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string RunCommand(const std::string& command) { return Run(command); }
+
 TmuxSession StartTmux(const std::string& command) {
   char scratch[] = "/tmp/mervo-tmux-XXXXXX";
   if (mkdtemp(scratch) == nullptr) throw std::runtime_error("no scratch directory");
@@ -83,13 +85,13 @@ TmuxSession StartTmux(const std::string& command) {
       << "set -g default-terminal \"" << (known ? "tmux-256color" : "screen-256color") << "\"\n"
       << "set -g status off\n";
   Run("tmux -u -S " + session.socket + " -f " + session.dir + "/tmux.conf new-session -d -x 80 -y 25 " +
-      Quote(command) + " 2>&1");
+      ShellQuote(command) + " 2>&1");
   return session;
 }
 
 void StopTmux(TmuxSession& session) {
   Run("tmux -u -S " + session.socket + " kill-server 2>/dev/null");
-  Run("rm -rf " + Quote(session.dir));
+  Run("rm -rf " + ShellQuote(session.dir));
 }
 
 std::string Tmux(const TmuxSession& session, const std::string& arguments) {
