@@ -68,7 +68,6 @@ Spawned RunToEnd(const std::vector<std::string>& argv, const std::string& dir = 
   return run;
 }
 
-void Store(FixedText<255>& field, const std::string& value) { StoreText(field, value); }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -87,9 +86,9 @@ void MakeTree(const fs::path& root, int n) {
   }
   ConfigRecord config = DefaultConfigRecord();
   config.CopyUploads = 'N';
-  Store(config.HomeDir, "C:\\BBS\\MERVO");
-  Store(config.DelayText, "0");
-  Store(config.VirusScanner, "/bin/true");
+  StoreText(config.HomeDir, "C:\\BBS\\MERVO");
+  StoreText(config.DelayText, "0");
+  StoreText(config.VirusScanner, "/bin/true");
   WriteFile(root / "BBS/MERVO/MERVOCK.CFG", std::string(reinterpret_cast<const char*>(&config), sizeof config));
 }
 

@@ -11,7 +11,7 @@ class BbsTest : public ::testing::Test {
   void TearDown() override { RemoveBbsTree(tree); }
   // Sets one text field of the configuration and writes MERVOCK.CFG.
   void Configure(FixedText<255>& field, const char* value) {
-    SetText(field, value);
+    StoreText(field, value);
     WriteConfig(tree);
   }
   BbsTree tree;

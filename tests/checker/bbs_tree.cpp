@@ -63,14 +63,14 @@ void MakeArchive(const BbsTree& tree, const std::string& name, const std::map<st
 void DefaultConfig(BbsTree& tree) {
   ConfigRecord& c = tree.config;
   c = DefaultConfigRecord();
-  SetText(c.HomeDir, "C:\\BBS\\MERVO");
-  SetText(c.DelayText, "0");
-  SetText(c.VirusScanner, "C:\\UTIL\\SCAN.SH");
+  StoreText(c.HomeDir, "C:\\BBS\\MERVO");
+  StoreText(c.DelayText, "0");
+  StoreText(c.VirusScanner, "C:\\UTIL\\SCAN.SH");
   c.EngineCount = 2;
-  SetExt(c.EngineExt[0], "ZIP");
-  SetText(c.EngineCmd[0], "/usr/bin/unzip -qq -o %F");
-  SetExt(c.EngineExt[1], "TAR");
-  SetText(c.EngineCmd[1], "/usr/bin/unar -q -f -D %F");
+  StoreText(c.EngineExt[0], "ZIP");
+  StoreText(c.EngineCmd[0], "/usr/bin/unzip -qq -o %F");
+  StoreText(c.EngineExt[1], "TAR");
+  StoreText(c.EngineCmd[1], "/usr/bin/unar -q -f -D %F");
 }
 
 void SetChildEnvironment(const BbsTree& tree, const RunOptions& options) {
@@ -88,8 +88,6 @@ std::string EicarBytes() {
   return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
 }
 
-void SetText(FixedText<255>& field, const std::string& value) { StoreText(field, value); }
-void SetExt(FixedText<3>& field, const std::string& value) { StoreText(field, value); }
 
 BbsTree MakeBbsTree() {
   BbsTree tree;

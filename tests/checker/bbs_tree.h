@@ -31,9 +31,6 @@ void WriteConfigBytes(const BbsTree& tree, const std::string& bytes);
 // An executable shell script in C:\UTIL, e.g. a scanner that records its arguments.
 std::string WriteScript(const BbsTree& tree, const std::string& name, const std::string& body);
 
-void SetText(FixedText<255>& field, const std::string& value);
-void SetExt(FixedText<3>& field, const std::string& value);
-
 // A zip archive in the receive directory holding the given files.
 void MakeZip(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members);
 // A tar archive in the receive directory (unpacked by unar).

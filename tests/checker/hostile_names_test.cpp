@@ -34,7 +34,7 @@ class HostileNames : public ::testing::Test {
   void SetUp() override {
     tree = MakeBbsTree();
     WriteScript(tree, "REC.SH", "printf '%s\\0' \"$@\" >> \"$(dirname \"$0\")/RECORD\"\n");
-    SetText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH");
+    StoreText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH");
     tree.config.EngineCount = 0;
     for (const std::string& name : kHostileNames) WriteHostFile(tree.receive + "/" + name, name);
     WriteHostFile(tree.root + "/BBS/KEEP.TXT", "outside");

@@ -22,8 +22,8 @@ class OutsidePrograms : public BbsTest {
   bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
   // A run over GOOD.ZIP and README with the given ZIP engine and scanner.
   RunResult RunArchiveAndPlainFileWith(const std::string& engineCmd, const std::string& scanner) {
-    SetText(tree.config.EngineCmd[0], engineCmd);
-    SetText(tree.config.VirusScanner, scanner);
+    StoreText(tree.config.EngineCmd[0], engineCmd);
+    StoreText(tree.config.VirusScanner, scanner);
     WriteConfig(tree);
     MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
     WriteHostFile(tree.receive + "/README", "r");
@@ -33,7 +33,7 @@ class OutsidePrograms : public BbsTest {
   // archive for it.
   void UseHangingEngine() {
     WriteScript(tree, "HANG.SH", "touch \"$(dirname \"$0\")/STARTED\"\nexec sleep 600\n");
-    SetText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
+    StoreText(tree.config.EngineCmd[0], "C:\\UTIL\\HANG.SH %F");
     WriteConfig(tree);
     MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   }
@@ -74,10 +74,10 @@ TEST_F(OutsidePrograms, CommandsWithoutOptionsOrMarker) {
 TEST_F(OutsidePrograms, ARepeatedExtensionIsHandledByItsFirstRuleOnly) {
   WriteScript(tree, "NEVER.SH", "touch \"$(dirname \"$0\")/RAN\"\n");
   tree.config.RejectCount = 3;
-  SetExt(tree.config.RejectExt[2], "ZIP");
+  StoreText(tree.config.RejectExt[2], "ZIP");
   tree.config.EngineCount = 3;
-  SetExt(tree.config.EngineExt[2], "ZIP");
-  SetText(tree.config.EngineCmd[2], "C:\\UTIL\\NEVER.SH %F");
+  StoreText(tree.config.EngineExt[2], "ZIP");
+  StoreText(tree.config.EngineCmd[2], "C:\\UTIL\\NEVER.SH %F");
   WriteConfig(tree);
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
@@ -94,10 +94,10 @@ TEST_F(OutsidePrograms, ARepeatedExtensionIsHandledByItsFirstRuleOnly) {
 TEST_F(OutsidePrograms, EachProgramRunsInItsDirectoryAndRelativeNamesStartAtTheReceiveDirectory) {
   WriteScript(tree, "ENGINE.SH", "pwd >> \"$(dirname \"$0\")/TRACE\"\nexec /usr/bin/unzip -qq -o \"$@\"\n");
   WriteScript(tree, "SCANNER.SH", "echo \"$(pwd) $*\" >> \"$(dirname \"$0\")/TRACE\"\nls \"$1\" >> \"$(dirname \"$0\")/TRACE\"\n");
-  SetText(tree.config.EngineCmd[0], "C:\\UTIL\\ENGINE.SH %F");
-  SetText(tree.config.VirusScanner, "C:\\UTIL\\SCANNER.SH");
-  SetText(tree.config.TestDir, "TEST");
-  SetText(tree.config.HoldDir, "..\\HOLD");
+  StoreText(tree.config.EngineCmd[0], "C:\\UTIL\\ENGINE.SH %F");
+  StoreText(tree.config.VirusScanner, "C:\\UTIL\\SCANNER.SH");
+  StoreText(tree.config.TestDir, "TEST");
+  StoreText(tree.config.HoldDir, "..\\HOLD");
   WriteConfig(tree);
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   WriteHostFile(tree.receive + "/BROKEN.ZIP", "PK\x03\x04 no archive");
@@ -116,7 +116,7 @@ TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
   WriteScript(tree, "REC.SH", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS\"\n");
   std::string options;
   for (int i = 0; i < 20; ++i) options += " /OPTION" + std::to_string(i);
-  SetText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH C:\\BBS\\HOLD" + options);
+  StoreText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH C:\\BBS\\HOLD" + options);
   WriteConfig(tree);
   std::string name = std::string(150, 'n') + ".txt";
   WriteHostFile(tree.receive + "/" + name, "x");
@@ -180,15 +180,15 @@ TEST_F(OutsidePrograms, TwoCheckersShareATestDirectoryAndALogWithoutMixingAnythi
   // The scanner fails when the test directory holds files of both nodes.
   WriteScript(tree, "MIXED.SH",
               "ls \"$1\" | grep -q '^NODEA' && ls \"$1\" | grep -q '^NODEB' && exit 1\nsleep 0.05\nexit 0\n");
-  SetText(tree.config.VirusScanner, "C:\\UTIL\\MIXED.SH");
+  StoreText(tree.config.VirusScanner, "C:\\UTIL\\MIXED.SH");
   tree.config.CopyUploads = 'N';
   ConfigRecord nodeA = tree.config;
-  SetText(nodeA.ReceiveDir, "C:\\BBS\\RECVA");
-  SetText(nodeA.HomeDir, "C:\\BBS\\NODEA");
-  SetText(nodeA.LogFile, "C:\\BBS\\FILE.LOG");
+  StoreText(nodeA.ReceiveDir, "C:\\BBS\\RECVA");
+  StoreText(nodeA.HomeDir, "C:\\BBS\\NODEA");
+  StoreText(nodeA.LogFile, "C:\\BBS\\FILE.LOG");
   ConfigRecord nodeB = nodeA;
-  SetText(nodeB.ReceiveDir, "C:\\BBS\\RECVB");
-  SetText(nodeB.HomeDir, "C:\\BBS\\NODEB");
+  StoreText(nodeB.ReceiveDir, "C:\\BBS\\RECVB");
+  StoreText(nodeB.HomeDir, "C:\\BBS\\NODEB");
   const int archives = 6;
   for (const auto& [node, config] : {std::pair{"A", nodeA}, std::pair{"B", nodeB}}) {
     std::string home = tree.root + "/BBS/NODE" + node;

@@ -144,9 +144,9 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
   WriteHostFile(tree.receive + "/README", "r");
   for (const Case& c : cases) {
-    SetText(tree.config.TestDir, c.test);
-    SetText(tree.config.HoldDir, c.hold);
-    SetText(tree.config.LogFile, c.log);
+    StoreText(tree.config.TestDir, c.test);
+    StoreText(tree.config.HoldDir, c.hold);
+    StoreText(tree.config.LogFile, c.log);
     WriteConfig(tree);
     RunResult run = RunMervock(tree, {"1", c.upload});
     EXPECT_EQ(run.exitCode, 1) << c.test;
