@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) { return ShellQuote(text); }
-std::string Output(const std::string& command) { return RunCommand(command); }
 
 // mervoset in the shared 80 x 25 tmux session, with keys and a wait for text.
 class Tmux {
@@ -32,11 +30,11 @@ class Tmux {
 
   // Runs command in dir with drive C: at drive.
   void Start(const fs::path& dir, const fs::path& drive, const std::string& command) {
-    session_ = StartTmux("cd " + Quote(dir.string()) + " && LANG=C.UTF-8 MERVO_DRIVE_C=" +
-                         Quote(drive.string()) + " " + command + "; echo EXIT=$?; sleep 600");
+    session_ = StartTmux("cd " + ShellQuote(dir.string()) + " && LANG=C.UTF-8 MERVO_DRIVE_C=" +
+                         ShellQuote(drive.string()) + " " + command + "; echo EXIT=$?; sleep 600");
   }
   void Keys(const std::string& keys) { SendKeys(session_, keys); }
-  void Type(const std::string& text) { SendKeys(session_, "-l " + Quote(text)); }
+  void Type(const std::string& text) { SendKeys(session_, "-l " + ShellQuote(text)); }
   // The pane's text with the blanks at the ends of lines cut.
   std::string Screen() {
     std::string pane = CapturePlain(session_);
@@ -183,10 +181,10 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
   std::ofstream(root_ / "BBS/RECV/FOO.BAT") << "echo hi\r\n";
   std::ofstream(root_ / "BBS/RECV/BROKEN.TST") << "not an archive";
   std::ofstream(root_ / "BBS/RECV/README.TXT") << "plain text";
-  std::string run = "cd " + Quote((root_ / "HOME").string()) + " && MERVO_DRIVE_C=" +
-                    Quote(root_.string()) + " MERVO_COM1=" + Quote((root_ / "caller.txt").string()) +
-                    " " + Quote(checker.string()) + " 1 'C:\\BBS\\FILES' 2>&1; echo EXIT=$?";
-  std::string shown = Output(run);
+  std::string run = "cd " + ShellQuote((root_ / "HOME").string()) + " && MERVO_DRIVE_C=" +
+                    ShellQuote(root_.string()) + " MERVO_COM1=" + ShellQuote((root_ / "caller.txt").string()) +
+                    " " + ShellQuote(checker.string()) + " 1 'C:\\BBS\\FILES' 2>&1; echo EXIT=$?";
+  std::string shown = RunCommand(run);
   EXPECT_NE(shown.find("EXIT=0"), std::string::npos) << shown;
   EXPECT_FALSE(fs::exists(root_ / "BBS/RECV/FOO.BAT"));
   EXPECT_TRUE(fs::exists(root_ / "BBS/HOLD/BROKEN.TST"));
