@@ -23,7 +23,40 @@ void AddWords(std::string_view argument, std::vector<std::string>& words) {
   if (!word.empty()) words.push_back(word);
 }
 
+// A word that chooses a mode, and how many words may follow it.
+struct ModeWord {
+  std::string_view word;
+  RunMode mode;
+  std::size_t mostWordsAfter;
+};
+
+constexpr ModeWord kModeWords[] = {
+    {"--help", RunMode::Help, 0},
+    {"-h", RunMode::Help, 0},
+    {"--version", RunMode::Version, 0},
+};
+
+CommandLine Refused(std::string refusal) { return {RunMode::BadOption, {}, std::move(refusal)}; }
+
+std::string TooManyWords(const ModeWord& mode) {
+  if (mode.mostWordsAfter == 0) return std::string(mode.word) + " takes no other parameter";
+  return std::string(mode.word) + " takes at most " + std::to_string(mode.mostWordsAfter) +
+         " more parameter" + (mode.mostWordsAfter == 1 ? "" : "s");
+}
+
 }  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& words) {
+  if (words.empty()) return {RunMode::Check, words, ""};
+  const std::string& first = words[0];
+  for (const ModeWord& mode : kModeWords) {
+    if (first != mode.word) continue;
+    if (words.size() - 1 > mode.mostWordsAfter) return Refused(TooManyWords(mode));
+    return {mode.mode, std::vector<std::string>(words.begin() + 1, words.end()), ""};
+  }
+  if (first.front() == '-' && !ReadWholeNumber(first)) return Refused("unknown option " + first);
+  return {RunMode::Check, words, ""};
+}
 
 std::vector<std::string> ParameterWords(int argc, const char* const* argv) {
   std::vector<std::string> words;

@@ -1,4 +1,5 @@
-// The checker's command line: ComPort and UploadPath.
+// The checker's command line: ComPort and UploadPath, or one of the mode
+// words that run something other than a check.
 #pragma once
 
 #include <string>
@@ -8,6 +9,20 @@
 // The parameters: the words of the arguments, separated by blanks or
 // control characters, as the BBS's batch file gave them.
 std::vector<std::string> ParameterWords(int argc, const char* const* argv);
+
+// What the parameters ask for. A mode word counts only as the first word,
+// followed by no more words than the mode takes; anything else that starts
+// with '-' and is no whole number is refused (BadOption), since read as
+// port 0 it would run a real check.
+enum class RunMode { Check, Help, Version, BadOption };
+
+struct CommandLine {
+  RunMode mode = RunMode::Check;
+  std::vector<std::string> words;  // Check: all the words; a mode: those after its word
+  std::string refusal;             // BadOption: what is wrong, e.g. "unknown option --frob"
+};
+
+CommandLine ReadCommandLine(const std::vector<std::string>& words);
 
 // ComPort from parameter 1: a parameter that is no number counts as 0.
 long ReadComPort(std::string_view parameter);

@@ -172,7 +172,7 @@ RunOptions InOwnProcessGroup() {
 
 int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
                  const std::string& screenFile) {
-  std::string binary = std::string(MERVO_BUILD_DIR) + "/mervock";
+  std::string binary = std::string(MERVO_BUILD_DIR) + "/" + options.program;
   std::vector<std::string> argv;
   if (options.fixedClock) argv = {"/usr/bin/faketime", "-f", "2026-03-07 21:41:00"};
   argv.push_back(binary);

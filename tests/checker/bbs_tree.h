@@ -37,6 +37,7 @@ void MakeZip(const BbsTree& tree, const std::string& name, const std::map<std::s
 void MakeTar(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members);
 
 struct RunOptions {
+  std::string program = "mervock";  // or another program of the build, started the same way
   std::map<std::string, std::string> env;
   bool fixedClock = false;     // 7 March, 21:41, frozen
   long fileSizeLimit = 0;      // bytes, 0 for none

@@ -28,3 +28,35 @@ TEST(CommandLine, UploadPathIsUpperCasedAndEndsInBackslash) {
                {{"0", std::string(300, 'a')}, std::string(254, 'A') + "\\"}};
   for (const Case& c : cases) EXPECT_EQ(BuildUploadPath(c.words), c.path);
 }
+
+TEST(CommandLine, ModeWordsStandAloneAndOtherDashWordsAreRefused) {
+  using Words = std::vector<std::string>;
+  struct Case {
+    Words words;
+    RunMode mode;
+    std::string refusal;
+  } cases[] = {
+      {{}, RunMode::Check, ""},
+      {{"1", "C:\\BBS\\FILES"}, RunMode::Check, ""},
+      {{"-1", "C:\\BBS\\FILES"}, RunMode::Check, ""},  // a number: refused later as an illegal port
+      {{"X"}, RunMode::Check, ""},                    // no number and no dash: port 0, as it always was
+      {{"1", "--help"}, RunMode::Check, ""},          // only the first word can be a mode
+      {{"--help"}, RunMode::Help, ""},
+      {{"-h"}, RunMode::Help, ""},
+      {{"--version"}, RunMode::Version, ""},
+      {{"--help", "C:\\BBS"}, RunMode::BadOption, "--help takes no other parameter"},
+      {{"--version", "1"}, RunMode::BadOption, "--version takes no other parameter"},
+      {{"--frob"}, RunMode::BadOption, "unknown option --frob"},
+      {{"-H", "1"}, RunMode::BadOption, "unknown option -H"},
+      {{"-"}, RunMode::BadOption, "unknown option -"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ReadCommandLine(c.words);
+    std::string shown = c.words.empty() ? "(none)" : c.words[0];
+    EXPECT_EQ(line.mode, c.mode) << shown;
+    EXPECT_EQ(line.refusal, c.refusal) << shown;
+    if (c.mode == RunMode::Check) {
+      EXPECT_EQ(line.words, c.words);
+    }
+  }
+}

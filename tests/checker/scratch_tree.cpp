@@ -65,3 +65,17 @@ std::string PatternBytes(std::size_t size, char seed) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + (i * 7 + i / 20000) % 251);
   return bytes;
 }
+
+std::map<std::string, std::string> SnapshotTree(const std::string& hostPath) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(hostPath)) {
+    struct stat info {};
+    lstat(entry.path().c_str(), &info);
+    std::ostringstream state;
+    state << std::oct << info.st_mode << std::dec << ' ' << info.st_size << ' ' << info.st_mtim.tv_sec << '.'
+          << info.st_mtim.tv_nsec;
+    if (S_ISREG(info.st_mode)) state << ' ' << ReadHostFile(entry.path().string());
+    entries[std::filesystem::relative(entry.path(), hostPath).string()] = state.str();
+  }
+  return entries;
+}

@@ -1,0 +1,21 @@
+#include "checker/checker_help.h"
+
+#include <cstdio>
+#include <string>
+
+const std::string_view kCheckerHelp =
+    "Usage: mervock ComPort [UploadPath]     check every file in the receive directory\n"
+    "       mervock --help | -h | --version\n"
+    "\n"
+    "Run by the BBS after a caller's uploads, in the node's home directory, which\n"
+    "holds MERVOCK.CFG. ComPort is a number: 0 shows the run on this screen only,\n"
+    "1 or 2 on the caller's line too (the device in MERVO_COM1 or MERVO_COM2).\n"
+    "UploadPath is the DOS path that files which pass are moved to when\n"
+    "CopyUploads is Y. Exit status 0 when every file was dealt with; see mervock(1).\n";
+
+int RefuseCommandLine(std::string_view refusal) {
+  std::string text = "mervock: " + std::string(refusal) + "\n" +
+                     "Usage: mervock ComPort [UploadPath], or mervock --help\n";
+  std::fputs(text.c_str(), stderr);
+  return 1;
+}
