@@ -60,10 +60,10 @@ ConfigLoad LoadNodeConfig(ConfigRecord& record, char nodeDigit) {
   return load;
 }
 
-int SaveConfig(const ConfigRecord& record, std::string_view fileName) {
+int SaveConfig(const ConfigRecord& record, std::string_view fileName, dos::NewName newName) {
   ConfigRecord image = record;
   image.Reserved = 0;  // whatever a loaded file held there
-  return dos::ReplaceFileAtomically(fileName, &image, kConfigSize);
+  return dos::ReplaceFileAtomically(fileName, &image, kConfigSize, newName);
 }
 
 // The checker only reads the file, so it asks for read access alone: a

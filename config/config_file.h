@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "config/config_record.h"
+#include "platform/dos/dos_path.h"
 
 inline constexpr std::string_view kConfigFileName = "MERVOCK.CFG";
 
@@ -49,8 +50,10 @@ ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName);
 // that a checker reading it at the same time sees the old record or the new
 // one, never a mixture. Returns 0, or the DOS error of a save that failed;
 // the old file is then as it was and the program may carry on. Reserved
-// byte 1 is always written as 0.
-int SaveConfig(const ConfigRecord& record, std::string_view fileName = kConfigFileName);
+// byte 1 is always written as 0. A new file is named as `newName` asks: DOS
+// upper case for the setup program, as typed for mervocfg's host names.
+int SaveConfig(const ConfigRecord& record, std::string_view fileName = kConfigFileName,
+               dos::NewName newName = dos::NewName::UpperCase);
 
 // Checker, read at start-up: the record is cleared and up to kConfigSize
 // bytes of the file are read into it (a short file as far as it goes; the

@@ -3,7 +3,7 @@
 // them; a bad assignment leaves the file as it was.
 //
 // Exit codes: 0 done, 1 the file could not be read or written (or init found
-// one already there), 2 a bad command line or assignment.
+// one already there, or show found none), 2 a bad command line or assignment.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "config/config_show.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "shared/standard_options.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ constexpr const char* kUsage =
     "       mervocfg show [FILE]              print every field, one Name = value a line\n"
     "       mervocfg set [-f FILE] Name=value...\n"
     "                                         load, apply all, save (nothing saved on an error)\n"
+    "       mervocfg --help | -h | --version\n"
     "FILE is a DOS or host path; it defaults to MERVOCK.CFG in the current directory.\n"
+    "A new FILE is named as typed.\n"
     "Names: CopyUploads ReceiveDir TestDir HoldDir HomeDir LogFile DelayText SystemName\n"
     "       VirusScanner RejectExt EngineCount EngineExt.N EngineCmd.N (N = 1 to 10)\n";
 
@@ -45,6 +48,24 @@ int Usage() {
   return kExitUsage;
 }
 
+// Words the command does not take: an option it does not know, or a word
+// beyond those it takes. Either is refused before any file is touched.
+int Refuse(const std::string& message) {
+  Complain(message);
+  return Usage();
+}
+
+bool IsOption(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+
+// The FILE of init and show: none (MERVOCK.CFG) or one word that is no option.
+int ReadFileWord(const std::vector<std::string_view>& args, std::string_view& file) {
+  for (std::string_view word : args)
+    if (IsOption(word)) return Refuse("unknown option " + std::string(word));
+  if (args.size() > 1) return Refuse("one FILE at most, not \"" + std::string(args[1]) + "\"");
+  file = args.empty() ? kConfigFileName : args[0];
+  return 0;
+}
+
 // The record a command starts from: the default record overlaid by the file;
 // a file that does not exist leaves the defaults (`missing` says so).
 int LoadRecord(std::string_view file, ConfigRecord& record, bool& missing) {
@@ -60,25 +81,28 @@ int LoadRecord(std::string_view file, ConfigRecord& record, bool& missing) {
 int Init(std::vector<std::string_view> args) {
   bool force = !args.empty() && args[0] == "--force";
   if (force) args.erase(args.begin());
-  if (args.size() > 1) return Usage();
-  std::string_view file = args.empty() ? kConfigFileName : args[0];
+  std::string_view file;
+  if (int rc = ReadFileWord(args, file); rc != 0) return rc;
   unsigned char attributes = 0;
   if (!force && dos::GetAttributes(file, attributes) == 0) {
     Complain(std::string(file) + " already exists; mervocfg init --force replaces it with the "
              "default record");
     return kExitFile;
   }
-  int error = SaveConfig(DefaultConfigRecord(), file);
+  int error = SaveConfig(DefaultConfigRecord(), file, dos::NewName::AsGiven);
   return error == 0 ? 0 : FileFailure("cannot write", file, error);
 }
 
 int Show(const std::vector<std::string_view>& args) {
-  if (args.size() > 1) return Usage();
-  std::string_view file = args.empty() ? kConfigFileName : args[0];
+  std::string_view file;
+  if (int rc = ReadFileWord(args, file); rc != 0) return rc;
   ConfigRecord record;
   bool missing = false;
   if (int rc = LoadRecord(file, record, missing); rc != 0) return rc;
-  if (missing) Complain(std::string(file) + " does not exist; showing the default record");
+  if (missing) {
+    Complain(std::string(file) + " does not exist (mervocfg init writes the default record)");
+    return kExitFile;
+  }
   std::fputs(ShowRecord(record).c_str(), stdout);
   return 0;
 }
@@ -91,6 +115,8 @@ int Set(std::vector<std::string_view> args) {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
+  for (std::string_view word : args)
+    if (IsOption(word)) return Refuse("unknown option " + std::string(word));
   ConfigRecord record;
   bool missing = false;
   if (int rc = LoadRecord(file, record, missing); rc != 0) return rc;
@@ -99,7 +125,7 @@ int Set(std::vector<std::string_view> args) {
     Complain(error + "; " + std::string(file) + " was not changed");
     return kExitUsage;
   }
-  int saveError = SaveConfig(record, file);
+  int saveError = SaveConfig(record, file, dos::NewName::AsGiven);
   return saveError == 0 ? 0 : FileFailure("cannot write", file, saveError);
 }
 
@@ -110,13 +136,14 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   std::string_view command = args[0];
   args.erase(args.begin());
+  StandardOption option = command == "help" ? StandardOption::Help : StandardOptionOf(command);
+  if (option != StandardOption::None && !args.empty())
+    return Refuse(std::string(command) + " takes no other word");
+  if (option == StandardOption::Help) return ShowHelp(kUsage);
+  if (option == StandardOption::Version) return ShowVersion("mervocfg");
   if (command == "init") return Init(args);
   if (command == "show") return Show(args);
   if (command == "set") return Set(args);
-  if (command == "help" || command == "--help" || command == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
   Complain("unknown command \"" + std::string(command) + "\"");
   return Usage();
 }

@@ -108,8 +108,8 @@ int WriteDevice(std::string_view dosPath, const void* data, std::size_t size) {
 
 }  // namespace
 
-int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size) {
-  HostPath resolved = ResolveForCreate(dosPath);
+int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size, NewName newName) {
+  HostPath resolved = ResolveForCreate(dosPath, newName);
   if (resolved.error != kOk) return resolved.error;
   if (resolved.device != Device::None) return WriteDevice(dosPath, data, size);
 

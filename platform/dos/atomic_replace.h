@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
 
 namespace dos {
 
@@ -28,8 +29,10 @@ namespace dos {
 //
 // Returns 0, or the DOS error of the step that failed (3 path not found,
 // 5 access denied, 101 short write or disk full, ...). On failure the
-// target is left exactly as it was and no temporary file remains.
-int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size);
+// target is left exactly as it was and no temporary file remains. A new
+// file's name is written as `newName` asks (dos_path.h).
+int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size,
+                          NewName newName = NewName::UpperCase);
 
 // Opens the file a DOS path names as OpenFile does (read and write access;
 // 2 when it does not exist, 5 for a read-only file or a directory), a

@@ -120,7 +120,7 @@ bool IsDirectoryOnHost(const std::string& hostPath) {
 
 HostPath ResolveExisting(std::string_view dosPath) { return FindExisting(dosPath).host; }
 
-HostPath ResolveForCreate(std::string_view dosPath) {
+HostPath ResolveForCreate(std::string_view dosPath, NewName newName) {
   if (dosPath.empty()) return Failed(kPathNotFound);
   LastName last = WalkToLastName(dosPath);
   if (last.done) return last.result;
@@ -129,7 +129,7 @@ HostPath ResolveForCreate(std::string_view dosPath) {
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error == kOk) return AtHost(JoinHost(last.hostDir, entry.hostName));
   if (entry.error != kFileNotFound) return Failed(entry.error);
-  return AtHost(JoinHost(last.hostDir, UpperAscii(last.name)));
+  return AtHost(JoinHost(last.hostDir, newName == NewName::AsGiven ? last.name : UpperAscii(last.name)));
 }
 
 HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName) {

@@ -26,10 +26,15 @@ struct HostPath {
 // The existing entry that a DOS path names (files, directories, links).
 HostPath ResolveExisting(std::string_view dosPath);
 
+// How the last name of a new entry is written on the host: in upper case as
+// DOS writes it, or as given (a name a sysop typed for a host file).
+enum class NewName { UpperCase, AsGiven };
+
 // The host path at which a new entry of that DOS path is made: the parent
 // directories must exist; the last name resolves to an existing entry when one
-// matches (case-insensitive or alias), else to the name as given in upper case.
-HostPath ResolveForCreate(std::string_view dosPath);
+// matches (case-insensitive or alias), else to the name as given, in upper
+// case unless asked otherwise.
+HostPath ResolveForCreate(std::string_view dosPath, NewName newName = NewName::UpperCase);
 
 // The host path for an entry with a given host name (a caller's own name,
 // kept as it is) in a DOS directory: an existing entry whose host name

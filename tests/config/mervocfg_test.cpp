@@ -66,12 +66,43 @@ TEST_F(Mervocfg, InitWritesTheDefaultRecordAndShowPrintsIt) {
   EXPECT_EQ(show.err, "");
 }
 
-TEST_F(Mervocfg, ShowWithoutAFileShowsTheDefaultsAndSaysSo) {
-  Outcome show = Mervo({"show"});
-  EXPECT_EQ(show.exitCode, 0);
-  EXPECT_EQ(show.out, ShowRecord(DefaultConfigRecord()));
-  EXPECT_NE(show.err.find("MERVOCK.CFG does not exist"), std::string::npos) << show.err;
-  EXPECT_FALSE(fs::exists("MERVOCK.CFG"));
+TEST_F(Mervocfg, ShowOfAMissingFileIsAnError) {
+  for (std::string file : {"MERVOCK.CFG", "/nonexistent/x.cfg"}) {
+    Outcome show = Mervo({"show", file});
+    EXPECT_EQ(show.exitCode, 1) << file;
+    EXPECT_EQ(show.out, "");
+    EXPECT_NE(show.err.find(file + " does not exist"), std::string::npos) << show.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(Mervocfg, RefusedCommandLinesWriteNothing) {
+  const std::vector<std::string> refused[] = {
+      {"init", "--frob"}, {"init", "--force", "-x"}, {"init", "A.CFG", "B.CFG"}, {"show", "-x"},
+      {"set", "--frob", "SystemName=x"}, {"set", "-f", "A.CFG", "SystemName=x", "-q"},
+      {"--help", "init"}, {"--version", "x"}, {"help", "x"},
+  };
+  for (const auto& args : refused) {
+    Outcome run = Mervo(args);
+    EXPECT_EQ(run.exitCode, 2) << args[0] << " " << args[1];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: mervocfg"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(Mervocfg, ANewFileIsNamedAsTyped) {
+  fs::create_directory("node2");
+  ASSERT_EQ(Mervo({"init", "lower.cfg"}).exitCode, 0);
+  ASSERT_EQ(Mervo({"set", "-f", "node2/Node2.cfg", "SystemName=Two"}).exitCode, 0);
+  ASSERT_EQ(Mervo({"init", (dir_ / "Host.Cfg").string()}).exitCode, 0);
+  EXPECT_EQ(ReadBytes("lower.cfg"), Bytes(DefaultConfigRecord()));
+  EXPECT_TRUE(fs::exists("node2/Node2.cfg"));
+  EXPECT_TRUE(fs::exists("Host.Cfg"));
+  // An existing file is still found without regard to case, and kept.
+  ASSERT_EQ(Mervo({"set", "-f", "LOWER.CFG", "SystemName=Same"}).exitCode, 0);
+  EXPECT_NE(ReadBytes("lower.cfg"), Bytes(DefaultConfigRecord()));
+  EXPECT_FALSE(fs::exists("LOWER.CFG"));
 }
 
 TEST_F(Mervocfg, SetStoresAsTheScreensDoAndSavesTheWholeRecord) {
