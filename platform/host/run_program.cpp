@@ -31,8 +31,8 @@ ProgramRun ResultOf(const std::string& program, const ProgramEnd& end) {
   if (end.terminalStop != 0) {
     return ProgramRun{SignalStatus(end.terminalStop), program + " stopped to wait for the terminal: ended"};
   }
-  if (WIFEXITED(end.waitStatus)) return ProgramRun{WEXITSTATUS(end.waitStatus), ""};
-  return ProgramRun{SignalStatus(WTERMSIG(end.waitStatus)), ""};
+  if (WIFEXITED(end.waitStatus)) return ProgramRun{WEXITSTATUS(end.waitStatus), "", end.watchStopped};
+  return ProgramRun{SignalStatus(WTERMSIG(end.waitStatus)), "", end.watchStopped};
 }
 
 }  // namespace
@@ -41,20 +41,27 @@ ProgramRun ResultOf(const std::string& program, const ProgramEnd& end) {
 // misses the program's end; the break signals are held while the running
 // group changes, so a Ctrl-C is passed on to the program or ends the
 // checker, never lost in between.
-ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments) {
+ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
+                          const ProgramWatch& watch) {
   FlushLocalScreen();
   std::optional<unsigned> limit = ProgramTimeout();
   KeepChildStatuses();
+  ProgramOutput output;
+  if (int err = OpenProgramOutput(output); err != 0) return CannotStart(hostProgram, err);
   SignalsHeld childSignal({SIGCHLD});
   pid_t pid = 0;
   int err = 0;
   {
     BreakSignalsHeld held;
-    err = SpawnInOwnGroup(hostProgram, arguments, childSignal.Previous(), pid);
+    err = SpawnInOwnGroup(hostProgram, arguments, childSignal.Previous(), output.writeEnd, pid);
     if (err == 0) SetRunningGroup(pid);
   }
-  if (err != 0) return CannotStart(hostProgram, err);
-  ProgramEnd end = WaitForProgram(pid, limit);
+  CloseWriteEnd(output);
+  if (err != 0) {
+    FinishProgramOutput(output, std::chrono::milliseconds(0));
+    return CannotStart(hostProgram, err);
+  }
+  ProgramEnd end = WaitForProgram(pid, limit, output, watch);
   BreakSignalsHeld held;
   SetRunningGroup(0);
   ReapProgram(pid, end);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/program_watch.h"
+
 namespace host {
 
 struct ProgramRun {
@@ -19,6 +21,9 @@ struct ProgramRun {
   // What went wrong, for the local screen: why it could not be started, or
   // that it was ended for stopping to wait for the terminal; else empty.
   std::string failure;
+  // True when the watch asked for the program to be stopped (it then counts
+  // as ended by SIGKILL).
+  bool watchStopped = false;
 };
 
 inline constexpr int kStatusNotFound = 127;
@@ -26,12 +31,20 @@ inline constexpr int kStatusCannotRun = 126;
 inline constexpr int kSignalKindInterrupt = 1;
 inline constexpr int kSignalKindOther = 2;
 
+// Standard output and error of the program are a pipe that the checker
+// reads while it runs and copies to the local screen with its control
+// characters replaced (FilterScreenText); once the program has ended, what
+// is left is read for a moment and the pipe closed, so a child it left
+// behind cannot hold the run. The watch, when given, is asked every
+// kWatchPeriod; answering true kills the program's whole process group.
+//
 // MERVO_TIMEOUT (whole seconds, unset or empty for no limit): a program still
 // running then is killed with its whole process group and counts as ended by
 // SIGKILL. A program that stops to read (or set) the terminal, which it
 // cannot have from its own group, is killed with its group at once and
 // counts as ended by the stopping signal (SIGTTIN or SIGTTOU). Standard
 // output is flushed before the program starts.
-ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments);
+ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
+                          const ProgramWatch& watch = {});
 
 }  // namespace host

@@ -1,11 +1,13 @@
 #include "platform/host/wait_program.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/wait.h>
-#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 namespace host {
 namespace {
@@ -28,26 +30,39 @@ State StateOf(pid_t pid, int& stopSignal) {
 
 bool IsTerminalStop(int signal) { return signal == SIGTTIN || signal == SIGTTOU; }
 
-// Sleeps until a SIGCHLD, a caught signal or the deadline.
-void AwaitChildSignal(std::optional<Clock::time_point> deadline) {
+// A descriptor that becomes readable when SIGCHLD arrives (it is held), so
+// one poll waits for the program's end and its output together.
+int ChildSignalDescriptor() {
   sigset_t child;
   sigemptyset(&child);
   sigaddset(&child, SIGCHLD);
-  if (!deadline) {
-    sigwaitinfo(&child, nullptr);
-    return;
+  return signalfd(-1, &child, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+void TakeChildSignals(int fd) {
+  struct signalfd_siginfo info {};
+  while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
   }
-  auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count();
-  if (left <= 0) return;
-  struct timespec wait {static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
-  sigtimedwait(&child, nullptr, &wait);
+}
+
+// Sleeps until a SIGCHLD, output, a caught signal or `wake`; copies the
+// output that has come.
+void AwaitEvent(int childSignals, ProgramOutput& output, Clock::time_point wake) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
+  struct pollfd wanted[2] = {{childSignals, POLLIN, 0}, {output.readEnd, POLLIN, 0}};
+  if (poll(wanted, 2, static_cast<int>(std::max<long long>(left, 0) + 1)) <= 0) return;
+  if (wanted[0].revents != 0) TakeChildSignals(childSignals);
+  if (wanted[1].revents != 0) CopyProgramOutput(output);
 }
 
 }  // namespace
 
-ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds) {
+ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, ProgramOutput& output,
+                          const ProgramWatch& watch) {
   std::optional<Clock::time_point> deadline;
   if (limitSeconds) deadline = Clock::now() + std::chrono::seconds(*limitSeconds);
+  int childSignals = ChildSignalDescriptor();
+  Clock::time_point nextWatch = Clock::now() + kWatchPeriod;
   ProgramEnd end;
   for (;;) {
     int stopSignal = 0;
@@ -58,13 +73,26 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds) {
       kill(-pid, SIGKILL);
       continue;
     }
-    if (deadline && Clock::now() >= *deadline) {
+    Clock::time_point now = Clock::now();
+    if (deadline && now >= *deadline) {
       kill(-pid, SIGKILL);
       deadline.reset();
       continue;
     }
-    AwaitChildSignal(deadline);
+    if (now >= nextWatch) {
+      nextWatch = now + kWatchPeriod;
+      if (watch && !end.watchStopped && watch()) {
+        end.watchStopped = true;
+        kill(-pid, SIGKILL);
+        continue;
+      }
+    }
+    Clock::time_point wake = nextWatch;
+    if (deadline && *deadline < wake) wake = *deadline;
+    AwaitEvent(childSignals, output, wake);
   }
+  if (childSignals >= 0) close(childSignals);
+  FinishProgramOutput(output, kOutputAfterEnd);
   return end;
 }
 

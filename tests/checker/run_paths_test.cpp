@@ -39,8 +39,10 @@ std::string Rejected(const Side& side, const std::string& name) {
          "   Deleting file, please wait....." + Blank(side) + Blank(side);
 }
 
-std::string Damaged(const Side& side, const std::string& name, const std::string& ext) {
-  return Blank(side) + "Un" + ext + "ing " + name + ", please wait..." + side.beforeRun + Blank(side) +
+// `engineSays` is the engine's own output, which only the local screen shows.
+std::string Damaged(const Side& side, const std::string& name, const std::string& ext,
+                    const std::string& engineSays) {
+  return Blank(side) + "Un" + ext + "ing " + name + ", please wait..." + side.beforeRun + engineSays + Blank(side) +
          "     Error in " + ext + " file! \a" + side.end + Blank(side) +
          "       Moving file off-line for Sysop review, please wait...." + Blank(side) + Blank(side);
 }
@@ -83,8 +85,21 @@ class RunPaths : public ::testing::Test {
            "      @ VIRUS.ZIP passed ZIP test.  " + kStamp + "\r\n" +
            "     --> VIRUS.ZIP FAILED virus scan!   ERROR: 1  " + kStamp + "\r\n";
   }
+  // What unzip says of BROKEN.ZIP, on the local screen only.
+  std::string UnzipSaysNoArchive(const Side& side) const {
+    if (&side == &kCaller) return "";
+    std::string path = tree.receive + "/BROKEN.ZIP";
+    return "[" + path + "]\n" +
+           "  End-of-central-directory signature not found.  Either this file is not\n"
+           "  a zipfile, or it constitutes one disk of a multi-part archive.  In the\n"
+           "  latter case the central directory and zipfile comment will be found on\n"
+           "  the last disk(s) of this archive.\n"
+           "unzip:  cannot find zipfile directory in one of " + path + " or\n" +
+           "        " + path + ".zip, and cannot find " + path + ".ZIP, period.\n";
+  }
   std::string Expected(const Side& side, bool moved) const {
-    return side.end + side.end + Rejected(side, "BAD.BAT") + Damaged(side, "BROKEN.ZIP", "ZIP") +
+    return side.end + side.end + Rejected(side, "BAD.BAT") +
+           Damaged(side, "BROKEN.ZIP", "ZIP", UnzipSaysNoArchive(side)) +
            Unpacked(side, "CLEAN.TAR", "TAR", true, moved) + Plain(side, "EICAR.COM", false, moved) +
            Unpacked(side, "GOOD.ZIP", "ZIP", true, moved) + Plain(side, "README", true, moved) +
            Unpacked(side, "VIRUS.ZIP", "ZIP", false, moved);
@@ -122,7 +137,8 @@ TEST_F(RunPaths, WithoutCopyPassedFilesStayInTheReceiveDirectory) {
 }
 
 // The engines and the scanner here run quietly, so the screen holds the
-// checker's own texts alone, byte for byte.
+// checker's own texts, byte for byte, and only unzip's complaint about the
+// damaged archive between them.
 TEST_F(RunPaths, LocalScreenShowsTheSameTextsAndNothingGoesToAPortWithPortZero) {
   RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, FixedClock());
   EXPECT_EQ(run.exitCode, 0);

@@ -9,6 +9,7 @@
 
 #include "platform/host/local_screen.h"
 #include "platform/host/program_timeout.h"
+#include "platform/host/screen_text_filter.h"
 #include "tests/platform/host/host_test_util.h"
 
 namespace {
@@ -111,28 +112,130 @@ TEST_F(RunProgramTest, ProgramRunsInTheCurrentDirectoryWithTheEnvironment) {
   EXPECT_EQ(ReadAll(dir_ / "env.txt"), "probe value");
 }
 
+// Standard output sent to a file for the life of the object.
+class ScreenInFile {
+ public:
+  explicit ScreenInFile(const std::string& path) {
+    fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+  }
+  ~ScreenInFile() {
+    host::FlushLocalScreen();
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  ScreenInFile(const ScreenInFile&) = delete;
+  ScreenInFile& operator=(const ScreenInFile&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // The program runs in a process group of its own (so it can be stopped as
 // a whole), and what the checker wrote before it comes first on the screen.
 TEST_F(RunProgramTest, ScreenIsFlushedBeforeAProgramInItsOwnGroupStarts) {
   std::string screen = dir_ / "screen.txt";
-  fflush(stdout);
-  int savedOut = dup(STDOUT_FILENO);
-  int file = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(file, 0);
-  dup2(file, STDOUT_FILENO);
-  close(file);
-  host::WriteLocalScreen("Scanning, please wait...");
-  host::ProgramRun run = Shell("printf ' [%s]' \"$(ps -o pgid= -p $$ | tr -d ' ')\"; printf ' [%s]' $$");
-  host::WriteLocalScreen(" OK");
-  host::FlushLocalScreen();
-  dup2(savedOut, STDOUT_FILENO);
-  close(savedOut);
+  host::ProgramRun run;
+  {
+    ScreenInFile redirected(screen);
+    host::WriteLocalScreen("Scanning, please wait...");
+    run = Shell("printf ' [%s]' \"$(ps -o pgid= -p $$ | tr -d ' ')\"; printf ' [%s]' $$");
+    host::WriteLocalScreen(" OK");
+  }
   ASSERT_EQ(run.status, 0);
   std::string text = ReadAll(screen);
   ASSERT_TRUE(text.starts_with("Scanning, please wait... [")) << text;
   std::string group = text.substr(text.find('[') + 1, text.find(']') - text.find('[') - 1);
   EXPECT_NE(group, std::to_string(getpgrp()));
   EXPECT_TRUE(text.ends_with(" [" + group + "] OK")) << text;
+}
+
+// A member name that an unpacker or a scanner prints can hold escape
+// sequences; on the screen they arrive defused, from standard output and
+// standard error alike, in the order written.
+TEST_F(RunProgramTest, OutputReachesTheScreenWithControlsReplaced) {
+  std::string screen = dir_ / "screen.txt";
+  host::ProgramRun run;
+  {
+    ScreenInFile redirected(screen);
+    run = Shell("printf 'x\\033[2J\\r\\n'; printf 'e\\033]52;c;QUJD\\007\\n' >&2; printf '\\t\\302\\233ok\\n'");
+  }
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadAll(screen), "x?[2J\r\ne?]52;c;QUJD?\n\t?ok\n");
+}
+
+TEST(ScreenTextFilterTest, ControlsBecomeQuestionMarksAndTextPasses) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"plain text\r\n\tend", "plain text\r\n\tend"},
+      {std::string("a\0b\x07\x08\x1b[31m\x7f", 11), "a?b???[31m?"},
+      {"\xc3\xa9t\xc3\xa9 \xe2\x94\x80 \xf0\x9f\x98\x80", "\xc3\xa9t\xc3\xa9 \xe2\x94\x80 \xf0\x9f\x98\x80"},
+      {"\xc2\x9b" "2J \xc2\x85 \xc2\xa0", "?2J ? \xc2\xa0"},  // UTF-8 C1 controls; no-break space stays
+      {"\x9b" "2J \x80", "?2J ?"},                                 // lone C1 bytes
+      {"\xe2\x9b" "x", "\xe2\x9b" "x"},                           // a continuation inside a character
+      {"\xc2" "A\xc2", "\xc2" "A\xc2"},                           // a broken character is left as it is
+  };
+  for (const Case& c : cases) {
+    host::ScreenTextFilter filter;
+    std::string shown = host::FilterScreenText(filter, c.in);
+    shown += host::FinishScreenText(filter);
+    EXPECT_EQ(shown, c.out) << c.in;
+  }
+  // A character split between two reads is judged whole.
+  host::ScreenTextFilter filter;
+  EXPECT_EQ(host::FilterScreenText(filter, "a\xc2"), "a");
+  EXPECT_EQ(host::FilterScreenText(filter, "\x9b" "b\xc2"), "?b");
+  EXPECT_EQ(host::FilterScreenText(filter, "\xa9"), "\xc2\xa9");
+}
+
+// A scanner that leaves a detached child holding its output open no longer
+// holds the run, nor a pipeline behind the checker.
+TEST_F(RunProgramTest, ADetachedChildHoldingTheOutputDoesNotHoldTheRun) {
+  std::string pidFile = dir_ / "detached.pid";
+  std::string screen = dir_ / "screen.txt";
+  host::ProgramRun run;
+  {
+    ScreenInFile redirected(screen);
+    run = Shell("setsid sh -c 'echo $$ > \"$1\"; exec sleep 1000' sh \"$1\" & echo started; "
+                "while [ ! -s \"$1\" ]; do sleep 0.01; done; exit 3",
+                {pidFile});
+  }
+  EXPECT_EQ(run.status, 3);
+  pid_t detached = host_test::PidInFile(pidFile);
+  ASSERT_GT(detached, 0);
+  std::error_code unreadable;
+  std::string childOutput = std::filesystem::read_symlink("/proc/" + std::to_string(detached) + "/fd/1", unreadable);
+  kill(detached, SIGKILL);
+  EXPECT_FALSE(unreadable) << unreadable.message();
+  EXPECT_TRUE(childOutput.starts_with("pipe:")) << childOutput;
+  EXPECT_EQ(ReadAll(screen), "started\n");
+}
+
+// The watch is asked while the program runs, silent or not; when it asks
+// for the end, the program's whole group is killed.
+TEST_F(RunProgramTest, WatchIsAskedWhileTheProgramRunsAndCanEndItsGroup) {
+  int asked = 0;
+  host::ProgramRun quiet = host::RunHostProgram("/bin/sh", {"-c", "sleep 0.5"}, [&] { return ++asked < 0; });
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_FALSE(quiet.watchStopped);
+  EXPECT_GE(asked, 3);
+
+  std::string pidFile = dir_ / "grandchild.pid";
+  auto stopOnceStarted = [&] { return host_test::Exists(pidFile); };
+  host::ProgramRun stopped = host::RunHostProgram(
+      "/bin/sh", {"-c", "sleep 1000 & echo $! > \"$1\"; while :; do echo busy; done > /dev/null", "sh", pidFile},
+      stopOnceStarted);
+  EXPECT_EQ(stopped.status, 256 * 2 + SIGKILL);
+  EXPECT_TRUE(stopped.watchStopped);
+  pid_t grandchild = host_test::PidInFile(pidFile);
+  ASSERT_GT(grandchild, 0);
+  EXPECT_TRUE(host_test::WaitUntilGone(grandchild));
 }
 
 // A BBS that ignores SIGCHLD would have the system throw the statuses away:
