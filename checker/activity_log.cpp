@@ -84,11 +84,11 @@ void OpenActivityLog(ActivityLog& log, std::string_view logFile) {
 
 void WriteLogLine(ActivityLog& log, std::string_view line) {
   std::string bytes(line);
+  bytes += "\r\n";
   if (log.ToScreen) {
-    host::WriteLocalScreen(bytes + "\n");
+    host::WriteLocalScreen(bytes);
     return;
   }
-  bytes += "\r\n";
   Check(AppendBytes(log, bytes), "cannot write to the log " + log.Path);
 }
 

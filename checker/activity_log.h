@@ -1,7 +1,8 @@
 // The activity log: one line per outcome, added to the end of the file that
 // LogFile names. Each line reaches the file in one write as soon as it is
 // written, so logs shared by several nodes keep whole lines and a run that
-// ends early loses none. An empty LogFile sends the lines to the local screen.
+// ends early loses none. An empty LogFile sends the lines, with the same CR LF
+// ends, to the local screen.
 #pragma once
 
 #include <string>

@@ -71,12 +71,13 @@ TEST_F(StartUp, EmptyReceiveDirectoryShowsTwoEmptyLinesAndLogsNothing) {
   EXPECT_EQ(run.log, "");
 }
 
+// The log's lines end in CR LF wherever they go.
 TEST_F(StartUp, EmptyLogFileSendsTheLinesToTheScreen) {
   Configure(tree.config.LogFile, "");
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
   RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, FixedClock());
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.screen.find(" !----> BAD.BAT was attempted to be uploaded.  03-07 09:41pm\n"), std::string::npos)
+  EXPECT_NE(run.screen.find(" !----> BAD.BAT was attempted to be uploaded.  03-07 09:41pm\r\n"), std::string::npos)
       << run.screen;
 }
 
