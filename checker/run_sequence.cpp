@@ -5,6 +5,7 @@
 #include "checker/check_pipeline.h"
 #include "checker/command_line.h"
 #include "checker/directory_guard.h"
+#include "checker/host_settings.h"
 #include "checker/run_error.h"
 #include "checker/whole_number.h"
 #include "config/config_file.h"
@@ -89,6 +90,8 @@ void EndRun(RunState& state) {
 // stops there.
 std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::string>& words) {
   if (words.empty()) return ShowUsage();
+  std::string complaint = HostSettingsComplaint();
+  if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
   ConfigLoad load = CheckerReadConfig(state.Config);
   if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
   Check(load.error, "cannot read MERVOCK.CFG");

@@ -1,9 +1,8 @@
 #include "platform/host/program_timeout.h"
 
-#include <charconv>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
+
+#include "platform/host/setting_number.h"
 
 namespace host {
 namespace {
@@ -11,36 +10,26 @@ namespace {
 // Longer limits than a year are taken as a year.
 constexpr unsigned kLongestTimeout = 366U * 24U * 3600U;
 
-void ReportInvalidOnce(std::string_view text) {
-  static std::string reported;
-  if (reported == text) return;
-  reported = text;
-  std::fprintf(stderr, "MERVO_TIMEOUT=\"%s\" is not a whole number of seconds: no time limit\n", reported.c_str());
-}
+constexpr SettingUnit kTimeUnits[] = {{"", 1}, {"s", 1}, {"m", 60}, {"h", 3600}};
 
 }  // namespace
 
-std::optional<unsigned> TimeoutOfText(std::string_view text, bool& valid) {
-  valid = true;
-  if (text.empty()) return std::nullopt;
-  unsigned long long seconds = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (error == std::errc::result_out_of_range && end == text.data() + text.size()) return kLongestTimeout;
-  if (error != std::errc() || end != text.data() + text.size()) {
-    valid = false;
-    return std::nullopt;
+TimeoutSetting TimeoutOfText(const char* text) {
+  TimeoutSetting setting{true, kDefaultProgramTimeout, text == nullptr ? "" : text};
+  if (setting.text.empty()) return setting;
+  std::optional<std::uint64_t> seconds = SettingNumber(setting.text, kTimeUnits);
+  if (!seconds) {
+    setting.valid = false;
+  } else if (*seconds == 0) {
+    setting.limit = std::nullopt;
+  } else {
+    setting.limit = *seconds > kLongestTimeout ? kLongestTimeout : static_cast<unsigned>(*seconds);
   }
-  if (seconds == 0) return std::nullopt;
-  return seconds > kLongestTimeout ? kLongestTimeout : static_cast<unsigned>(seconds);
+  return setting;
 }
 
-std::optional<unsigned> ProgramTimeout() {
-  const char* value = std::getenv("MERVO_TIMEOUT");
-  if (value == nullptr) return std::nullopt;
-  bool valid = true;
-  std::optional<unsigned> limit = TimeoutOfText(value, valid);
-  if (!valid) ReportInvalidOnce(value);
-  return limit;
-}
+TimeoutSetting ProgramTimeoutSetting() { return TimeoutOfText(std::getenv("MERVO_TIMEOUT")); }
+
+std::optional<unsigned> ProgramTimeout() { return ProgramTimeoutSetting().limit; }
 
 }  // namespace host

@@ -38,7 +38,7 @@ inline constexpr int kSignalKindOther = 2;
 // behind cannot hold the run. The watch, when given, is asked every
 // kWatchPeriod; answering true kills the program's whole process group.
 //
-// MERVO_TIMEOUT (whole seconds, unset or empty for no limit): a program still
+// MERVO_TIMEOUT (default 600 seconds, 0 for no limit): a program still
 // running then is killed with its whole process group and counts as ended by
 // SIGKILL. A program that stops to read (or set) the terminal, which it
 // cannot have from its own group, is killed with its group at once and

@@ -54,6 +54,31 @@ TEST_F(StartUp, BadDelaySettingStopsWithCodeTwo) {
   }
 }
 
+// A time limit that cannot be read would leave a hung program holding the
+// node: it stops the run before the caller's line, the log or an upload is
+// touched.
+TEST_F(StartUp, AnUnreadableTimeLimitIsRefusedBeforeAnythingIsTouched) {
+  WriteHostFile(tree.receive + "/BAD.BAT", "x");
+  for (const char* limit : {"2x", "-1", "1.5", " 90", "90 ", "1h30m", "m", "soon"}) {
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_TIMEOUT", limit));
+    EXPECT_EQ(run.exitCode, 1) << '"' << limit << '"';
+    EXPECT_EQ(run.screen, std::string("MERVO_TIMEOUT=\"") + limit +
+                              "\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none\n");
+    EXPECT_EQ(run.caller, "");
+    EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
+    EXPECT_TRUE(HostExists(tree.receive + "/BAD.BAT"));
+  }
+}
+
+TEST_F(StartUp, ATimeLimitWithAUnitIsTaken) {
+  for (const char* limit : {"2m", "90s", "1h", "0", ""}) {
+    WriteHostFile(tree.receive + "/BAD.BAT", "x");
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_TIMEOUT", limit));
+    EXPECT_EQ(run.exitCode, 0) << '"' << limit << '"' << run.screen;
+    EXPECT_FALSE(HostExists(tree.receive + "/BAD.BAT")) << '"' << limit << '"';
+  }
+}
+
 TEST_F(StartUp, AShortConfigurationFileLeavesTheRestEmpty) {
   WriteConfigBytes(tree, std::string(reinterpret_cast<const char*>(&tree.config), 100));
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});

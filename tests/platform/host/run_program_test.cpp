@@ -267,22 +267,28 @@ TEST_F(RunProgramTest, ProgramEndingInTimeKeepsItsStatus) {
   EXPECT_EQ(host::RunHostProgram("/bin/true", {}).status, 0);
 }
 
-TEST(ProgramTimeoutTest, TextGivesWholeSecondsOrNoLimit) {
+// A typing error never turns the limit off: it is not valid and keeps the
+// default, which the checker's start-up then refuses.
+TEST(ProgramTimeoutTest, TextGivesSecondsMinutesHoursOrNoLimit) {
+  constexpr unsigned kYear = 366U * 24 * 3600;
   struct Case {
-    std::string text;
+    const char* text;
     std::optional<unsigned> limit;
     bool valid;
   };
   const Case cases[] = {
-      {"", std::nullopt, true},          {"0", std::nullopt, true},       {"1", 1U, true},
-      {"600", 600U, true},               {"99999999999999999999", 366U * 24 * 3600, true},
-      {"abc", std::nullopt, false},      {"-1", std::nullopt, false},     {"5s", std::nullopt, false},
-      {" 5", std::nullopt, false},       {"1.5", std::nullopt, false},
+      {nullptr, 600U, true},   {"", 600U, true},         {"0", std::nullopt, true}, {"0m", std::nullopt, true},
+      {"1", 1U, true},         {"90", 90U, true},        {"90s", 90U, true},        {"2m", 120U, true},
+      {"2M", 120U, true},      {"1h", 3600U, true},      {"9000h", kYear, true},    {"99999999999999999999", kYear, true},
+      {"abc", 600U, false},    {"-1", 600U, false},      {"1.5", 600U, false},      {" 5", 600U, false},
+      {"5 ", 600U, false},     {"2x", 600U, false},      {"1h30m", 600U, false},    {"m", 600U, false},
+      {"2 m", 600U, false},    {"2ms", 600U, false},
   };
   for (const Case& c : cases) {
-    bool valid = false;
-    EXPECT_EQ(host::TimeoutOfText(c.text, valid), c.limit) << c.text;
-    EXPECT_EQ(valid, c.valid) << c.text;
+    host::TimeoutSetting setting = host::TimeoutOfText(c.text);
+    const char* shown = c.text == nullptr ? "(unset)" : c.text;
+    EXPECT_EQ(setting.limit, c.limit) << shown;
+    EXPECT_EQ(setting.valid, c.valid) << shown;
   }
 }
 

@@ -1,0 +1,12 @@
+#include "checker/host_settings.h"
+
+#include "platform/host/program_timeout.h"
+
+std::string HostSettingsComplaint() {
+  host::TimeoutSetting timeout = host::ProgramTimeoutSetting();
+  if (!timeout.valid) {
+    return "MERVO_TIMEOUT=\"" + timeout.text +
+           "\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none";
+  }
+  return "";
+}
