@@ -9,24 +9,24 @@ namespace {
 
 constexpr std::string_view kLocalLineEnd = "\n";
 
-std::string PortName(int comPort) { return "COM" + std::to_string(comPort); }
-
 void SendToCaller(CallerDisplay& display, std::string_view bytes) {
   if (!display.PortEnabled) return;
-  Check(host::WriteCallerDevice(display.CallerPort, bytes), "cannot write to the caller's port");
+  Check(host::WriteCallerDevice(display.CallerPort, bytes), "cannot write to " + display.PortName);
 }
 
 }  // namespace
 
 void OpenCallerPort(CallerDisplay& display, int comPort) {
-  Check(host::OpenCallerDevice(comPort, display.CallerPort), "cannot open " + PortName(comPort));
+  int code = host::OpenCallerDevice(comPort, display.CallerPort);
+  display.PortName = "COM" + std::to_string(comPort) + " (" + display.CallerPort.hostName + ")";
+  Check(code, (display.CallerPort.noReader ? "no reader on " : "cannot open ") + display.PortName);
   display.PortEnabled = true;
 }
 
 void CloseCallerPort(CallerDisplay& display) {
   if (!display.PortEnabled) return;
   display.PortEnabled = false;
-  Check(host::CloseCallerDevice(display.CallerPort), "cannot close the caller's port");
+  Check(host::CloseCallerDevice(display.CallerPort), "cannot close " + display.PortName);
 }
 
 // The text and the local line end reach the screen in one piece.

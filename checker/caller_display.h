@@ -2,6 +2,7 @@
 // (when one was given) and then to the local screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/host/caller_device.h"
@@ -9,9 +10,11 @@
 struct CallerDisplay {
   bool PortEnabled = false;
   host::CallerDevice CallerPort{};
+  std::string PortName;  // "COM1 (/dev/ttyS0)": the port and its host device, for errors
 };
 
-// Opens COM1 or COM2 for the caller; ends the run when the device refuses.
+// Opens COM1 or COM2 for the caller; ends the run when the device refuses,
+// with an error that names the host device.
 void OpenCallerPort(CallerDisplay& display, int comPort);
 void CloseCallerPort(CallerDisplay& display);
 

@@ -41,7 +41,7 @@ bool MayCreate(const DeviceName& device) {
 int CreateOutputFile(const std::string& name, CallerDevice& device) {
   int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return dos::ErrorFromErrno(errno);
-  device = CallerDevice{fd, true};
+  device.fd = fd;
   return dos::kOk;
 }
 
@@ -53,13 +53,15 @@ int UseInheritedDescriptor(std::string_view number, CallerDevice& device) {
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0) return kInvalidHandle;
   if ((flags & O_ACCMODE) == O_RDONLY) return dos::kAccessDenied;
-  device = CallerDevice{fd, false};
+  device.fd = fd;
+  device.owned = false;
   return dos::kOk;
 }
 
 // Opening without O_NONBLOCK would wait for the modem's carrier on a serial
-// line; the line is used as the BBS left it, so the flag is cleared at once.
-// A FIFO is opened blocking: it waits for the BBS's reader.
+// line, and for ever for a FIFO that no one reads; so both are opened without
+// waiting (a FIFO without a reader fails at once) and the flag is cleared
+// again, so that writes wait for the line as the BBS left it.
 int OpenDeviceFile(const DeviceName& device, CallerDevice& opened) {
   const std::string& name = device.name;
   struct stat info {};
@@ -68,20 +70,28 @@ int OpenDeviceFile(const DeviceName& device, CallerDevice& opened) {
     return dos::ErrorFromErrno(errno);
   }
   if (S_ISDIR(info.st_mode)) return dos::kAccessDenied;
+  bool waits = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
-  if (S_ISCHR(info.st_mode)) flags |= O_NONBLOCK;
+  if (waits) flags |= O_NONBLOCK;
   int fd = open(name.c_str(), flags);
-  if (fd < 0) return dos::ErrorFromErrno(errno);
-  if (S_ISCHR(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  opened = CallerDevice{fd, true};
+  if (fd < 0) {
+    opened.noReader = S_ISFIFO(info.st_mode) && errno == ENXIO;
+    return dos::ErrorFromErrno(errno);
+  }
+  if (waits) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opened.fd = fd;
   return dos::kOk;
 }
 
 }  // namespace
 
+std::string CallerDeviceName(int port) { return DeviceNameOfPort(port).name; }
+
 int OpenCallerDevice(int port, CallerDevice& device) {
+  device = CallerDevice{};
   if (port != 1 && port != 2) return dos::kFileNotFound;
   DeviceName name = DeviceNameOfPort(port);
+  device.hostName = name.name;
   std::string_view text = name.name;
   if (text.starts_with(kDescriptorPrefix)) {
     return UseInheritedDescriptor(text.substr(kDescriptorPrefix.size()), device);

@@ -6,17 +6,24 @@
 // connection. Output only; the line settings are left as the BBS set them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace host {
 
 struct CallerDevice {
   int fd = -1;
-  bool owned = true;  // false for fd:N: the descriptor is the BBS's, not closed
+  bool owned = true;      // false for fd:N: the descriptor is the BBS's, not closed
+  std::string hostName;   // what the port stands for, as the variable names it
+  bool noReader = false;  // the open failed because no one reads the FIFO
 };
 
-// Opens the device of port 1 or 2. Returns 0 or a DOS error number
-// (2 no such device, 5 access denied, ...).
+// The host name of port 1 or 2: the value of its variable, or the default.
+std::string CallerDeviceName(int port);
+
+// Opens the device of port 1 or 2 and sets its host name, also when the open
+// fails. Returns 0 or a DOS error number (2 no such device, 5 access denied,
+// 152 a FIFO that no one reads, ...). A FIFO is opened without waiting.
 int OpenCallerDevice(int port, CallerDevice& device);
 
 // Hands the bytes to the device unchanged, all of them, before returning

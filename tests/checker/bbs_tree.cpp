@@ -170,11 +170,18 @@ RunOptions InOwnProcessGroup() {
   return options;
 }
 
+RunOptions WithoutDevices() {
+  RunOptions options;
+  options.wrapper = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", "mount -t tmpfs tmpfs /dev && exec \"$0\" \"$@\""};
+  return options;
+}
+
 int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
                  const std::string& screenFile) {
   std::string binary = std::string(MERVO_BUILD_DIR) + "/" + options.program;
   std::vector<std::string> argv;
   if (options.fixedClock) argv = {"/usr/bin/faketime", "-f", "2026-03-07 21:41:00"};
+  argv.insert(argv.end(), options.wrapper.begin(), options.wrapper.end());
   argv.push_back(binary);
   argv.insert(argv.end(), args.begin(), args.end());
   pid_t child = fork();

@@ -45,6 +45,7 @@ struct RunOptions {
   std::string fifoReader;      // when set, the caller's device is this FIFO
   bool terminalCaller = false; // the caller's device is a pseudo-terminal in raw mode
   std::vector<int> closedStreams;  // standard descriptors closed at the start, as a daemon may leave them
+  std::vector<std::string> wrapper;  // a command that runs mervock (its path and arguments follow)
 };
 
 RunOptions FixedClock();
@@ -53,6 +54,9 @@ RunOptions FixedClockOnATerminal();
 RunOptions WithEnv(const std::string& name, const std::string& value);
 RunOptions WithFileSizeLimit(long bytes);
 RunOptions InOwnProcessGroup();
+// mervock in a private mount namespace with an empty /dev, as on a host
+// without serial ports.
+RunOptions WithoutDevices();
 
 struct RunResult {
   int exitCode = -1;   // exit status, or -signal

@@ -2,6 +2,11 @@
 // number as exit code and a report naming what failed; the upload stays where
 // it was and no partial file is left anywhere.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "tests/checker/bbs_test.h"
 
@@ -79,8 +84,45 @@ TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
   EXPECT_EQ(ReadHostFile(tree.receive + "/BIG.DAT"), bytes);
 }
 
-TEST_F(Failures, ACallerDeviceThatCannotBeOpenedEndsTheRun) {
+// Every error of the caller's line names the host device behind the port.
+TEST_F(Failures, ACallerDeviceThatCannotBeOpenedEndsTheRunNamingTheDevice) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_COM1", "/no/such/dir/tty"));
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_TRUE(Reported(run, std::to_string(run.exitCode) + ": cannot open COM1")) << run.screen;
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(Reported(run, "2: cannot open COM1 (/no/such/dir/tty)")) << run.screen;
+
+  // Unset (or empty) variables stand for the Linux serial ports, here on a
+  // host that has none.
+  RunOptions noPorts = WithoutDevices();
+  noPorts.env["MERVO_COM1"] = "";
+  noPorts.env["MERVO_COM2"] = "";
+  for (const char* port : {"1", "2"}) {
+    run = RunMervock(tree, {port, "C:\\BBS\\FILES"}, noPorts);
+    EXPECT_EQ(run.exitCode, 2);
+    std::string device = std::string("/dev/ttyS") + (port[0] == '1' ? "0" : "1");
+    EXPECT_TRUE(Reported(run, "2: cannot open COM" + std::string(port) + " (" + device + ")")) << run.screen;
+  }
+}
+
+// A FIFO that no one reads ends the run at once instead of holding the node.
+TEST_F(Failures, AFifoWithoutAReaderEndsTheRunAtOnce) {
+  std::string fifo = tree.root + "/COM1";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteHostFile(tree.receive + "/README", "r");
+  std::string screenFile = tree.root + "/SCREEN.OUT";
+  int pid = StartMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_COM1", fifo), screenFile);
+  int exitCode = -1;
+  for (int waited = 0; waited < 1000 && exitCode < 0; ++waited) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    if (exitCode < 0) usleep(10'000);
+  }
+  if (exitCode < 0) {
+    kill(pid, SIGKILL);
+    WaitMervock(pid);
+    FAIL() << "the checker still waits for a reader after 10 seconds";
+  }
+  EXPECT_EQ(exitCode, 152);
+  EXPECT_EQ(ReadHostFile(screenFile), "\nRuntime error 152: no reader on COM1 (" + fifo + ")\n");
+  EXPECT_TRUE(HostExists(tree.receive + "/README"));
+  EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
 }

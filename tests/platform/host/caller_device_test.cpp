@@ -61,24 +61,37 @@ TEST_F(CallerDeviceTest, RegularFileIsAppendedToAndKeepsItsContent) {
 }
 
 // A text far larger than the pipe holds goes out whole, in order, while the
-// reader drains it; the FIFO waits for its reader to open it.
+// reader drains it.
 TEST_F(CallerDeviceTest, FifoReceivesEveryByteOfLargeAndSmallTexts) {
   ScratchDir dir;
   std::string fifo = dir / "line";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] {
-    int fd = open(fifo.c_str(), O_RDONLY);
-    received = ReadUntilEnd(fd);
-    close(fd);
-  });
+  int readEnd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readEnd, 0);
+  fcntl(readEnd, F_SETFL, fcntl(readEnd, F_GETFL) & ~O_NONBLOCK);
   std::string large(300'000, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 256);
   host::CallerDevice device;
   ASSERT_EQ(OpenPort(2, fifo, device), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadUntilEnd(readEnd); });
   SendAndClose(device, large, kCallerText);
   reader.join();
+  close(readEnd);
   EXPECT_EQ(received, large + kCallerText);
+}
+
+// A FIFO that no one reads would hold the checker for ever: the open fails
+// at once and says why.
+TEST_F(CallerDeviceTest, FifoWithoutAReaderFailsAtOnce) {
+  ScratchDir dir;
+  std::string fifo = dir / "line";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  host::CallerDevice device;
+  EXPECT_EQ(OpenPort(1, fifo, device), 152);
+  EXPECT_TRUE(device.noReader);
+  EXPECT_EQ(device.fd, -1);
+  EXPECT_EQ(device.hostName, fifo);
 }
 
 TEST_F(CallerDeviceTest, PseudoTerminalReceivesTheBytesUnchanged) {
@@ -170,6 +183,8 @@ TEST_F(CallerDeviceTest, DevicesThatCannotBeOpenedGiveTheirErrorNumbers) {
     host::CallerDevice device;
     EXPECT_EQ(OpenPort(1, c.name, device), c.error) << c.name;
     EXPECT_EQ(device.fd, -1) << c.name;
+    EXPECT_EQ(device.hostName, c.name);
+    EXPECT_FALSE(device.noReader) << c.name;
   }
   close(readOnly);
   EXPECT_FALSE(host_test::Exists("/dev/mervo-no-such-tty"));
@@ -197,6 +212,15 @@ TEST_F(CallerDeviceTest, EachPortHasItsOwnVariable) {
   }
   EXPECT_EQ(ReadAll(dir / "one"), "port 1");
   EXPECT_EQ(ReadAll(dir / "two"), "port 2");
+}
+
+TEST_F(CallerDeviceTest, AnUnsetOrEmptyVariableNamesTheLinuxSerialPort) {
+  EXPECT_EQ(host::CallerDeviceName(1), "/dev/ttyS0");
+  EXPECT_EQ(host::CallerDeviceName(2), "/dev/ttyS1");
+  setenv("MERVO_COM1", "", 1);
+  setenv("MERVO_COM2", "fd:3", 1);
+  EXPECT_EQ(host::CallerDeviceName(1), "/dev/ttyS0");
+  EXPECT_EQ(host::CallerDeviceName(2), "fd:3");
 }
 
 }  // namespace
