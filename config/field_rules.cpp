@@ -14,7 +14,7 @@ std::string NormaliseDelayText(std::string_view typed) { return std::string(type
 
 std::string NormaliseSystemName(std::string_view typed) { return std::string(typed); }
 
-std::string NormaliseVirusScanner(std::string_view typed) { return UpperStr(typed); }
+std::string NormaliseVirusScanner(std::string_view typed) { return std::string(typed); }
 
 std::string NormaliseEngineExt(std::string_view typed) { return UpperStr(typed); }
 

@@ -52,7 +52,9 @@ std::string NormaliseDelayText(std::string_view typed);
 // Node screen, field 1 (SystemName): stored as typed; empty is allowed.
 std::string NormaliseSystemName(std::string_view typed);
 
-// General setup screen, field 2 (VirusScanner): upper case.
+// General setup screen, field 2 (VirusScanner): stored as typed. On Linux an
+// upper-cased option or path is another one; on DOS the case never mattered,
+// so no stored file depends on it.
 std::string NormaliseVirusScanner(std::string_view typed);
 
 // General setup screen, fields 2n + 1 (EngineExt entry n): upper case.
@@ -146,7 +148,7 @@ inline constexpr TextFieldRule kTextFieldRules[] = {
     {"LogFile", &ConfigRecord::LogFile, kLogFileEntry, TextRule::Upper},
     {"DelayText", &ConfigRecord::DelayText, kDelayTextEntry, TextRule::AsTyped},
     {"SystemName", &ConfigRecord::SystemName, kSystemNameEntry, TextRule::AsTyped},
-    {"VirusScanner", &ConfigRecord::VirusScanner, kVirusScannerEntry, TextRule::Upper},
+    {"VirusScanner", &ConfigRecord::VirusScanner, kVirusScannerEntry, TextRule::AsTyped},
 };
 
 // The text a rule makes of a typed value.

@@ -40,7 +40,7 @@ TEST(Assign, ValuesAreStoredAsTheScreensStoreThem) {
       {"DelayText=abc", "DelayText", "abc"},  // the checker refuses it, not the setup
       {"SystemName=  The Deep End  ", "SystemName", "  The Deep End"},
       {"SystemName=", "SystemName", ""},
-      {"VirusScanner=/usr/bin/clamscan --no-summary", "VirusScanner", "/USR/BIN/CLAMSCAN --NO-SUMMARY"},
+      {"VirusScanner=/usr/bin/clamscan --no-summary", "VirusScanner", "/usr/bin/clamscan --no-summary"},
       {"CopyUploads=n", "CopyUploads", "N"},
       {"CopyUploads=Y", "CopyUploads", "Y"},
       {"RejectExt=bat;sys;com", "RejectExt", "BAT;SYS;COM;"},

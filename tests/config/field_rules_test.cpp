@@ -42,10 +42,11 @@ TEST(FieldRules, TextsStoredAsTyped) {
   EXPECT_EQ(NormaliseDelayText(""), "");
   EXPECT_EQ(NormaliseSystemName("Riverbend junction"), "Riverbend junction");
   EXPECT_EQ(NormaliseEngineCmd("c:\\util\\pkunzip.exe -o %F"), "c:\\util\\pkunzip.exe -o %F");
+  EXPECT_EQ(NormaliseVirusScanner("/usr/bin/clamscan --no-summary -d /srv/Sigs"),
+            "/usr/bin/clamscan --no-summary -d /srv/Sigs");
 }
 
 TEST(FieldRules, UpperCaseTexts) {
-  EXPECT_EQ(NormaliseVirusScanner("c:\\util\\scan.exe /nomem"), "C:\\UTIL\\SCAN.EXE /NOMEM");
   EXPECT_EQ(NormaliseEngineExt("lzh"), "LZH");
   EXPECT_EQ(NormaliseRejectList("bat;sys;"), "BAT;SYS;");
 }

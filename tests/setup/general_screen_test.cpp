@@ -108,7 +108,7 @@ TEST_F(GeneralScreenTest, PiecesBeyondTheTwentiethAreDroppedWithOneBeep) {
   EXPECT_EQ(Text(5, 6, 42), RejectListText + "  ");
 }
 
-TEST_F(GeneralScreenTest, ScannerAndExtensionsAreUpperCasedCommandsKeptAsTyped) {
+TEST_F(GeneralScreenTest, ExtensionsAreUpperCasedScannerAndCommandsKeptAsTyped) {
   PushDowns(1);
   PushRetype("c:\\av\\scan /all");
   screen::PushKeys({kKeyDown});
@@ -117,7 +117,7 @@ TEST_F(GeneralScreenTest, ScannerAndExtensionsAreUpperCasedCommandsKeptAsTyped) 
   PushRetype("unzip -o %F");
   screen::PushKeys({kKeyEsc});
   GeneralSetupScreen();
-  EXPECT_EQ(TextOf(Config.VirusScanner), "C:\\AV\\SCAN /ALL");
+  EXPECT_EQ(TextOf(Config.VirusScanner), "c:\\av\\scan /all");
   EXPECT_EQ(Ext(1), "ZIP");
   EXPECT_EQ(TextOf(Config.EngineCmd[0]), "unzip -o %F");
   EXPECT_EQ(Text(25, 13, 12), "unzip -o %F ");

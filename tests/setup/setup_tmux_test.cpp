@@ -170,7 +170,7 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
   EXPECT_EQ(TextOf(saved.SystemName), "Riverbend Junction Test");
   EXPECT_EQ(TextOf(saved.ReceiveDir), "C:\\BBS\\RECV");
   EXPECT_EQ(TextOf(saved.HomeDir), "C:\\HOME");
-  EXPECT_EQ(TextOf(saved.VirusScanner), "/BIN/TRUE");
+  EXPECT_EQ(TextOf(saved.VirusScanner), "/bin/true");
   EXPECT_EQ(saved.RejectCount, 3);
   EXPECT_EQ(saved.EngineCount, 5);
   EXPECT_EQ(TextOf(saved.EngineExt[4]), "TST");
