@@ -15,11 +15,11 @@ namespace {
 constexpr std::uint8_t kWhiteOnRed = 0x4F;
 constexpr std::uint8_t kYellowOnRed = 0x4E;
 
-void ShowSaveFailure(int error) {
+void ShowSaveFailure(const std::string& fileName, int error) {
   CursorOff();
   OpenWindow(1, 20, 10, 40, 8, kWhiteOnRed, 1, 4, kWhiteOnRed, "Configuration Not Saved", 0,
              kYellowOnRed, 4);
-  WriteAt(2, 2, "MERVOCK.CFG could not be written:", kWhiteOnRed);
+  WriteAt(2, 2, fileName + " could not be written:", kWhiteOnRed);
   WriteAt(2, 3, DosErrorText(error), kYellowOnRed);
   WriteAt(2, 5, "Your changes are still here.", kWhiteOnRed);
   WriteAt(2, 6, "Press a key to go on.", kWhiteOnRed);
@@ -41,8 +41,13 @@ void LoadSetupConfigOrEnd(ConfigRecord& record) {
 
 void SaveOrReport(MainMenuState& state) {
   state.SaveRequested = false;
-  int error = SaveConfig(Config);
+  std::string fileName(kConfigFileName);
+  int error = SaveConfig(Config, fileName);
+  if (error == 0 && NodeDigit >= '1' && NodeDigit <= '9') {
+    fileName = NodeFileName(NodeDigit);
+    error = SaveConfig(Config, fileName);
+  }
   if (error == 0) return;
-  ShowSaveFailure(error);
+  ShowSaveFailure(fileName, error);
   state.QuitRequested = false;
 }

@@ -8,7 +8,9 @@
 
 void LoadSetupConfigOrEnd(ConfigRecord& record);
 
-// Saves Config when state.SaveRequested. A failed save clears
+// Saves Config to MERVOCK.CFG, the file the checker reads, and, once a node
+// digit has been chosen, to that node's MERVO<digit>.CFG as well, as the
+// start screen promises. A failed save names its file and clears
 // QuitRequested, so the operator comes back to the menu with every change
 // still in memory.
 void SaveOrReport(MainMenuState& state);

@@ -1,8 +1,10 @@
 #include "setup/main_menu.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "config/config_file.h"
 #include "platform/screen/program_end.h"
@@ -17,9 +19,16 @@ namespace fs = std::filesystem;
 class MainMenuTest : public SetupScreenTest {
  protected:
   bool Saved() const { return fs::exists(root_ / "MERVOCK.CFG"); }
-  std::string SavedBytes() const {
-    std::ifstream in(root_ / "MERVOCK.CFG", std::ios::binary);
+  std::string SavedBytes() const { return BytesOf("MERVOCK.CFG"); }
+  std::string BytesOf(const std::string& name) const {
+    std::ifstream in(root_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> FilesHere() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   static int BarRow() {
     for (int row = 12; row <= 17; ++row)
@@ -141,6 +150,41 @@ TEST_F(MainMenuTest, SaveAndContinueWritesAndComesBackToTheMenu) {
   screen::PushKeys({' ', 's', 'e'});  // a later exit does not undo the save
   EXPECT_EQ(RunSetup(), 0);
   EXPECT_TRUE(Saved());
+}
+
+// MERVOCK.CFG is always written; the chosen node's file gets the same record.
+TEST_F(MainMenuTest, SavingWritesTheChosenNodesFileToo) {
+  screen::PushKeys({' ', 's', 'e'});  // no node chosen yet: MERVOCK.CFG alone
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"MERVOCK.CFG"});
+
+  FreshScreen();
+  screen::PushKeys({' ', 'n', kKeyEnd});
+  screen::PushText(" 3");
+  screen::PushKeys({kKeyUp, '3', 'n', kKeyEsc, 'q'});  // node 3, its parameters not loaded
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"MERVO3.CFG", "MERVOCK.CFG"}));
+  EXPECT_EQ(BytesOf("MERVO3.CFG"), BytesOf("MERVOCK.CFG"));
+  ConfigRecord saved{};
+  ASSERT_EQ(SetupLoadConfig(saved, "MERVO3.CFG").error, 0);
+  EXPECT_EQ(TextOf(saved.SystemName), "Riverbend Junction 3");
+}
+
+TEST_F(MainMenuTest, ANodeFileThatCannotBeWrittenIsNamedAndTheProgramGoesOn) {
+  NodeDigit = '4';
+  fs::create_directory(root_ / "MERVO4.CFG");
+  MainMenuState state;
+  state.MenuChoice = 5;  // "Quit & Save Config"
+  DispatchMenuChoice(state);
+  EXPECT_TRUE(RunsOutOfKeys([&] { SaveOrReport(state); }));
+  EXPECT_EQ(Text(22, 12, 32), "MERVO4.CFG could not be written:");
+  EXPECT_TRUE(Saved());
+
+  FreshScreen();
+  state.QuitRequested = true;
+  screen::PushKeys({kKeyEnter});
+  SaveOrReport(state);
+  EXPECT_FALSE(state.QuitRequested);
 }
 
 TEST_F(MainMenuTest, TheBarComesBackOnTheScreenLastChosen) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,9 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
   EXPECT_EQ(saved.RejectCount, 3);
   EXPECT_EQ(saved.EngineCount, 5);
   EXPECT_EQ(TextOf(saved.EngineExt[4]), "TST");
+  ConfigRecord nodeTwo{};
+  ASSERT_EQ(SetupLoadConfig(nodeTwo, (root_ / "HOME/MERVO2.CFG").string()).error, 0);
+  EXPECT_EQ(std::memcmp(&nodeTwo, &saved, sizeof saved), 0) << "node 2's file is not the saved record";
 
   const fs::path checker = fs::path(MERVO_BUILD_DIR) / "mervock";
   if (!fs::exists(checker)) GTEST_SKIP() << "mervock is not built";
