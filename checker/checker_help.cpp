@@ -5,13 +5,15 @@
 
 const std::string_view kCheckerHelp =
     "Usage: mervock ComPort [UploadPath]     check every file in the receive directory\n"
+    "       mervock --self-test [ComPort]    check this node's setup and programs\n"
     "       mervock --help | -h | --version\n"
     "\n"
     "Run by the BBS after a caller's uploads, in the node's home directory, which\n"
     "holds MERVOCK.CFG. ComPort is a number: 0 shows the run on this screen only,\n"
     "1 or 2 on the caller's line too (the device in MERVO_COM1 or MERVO_COM2).\n"
     "UploadPath is the DOS path that files which pass are moved to when\n"
-    "CopyUploads is Y. Exit status 0 when every file was dealt with; see mervock(1).\n";
+    "CopyUploads is Y. Exit status 0 when every file was dealt with; see mervock(1).\n"
+    "The self-test touches no upload; exit status 0 when every check passed.\n";
 
 int RefuseCommandLine(std::string_view refusal) {
   std::string text = "mervock: " + std::string(refusal) + "\n" +

@@ -14,7 +14,7 @@ std::vector<std::string> ParameterWords(int argc, const char* const* argv);
 // followed by no more words than the mode takes; anything else that starts
 // with '-' and is no whole number is refused (BadOption), since read as
 // port 0 it would run a real check.
-enum class RunMode { Check, Help, Version, BadOption };
+enum class RunMode { Check, Help, Version, SelfTest, BadOption };
 
 struct CommandLine {
   RunMode mode = RunMode::Check;

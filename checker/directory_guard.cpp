@@ -70,8 +70,6 @@ RunDirectories ResolveAsUsed(const RunState& state) {
   return dirs;
 }
 
-std::string Refusal(const std::string& why) { return "   ERROR:  " + why + ", run setup."; }
-
 struct NamedDirectory {
   const HostDir& dir;
   const char* label;
@@ -81,34 +79,37 @@ struct NamedDirectory {
 // included, so none of the checker's other directories may be it or lie
 // below it.
 std::string TestDirConflict(const RunState& state, const RunDirectories& dirs) {
-  if (state.TestDir.empty()) return Refusal("No test directory is set");
+  if (state.TestDir.empty()) return "No test directory is set";
   const NamedDirectory others[] = {{dirs.receive, "receive directory"},
                                    {dirs.hold, "hold directory"},
                                    {dirs.upload, "upload directory"},
                                    {dirs.home, "home directory"},
                                    {dirs.log, "log file's directory"}};
   for (const NamedDirectory& other : others) {
-    if (SameDirectory(dirs.test, other.dir)) return Refusal(std::string("The test directory is the ") + other.label);
-    if (BelowDirectory(other.dir, dirs.test)) return Refusal(std::string("The ") + other.label + " lies in the test directory");
+    if (SameDirectory(dirs.test, other.dir)) return std::string("The test directory is the ") + other.label;
+    if (BelowDirectory(other.dir, dirs.test)) return std::string("The ") + other.label + " lies in the test directory";
   }
   return "";
 }
 
 }  // namespace
 
-std::string DirectoryConflict(const RunState& state) {
+std::string DirectoryConflictReason(const RunState& state) {
   RunDirectories dirs = ResolveAsUsed(state);
   std::string conflict = TestDirConflict(state, dirs);
   if (!conflict.empty()) return conflict;
-  if (SameDirectory(dirs.hold, dirs.receive)) return Refusal("The hold directory is the receive directory");
+  if (SameDirectory(dirs.hold, dirs.receive)) return "The hold directory is the receive directory";
   // Every file there is taken for an upload: the log would be moved off to
   // where callers download, and MERVOCK.CFG with it.
-  if (SameDirectory(dirs.log, dirs.receive)) return Refusal("The log file lies in the receive directory");
-  if (SameDirectory(dirs.start, dirs.receive)) {
-    return Refusal("The checker was started in the receive directory");
-  }
+  if (SameDirectory(dirs.log, dirs.receive)) return "The log file lies in the receive directory";
+  if (SameDirectory(dirs.start, dirs.receive)) return "The checker was started in the receive directory";
   if (state.CopyPassed && SameDirectory(dirs.upload, dirs.receive)) {
-    return Refusal("The upload directory is the receive directory");
+    return "The upload directory is the receive directory";
   }
   return "";
+}
+
+std::string DirectoryConflict(const RunState& state) {
+  std::string reason = DirectoryConflictReason(state);
+  return reason.empty() ? "" : "   ERROR:  " + reason + ", run setup.";
 }

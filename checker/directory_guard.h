@@ -12,3 +12,7 @@
 // uses it, links followed: the receive directory is entered for the look
 // and left again, so the current directory is as it was.
 std::string DirectoryConflict(const RunState& state);
+
+// The same in a few words ("The hold directory is the receive directory"),
+// without the framing of the start-up message.
+std::string DirectoryConflictReason(const RunState& state);

@@ -49,6 +49,8 @@ int ShowUsage() {
   return kExitStartUp;
 }
 
+}  // namespace
+
 void TakeDirectories(RunState& state) {
   state.ReceiveDir = TextOf(state.Config.ReceiveDir);
   state.TestDir = TextOf(state.Config.TestDir);
@@ -56,6 +58,8 @@ void TakeDirectories(RunState& state) {
   state.HomeDir = TextOf(state.Config.HomeDir);
   state.CopyPassed = state.Config.CopyUploads == 'Y';
 }
+
+namespace {
 
 bool ReadDelay(RunState& state) {
   std::optional<unsigned> delay = DelayFromText(TextOf(state.Config.DelayText));

@@ -11,6 +11,9 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitStartUp = 1;
 inline constexpr int kExitDelay = 2;
 
+// The directories of the configuration, as the run uses them.
+void TakeDirectories(RunState& state);
+
 // Runs the whole sequence and returns the exit code. A failed operation
 // ends it with a RunError, leaving the state for the clean-up.
 int RunChecker(RunState& state, const std::vector<std::string>& words);

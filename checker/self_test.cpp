@@ -1,0 +1,139 @@
+#include "checker/self_test.h"
+
+#include "checker/caller_display.h"
+#include "checker/directory_guard.h"
+#include "checker/run_error.h"
+#include "checker/run_sequence.h"
+#include "checker/self_test_programs.h"
+#include "checker/self_test_report.h"
+#include "checker/whole_number.h"
+#include "config/config_file.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/host/access_check.h"
+#include "platform/host/working_directory.h"
+
+namespace {
+
+std::string HostPart(const dos::HostPath& host) { return host.error == 0 ? " (" + host.path + ")" : ""; }
+
+std::string HintFor(int code, std::string_view dosPath) {
+  switch (code) {
+    case dos::kFileNotFound:
+    case dos::kPathNotFound:
+      return "does not exist: create it (the setup offers to) or correct the setting";
+    case dos::kInvalidDrive:
+      return "drive " + std::string(dosPath.substr(0, 2)) + " is not mapped: set MERVO_DRIVE_" +
+             std::string(dosPath.substr(0, 1));
+    case dos::kAccessDenied:
+      return "is no directory, or this user may not list, enter and write it";
+    default:
+      return dos::DosErrorText(code);
+  }
+}
+
+void CheckDirectory(SelfTestReport& report, const std::string& label, const std::string& dosDir) {
+  dos::HostPath host = dos::ResolveExisting(dosDir);
+  int code = host.error != 0 ? host.error : host::CheckUsableDirectory(host.path);
+  std::string check = label + " " + dosDir + HostPart(host);
+  if (code == dos::kOk) return ReportOk(report, check);
+  ReportFailed(report, check, HintFor(code, dosDir));
+}
+
+// Each directory as the run sees it: the receive directory from the home
+// directory, the others with the receive directory current.
+void CheckDirectories(SelfTestReport& report, const RunState& state) {
+  std::string receive = state.ReceiveDir.empty() ? "." : state.ReceiveDir;
+  CheckDirectory(report, "Receive directory", receive);
+  host::KeptDirectory start;
+  if (host::KeepWorkingDirectory(start) != dos::kOk) return;
+  dos::ChangeDirectory(receive);
+  CheckDirectory(report, "Test directory", state.TestDir.empty() ? "." : state.TestDir);
+  CheckDirectory(report, "Hold directory", state.HoldDir.empty() ? "\\" : state.HoldDir);
+  if (!state.HomeDir.empty()) CheckDirectory(report, "Home directory", state.HomeDir);
+  host::ReturnToKeptDirectory(start);
+}
+
+void CheckDirectorySettings(SelfTestReport& report, const RunState& state) {
+  const char* check = "Directory settings keep uploads safe";
+  try {
+    std::string reason = DirectoryConflictReason(state);
+    if (reason.empty()) return ReportOk(report, check);
+    ReportFailed(report, check, reason + ": the checker refuses to run, correct it in the setup");
+  } catch (const RunError& error) {
+    ReportFailed(report, check, RunErrorReport(error));
+  }
+}
+
+std::string ParentOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// The log is opened for appending without a line written, or, when it does
+// not exist yet, its directory must let the checker create it.
+void CheckLog(SelfTestReport& report, const std::string& logFile) {
+  if (logFile.empty()) return ReportOk(report, "Log: LogFile is empty, log lines go to standard output");
+  dos::HostPath existing = dos::ResolveExisting(logFile);
+  std::string check = "Log " + logFile + HostPart(existing);
+  if (existing.device != dos::Device::None) return ReportOk(report, check + ", a device");
+  unsigned char attributes = 0;
+  if (existing.error == 0 && dos::GetAttributes(logFile, attributes) == dos::kOk) {
+    if (attributes & dos::kAttrDirectory) return ReportFailed(report, check, "is a directory: name a file");
+    if (attributes & dos::kAttrReadOnly) return ReportFailed(report, check, "is read-only: give it write permission");
+    int code = host::CheckAppendable(existing.path);
+    if (code == dos::kOk) return ReportOk(report, check + " can be appended to");
+    return ReportFailed(report, check, "cannot be opened for appending: " + dos::DosErrorText(code));
+  }
+  dos::HostPath created = dos::ResolveForCreate(logFile);
+  int code = created.error != 0 ? created.error : host::CheckUsableDirectory(ParentOf(created.path));
+  check = "Log " + logFile + HostPart(created);
+  if (code == dos::kOk) return ReportOk(report, check + " will be created");
+  ReportFailed(report, check, "its directory " + HintFor(code, logFile));
+}
+
+void CheckDelay(SelfTestReport& report, const RunState& state) {
+  std::string delay = TextOf(state.Config.DelayText);
+  std::string check = "Pause DelayText \"" + delay + "\"";
+  if (DelayFromText(delay)) return ReportOk(report, check);
+  ReportFailed(report, check, "is not a whole number of milliseconds: correct it in the setup");
+}
+
+void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string& word) {
+  std::optional<long> port = ReadWholeNumber(word);
+  if (!port || *port < 0 || *port > 2) {
+    return ReportFailed(report, "ComPort " + word, "is no port: give 0, 1 or 2");
+  }
+  if (*port == 0) return ReportOk(report, "ComPort 0: the local screen only");
+  std::string check = "Caller's line COM" + std::to_string(*port);
+  try {
+    OpenCallerPort(state.Display, static_cast<int>(*port));
+    CloseCallerPort(state.Display);
+    ReportOk(report, check + " opens");
+  } catch (const RunError& error) {
+    ReportFailed(report, check, RunErrorReport(error) + ": set MERVO_COM" + std::to_string(*port) +
+                                    " to the caller's device");
+  }
+}
+
+}  // namespace
+
+int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
+  SelfTestReport report;
+  ConfigLoad load = CheckerReadConfig(state.Config);
+  if (!load.opened || load.error != 0) {
+    ReportFailed(report, "Configuration MERVOCK.CFG",
+                 "cannot be read here: run the self-test in the node's home directory, or write one with mervocfg init");
+    return ReportSummary(report);
+  }
+  ReportOk(report, "Configuration MERVOCK.CFG in " + dos::CurrentDirectory());
+  TakeDirectories(state);
+  state.UploadPath = "\\";
+  CheckDirectories(report, state);
+  CheckDirectorySettings(report, state);
+  CheckLog(report, TextOf(state.Config.LogFile));
+  CheckDelay(report, state);
+  if (!words.empty()) CheckCallerPort(report, state, words[0]);
+  CheckOutsidePrograms(report, state.Config);
+  return ReportSummary(report);
+}

@@ -1,0 +1,218 @@
+#include "checker/self_test_programs.h"
+
+#include <string>
+
+#include "checker/outside_command.h"
+#include "checker/self_test_samples.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/host/output_capture.h"
+#include "platform/host/run_program.h"
+#include "platform/host/scratch_files.h"
+#include "platform/host/working_directory.h"
+#include "shared/text.h"
+
+namespace {
+
+constexpr std::string_view kMemberName = "SAMPLE.TXT";
+constexpr std::string_view kMemberBytes = "A sample member of the mervock self-test.\r\n";
+constexpr std::string_view kNoArchive = "This file is no archive: an engine must fail on it.\r\n";
+constexpr std::string_view kCleanFile = "A clean file of the mervock self-test.\r\n";
+// Past the largest file a scanner looks at by default (clamav: 100 MiB),
+// where a scanner without --alert-exceeds-max skips the file and passes it.
+constexpr std::uint64_t kLargeZeros = 150ull << 20;
+constexpr std::size_t kOutputLimit = 64 * 1024;
+
+struct Scratch {
+  std::string root;
+  int runs = 0;         // programs run, each with its own output file
+  int directories = 0;  // directories made for the runs
+};
+
+struct Outcome {
+  int status = 0;
+  bool started = true;  // false when the program could not be started at all
+  std::string why;      // why it could not be started
+  std::string lastOutput;
+};
+
+std::string LastLine(const std::string& output) {
+  std::size_t end = output.find_last_not_of("\r\n \t");
+  if (end == std::string::npos) return "";
+  std::size_t newline = output.find_last_of('\n', end);
+  std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+  return output.substr(start, end + 1 - start);
+}
+
+Outcome StartFailure(const HostCommand& command, const host::ProgramRun& run) {
+  Outcome outcome{run.status, false, run.failure, ""};
+  if (command.Program.empty()) outcome.why = "cannot find the program \"" + command.ProgramPart + "\"";
+  return outcome;
+}
+
+// Runs the program with `dir` current and its output kept in the scratch
+// directory, then comes back to the directory the self-test started in.
+Outcome RunIn(Scratch& scratch, const HostCommand& command, const std::string& dir) {
+  if (command.Program.empty()) return StartFailure(command, {host::kStatusNotFound, ""});
+  std::string outputFile = scratch.root + "/OUTPUT" + std::to_string(++scratch.runs) + ".TXT";
+  host::KeptDirectory start;
+  host::CapturedOutput captured;
+  host::ProgramRun run{host::kStatusCannotRun, "cannot enter the scratch directory " + dir};
+  if (host::KeepWorkingDirectory(start) == dos::kOk && dos::ChangeDirectory(dir) == dos::kOk &&
+      host::CaptureOutput(outputFile, captured) == dos::kOk) {
+    run = host::RunHostProgram(command.Program, command.Arguments);
+    host::RestoreOutput(captured);
+  }
+  host::ReturnToKeptDirectory(start);
+  bool cannotStart = run.status == host::kStatusNotFound || run.status == host::kStatusCannotRun;
+  if (cannotStart && !run.failure.empty()) return StartFailure(command, run);
+  return Outcome{run.status, true, "", LastLine(host::ReadScratchFile(outputFile, kOutputLimit).value_or(""))};
+}
+
+std::string NewDirectory(Scratch& scratch, const std::string& name) {
+  std::string path = scratch.root + "/" + name;
+  host::MakeHostDirectory(path);
+  return path;
+}
+
+// An empty directory for one engine to unpack into.
+std::string NewRunDirectory(Scratch& scratch) {
+  return NewDirectory(scratch, "RUN" + std::to_string(++scratch.directories));
+}
+
+void ReportFailedRun(SelfTestReport& report, const std::string& check, const std::string& hint,
+                     const Outcome& outcome) {
+  ReportFailed(report, check, hint);
+  if (!outcome.lastOutput.empty()) ReportDetail("it said: " + outcome.lastOutput);
+}
+
+// A program that cannot start is reported once, by name, and not tried again.
+bool ReportedStartFailure(SelfTestReport& report, const std::string& label, const Outcome& outcome) {
+  if (outcome.started) return false;
+  ReportFailed(report, label + " starts", outcome.why + ": correct the program's path in the setup");
+  return true;
+}
+
+std::string StatusText(int status) { return "status " + std::to_string(status); }
+
+// --- Engines -------------------------------------------------------------
+
+struct EngineUnderTest {
+  std::string ext;
+  std::string command;
+  std::string label;  // "ZIP engine"
+  std::string dir;    // its own part of the scratch directory
+};
+
+std::string SampleName(const EngineUnderTest& engine, std::string_view base) {
+  return std::string(base) + (engine.ext.empty() ? "" : "." + engine.ext);
+}
+
+// Returns false when the engine could not be started.
+bool CheckFailsOnNoArchive(SelfTestReport& report, Scratch& scratch, const EngineUnderTest& engine) {
+  std::string sample = engine.dir + "/" + SampleName(engine, "NOARC");
+  host::WriteScratchFile(sample, kNoArchive);
+  Outcome outcome = RunIn(scratch, EngineCommand(engine.command, sample), NewRunDirectory(scratch));
+  if (ReportedStartFailure(report, engine.label, outcome)) return false;
+  std::string check = engine.label + " fails a file that is no archive";
+  if (outcome.status != 0) {
+    ReportOk(report, check);
+  } else {
+    ReportFailed(report, check, "this engine exits 0 on a file that is no archive: choose one that fails on damage");
+  }
+  return true;
+}
+
+void CheckUnpacksGoodArchive(SelfTestReport& report, Scratch& scratch, const EngineUnderTest& engine) {
+  std::string archive = engine.ext == "ZIP" ? ZipWithMember(kMemberName, kMemberBytes)
+                                            : TarWithMember(kMemberName, kMemberBytes);
+  std::string sample = engine.dir + "/" + SampleName(engine, "GOOD");
+  host::WriteScratchFile(sample, archive);
+  std::string unpackDir = NewRunDirectory(scratch);
+  Outcome outcome = RunIn(scratch, EngineCommand(engine.command, sample), unpackDir);
+  if (ReportedStartFailure(report, engine.label, outcome)) return;
+  std::string check = engine.label + " unpacks a good " + engine.ext + " archive";
+  if (outcome.status != 0) {
+    return ReportFailedRun(report, check, "it fails a good archive (" + StatusText(outcome.status) + "): check its options",
+                           outcome);
+  }
+  std::optional<std::string> member = host::ReadScratchFile(unpackDir + "/" + std::string(kMemberName), 4096);
+  if (member != kMemberBytes) {
+    return ReportFailed(report, check, "it passes, but " + std::string(kMemberName) +
+                                           " is not in the current directory: it must unpack there, without a folder");
+  }
+  ReportOk(report, check);
+}
+
+void CheckEngine(SelfTestReport& report, Scratch& scratch, const ConfigRecord& config, std::size_t slot) {
+  EngineUnderTest engine{TextOf(config.EngineExt[slot]), TextOf(config.EngineCmd[slot]), "", ""};
+  engine.label = (engine.ext.empty() ? "Engine " + std::to_string(slot + 1) : engine.ext + " engine");
+  engine.dir = NewDirectory(scratch, "ENGINE" + std::to_string(slot + 1));
+  if (!CheckFailsOnNoArchive(report, scratch, engine)) return;
+  if (engine.ext == "ZIP" || engine.ext == "TAR") CheckUnpacksGoodArchive(report, scratch, engine);
+}
+
+// --- The scanner ---------------------------------------------------------
+
+struct ScannerSample {
+  std::string check;
+  std::string target;  // host path handed to the scanner
+  std::string hint;    // when it is passed
+};
+
+// The scanner must fail each of these; the clean file was passed before.
+void CheckScannerFinds(SelfTestReport& report, Scratch& scratch, const std::string& scanner, const std::string& dir,
+                       const ScannerSample& sample) {
+  Outcome outcome = RunIn(scratch, ScannerCommand(scanner, sample.target), dir);
+  if (outcome.status != 0) return ReportOk(report, sample.check);
+  ReportFailedRun(report, sample.check, sample.hint, outcome);
+}
+
+std::vector<ScannerSample> InfectedSamples(const std::string& dir) {
+  std::string tree = dir + "/TREE";
+  host::MakeHostDirectory(tree);
+  host::MakeHostDirectory(tree + "/SUB");
+  host::WriteScratchFile(dir + "/EICAR.COM", EicarTestFile());
+  host::WriteScratchFile(tree + "/SUB/EICAR.COM", EicarTestFile());
+  host::WriteScratchFile(dir + "/LARGE.DAT", EicarTestFile(), kLargeZeros);
+  return {
+      {"Virus scanner finds the EICAR test file", dir + "/EICAR.COM",
+       "the scanner missed the EICAR test file: check its signature database"},
+      {"Virus scanner finds EICAR in a subdirectory", tree,
+       "the scanner missed EICAR in a subdirectory: add --recursive"},
+      {"Virus scanner finds EICAR followed by 150 MiB of zeros", dir + "/LARGE.DAT",
+       "the scanner skips a file this large: add --alert-exceeds-max=yes (clamd: AlertExceedsMax yes)"},
+  };
+}
+
+void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& scanner) {
+  if (scanner.empty()) return ReportFailed(report, "Virus scanner", "none is set: name one in the setup");
+  std::string dir = NewDirectory(scratch, "SCAN");
+  host::WriteScratchFile(dir + "/CLEAN.TXT", kCleanFile);
+  Outcome clean = RunIn(scratch, ScannerCommand(scanner, dir + "/CLEAN.TXT"), dir);
+  if (ReportedStartFailure(report, "Virus scanner", clean)) return;
+  std::string check = "Virus scanner passes a clean file";
+  if (clean.status != 0) {
+    // A scanner that fails everything would pass the checks below: they
+    // mean nothing until it passes a clean file.
+    return ReportFailedRun(report, check, "it fails a clean file (" + StatusText(clean.status) +
+                                              "): check that it runs and has a signature database (freshclam)",
+                           clean);
+  }
+  ReportOk(report, check);
+  for (const ScannerSample& sample : InfectedSamples(dir)) CheckScannerFinds(report, scratch, scanner, dir, sample);
+}
+
+}  // namespace
+
+void CheckOutsidePrograms(SelfTestReport& report, const ConfigRecord& config) {
+  Scratch scratch;
+  int code = host::MakeScratchDirectory(scratch.root);
+  if (code != dos::kOk) {
+    return ReportFailed(report, "Scratch directory for the programs",
+                        "cannot make one (" + dos::DosErrorText(code) + "): check TMPDIR");
+  }
+  for (std::size_t slot = 0; slot < EnginesInUse(config); ++slot) CheckEngine(report, scratch, config, slot);
+  CheckScanner(report, scratch, TextOf(config.VirusScanner));
+  host::RemoveScratchDirectory(scratch.root);
+}
