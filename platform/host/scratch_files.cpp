@@ -16,7 +16,7 @@ namespace host {
 
 int MakeScratchDirectory(std::string& path) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mervock-XXXXXX";
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/mervock-self-test-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return dos::ErrorFromErrno(errno);
   path = pattern;
   return dos::kOk;

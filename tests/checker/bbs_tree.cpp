@@ -88,6 +88,9 @@ std::string EicarBytes() {
   return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
 }
 
+std::string EicarSignature() {
+  return "Mervo.Test.Eicar:0:*:" + HexOf("EICAR-STANDARD-ANTIVIRUS-TEST-FILE") + "\n";
+}
 
 BbsTree MakeBbsTree() {
   BbsTree tree;
@@ -101,7 +104,7 @@ BbsTree MakeBbsTree() {
   tree.util = tree.root + "/UTIL";
   tree.callerDevice = tree.root + "/COM1.OUT";
   for (const std::string& dir : {tree.home, tree.test, tree.hold, tree.files, tree.util}) MakeDirs(dir);
-  WriteHostFile(tree.util + "/MERVO.NDB", "Mervo.Test.Eicar:0:*:" + HexOf("EICAR-STANDARD-ANTIVIRUS-TEST-FILE") + "\n");
+  WriteHostFile(tree.util + "/MERVO.NDB", EicarSignature());
   WriteScript(tree, "SCAN.SH",
               "exec /usr/bin/clamscan --no-summary --quiet -r -d \"$(dirname \"$0\")/MERVO.NDB\" \"$@\"\n");
   DefaultConfig(tree);

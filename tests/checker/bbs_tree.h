@@ -23,6 +23,9 @@ struct BbsTree {
 
 // The 68-byte test file that every scanner knows; the scanner here reports it.
 std::string EicarBytes();
+// ClamAV's .ndb line for it (a body signature that matches anywhere), as
+// C:\UTIL\MERVO.NDB holds it.
+std::string EicarSignature();
 
 BbsTree MakeBbsTree();
 void RemoveBbsTree(const BbsTree& tree);

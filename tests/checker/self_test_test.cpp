@@ -1,0 +1,157 @@
+// mervock --self-test on real engines and scanners: a good node passes
+// every check without touching the receive directory; each fault a sysop
+// makes gives FAILED on its own line and a non-zero exit.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <sstream>
+
+#include "tests/checker/bbs_test.h"
+#include "tests/support/private_clamd.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const char* kScannerOptions = "--no-summary --recursive --alert-exceeds-max=yes";
+
+std::string WithTestSignatures(const std::string& options) {
+  return "exec /usr/bin/clamscan " + options + " --database=\"$(dirname \"$0\")/MERVO.NDB\" \"$@\"\n";
+}
+
+Names LinesStartingWith(const std::string& screen, const std::string& start) {
+  Names lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(start)) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A node as the guides set it up: unzip for ZIP, unar for TAR and LZH,
+// clamscan behind a wrapper, an upload waiting in the receive directory,
+// and a directory of its own for the self-test's scratch files.
+void MakeGoodNode(BbsTree& node) {
+  WriteScript(node, "SCAN.SH", WithTestSignatures(kScannerOptions));
+  node.config.EngineCount = 3;
+  StoreText(node.config.EngineExt[2], "LZH");
+  StoreText(node.config.EngineCmd[2], "/usr/bin/unar -q -f -D %F");
+  WriteConfig(node);
+  WriteHostFile(node.receive + "/UPLOAD.ZIP", "no archive, and never looked at");
+  MakeDirs(node.root + "/TMP");
+}
+
+RunResult SelfTestRun(const BbsTree& node, const std::vector<std::string>& args = {"--self-test", "1"}) {
+  return RunMervock(node, args, WithEnv("TMPDIR", node.root + "/TMP"));
+}
+
+class SelfTest : public BbsTest {
+ protected:
+  void SetUp() override {
+    BbsTest::SetUp();
+    MakeGoodNode(tree);
+  }
+  void ExpectAllPassedAndNothingTouched(const RunResult& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    EXPECT_EQ(LinesStartingWith(run.screen, "FAILED"), Names{}) << run.screen;
+    for (const char* check : {"OK      ZIP engine fails a file that is no archive",
+                              "OK      ZIP engine unpacks a good ZIP archive",
+                              "OK      TAR engine unpacks a good TAR archive",
+                              "OK      LZH engine fails a file that is no archive",
+                              "OK      Caller's line COM1 opens",
+                              "OK      Virus scanner passes a clean file",
+                              "OK      Virus scanner finds EICAR in a subdirectory",
+                              "OK      Virus scanner finds EICAR followed by 150 MiB of zeros",
+                              "Self-test passed: all 18 checks OK."}) {
+      EXPECT_EQ(LinesStartingWith(run.screen, check).size(), 1u) << check << "\n" << run.screen;
+    }
+    EXPECT_EQ(ListDir(tree.receive), (Names{"TEST", "UPLOAD.ZIP"}));
+    EXPECT_EQ(ReadHostFile(tree.receive + "/UPLOAD.ZIP"), "no archive, and never looked at");
+    EXPECT_EQ(ListDir(tree.test), Names{});
+    EXPECT_EQ(ListDir(tree.hold), Names{});
+    EXPECT_EQ(ListDir(tree.home), Names{"MERVOCK.CFG"});  // no log made
+    EXPECT_EQ(run.caller, "");
+    EXPECT_EQ(ListDir(tree.root + "/TMP"), Names{});  // the samples are gone again
+  }
+};
+
+TEST_F(SelfTest, AGoodNodePassesEveryCheckAndTouchesNothing) {
+  ExpectAllPassedAndNothingTouched(SelfTestRun(tree));
+}
+
+TEST_F(SelfTest, AGoodNodeScanningThroughClamdPasses) {
+  PrivateClamd clamd = StartClamd("MERVO.NDB", EicarSignature());
+  WriteScript(tree, "SCAN.SH", "exec " + ClamdscanCommand(clamd) + " \"$@\"\n");
+  RunResult run = SelfTestRun(tree);
+  StopClamd(clamd);
+  ExpectAllPassedAndNothingTouched(run);
+}
+
+struct Fault {
+  const char* what;
+  std::function<void(BbsTree&)> make;
+  std::string failedLine;  // how the one FAILED line starts
+  std::vector<std::string> args = {"--self-test", "1"};
+};
+
+TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
+  const Fault faults[] = {
+      {"an engine that exits 0 on a file that is no archive",
+       [](BbsTree& t) { StoreText(t.config.EngineCmd[2], "/usr/bin/lha x %F"); },
+       "FAILED  LZH engine fails a file that is no archive: this engine exits 0 on a file that is no archive: "
+       "choose one that fails on damage"},
+      {"an engine that cannot unpack into the current directory",
+       [](BbsTree& t) { StoreText(t.config.EngineCmd[0], "/usr/bin/unzip -qq -o %F -d SUB"); },
+       "FAILED  ZIP engine unpacks a good ZIP archive: it passes, but SAMPLE.TXT is not in the current directory"},
+      {"a scanner without --recursive",
+       [](BbsTree& t) { WriteScript(t, "SCAN.SH", WithTestSignatures("--no-summary --alert-exceeds-max=yes")); },
+       "FAILED  Virus scanner finds EICAR in a subdirectory: the scanner missed EICAR in a subdirectory: add "
+       "--recursive"},
+      {"a scanner that skips large files",
+       [](BbsTree& t) { WriteScript(t, "SCAN.SH", WithTestSignatures("--no-summary --recursive")); },
+       "FAILED  Virus scanner finds EICAR followed by 150 MiB of zeros: the scanner skips a file this large: add "
+       "--alert-exceeds-max=yes"},
+      {"a scanner without its signature database",
+       [](BbsTree& t) { WriteScript(t, "SCAN.SH", "exec /usr/bin/clamscan --database=/nonexistent \"$@\"\n"); },
+       "FAILED  Virus scanner passes a clean file: it fails a clean file (status 2): check that it runs and has a "
+       "signature database (freshclam)"},
+      {"a missing engine",
+       [](BbsTree& t) { StoreText(t.config.EngineCmd[0], "/usr/bin/no-such-unzip -o %F"); },
+       "FAILED  ZIP engine starts: cannot find the program \"/usr/bin/no-such-unzip\""},
+      {"a scanner that cannot run",
+       [](BbsTree& t) { chmod((t.util + "/SCAN.SH").c_str(), 0644); },
+       "FAILED  Virus scanner starts: cannot run " },
+      {"a missing hold directory",
+       [](BbsTree& t) { StoreText(t.config.HoldDir, "C:\\BBS\\GONE"); },
+       "FAILED  Hold directory C:\\BBS\\GONE: does not exist"},
+      {"a log in a missing directory",
+       [](BbsTree& t) { StoreText(t.config.LogFile, "C:\\LOGS\\FILE.LOG"); },
+       "FAILED  Log C:\\LOGS\\FILE.LOG: its directory does not exist"},
+      {"a test directory that is the receive directory",
+       [](BbsTree& t) { StoreText(t.config.TestDir, "C:\\BBS\\TEMP"); },
+       "FAILED  Directory settings keep uploads safe: The test directory is the receive directory"},
+      {"a caller's line that cannot be opened",
+       [](BbsTree& t) { t.callerDevice = t.root + "/NO/COM1"; },
+       "FAILED  Caller's line COM1: Runtime error "},
+      {"a port that is no port", [](BbsTree&) {}, "FAILED  ComPort 3: is no port", {"--self-test", "3"}},
+      {"no configuration", [](BbsTree& t) { unlink((t.home + "/MERVOCK.CFG").c_str()); },
+       "FAILED  Configuration MERVOCK.CFG: cannot be read here"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    BbsTree node = MakeBbsTree();
+    MakeGoodNode(node);
+    fault.make(node);
+    if (HostExists(node.home + "/MERVOCK.CFG")) WriteConfig(node);
+    RunResult run = SelfTestRun(node, fault.args);
+    Names failed = LinesStartingWith(run.screen, "FAILED");
+    EXPECT_EQ(run.exitCode, 1) << run.screen;
+    ASSERT_EQ(failed.size(), 1u) << run.screen;
+    EXPECT_TRUE(failed[0].starts_with(fault.failedLine)) << failed[0];
+    EXPECT_EQ(LinesStartingWith(run.screen, "Self-test FAILED: 1 of ").size(), 1u) << run.screen;
+    RemoveBbsTree(node);
+  }
+}
+
+}  // namespace

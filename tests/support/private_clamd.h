@@ -1,0 +1,21 @@
+// A private clamd for the tests: its own directory, configuration, socket
+// and signature file, started in the foreground as a child of the test and
+// stopped (and reaped) by StopClamd, so no daemon outlives the test.
+#pragma once
+
+#include <string>
+
+struct PrivateClamd {
+  std::string dir;     // scratch directory holding everything below
+  std::string config;  // clamd.conf, also for clamdscan -c
+  std::string socket;
+  int pid = -1;
+};
+
+// Starts clamd with one signature file (in ClamAV's .ndb form, say) and
+// waits until it answers on its socket. Throws when it does not come up.
+PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures);
+void StopClamd(PrivateClamd& clamd);
+
+// A shell line that scans its arguments through this clamd, for a wrapper.
+std::string ClamdscanCommand(const PrivateClamd& clamd);
