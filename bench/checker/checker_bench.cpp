@@ -7,9 +7,6 @@
 // Prints the figures; judges nothing.
 //
 //   bench/checker_bench [N...] [--move-mib M]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,46 +25,12 @@
 #include "checker/run_error.h"
 #include "config/config_defaults.h"
 #include "platform/dos/dos_path.h"
-
-extern char** environ;
+#include "bench/support/run_to_end.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-struct Spawned {
-  double seconds = 0;
-  long peakKiB = 0;
-  int status = 0;
-};
-
-// Runs a program to its end with standard output on /dev/null.
-Spawned RunToEnd(const std::vector<std::string>& argv, const std::string& dir = "") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  Spawned run;
-  Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-    std::perror(args[0]);
-    std::exit(1);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakKiB = usage.ru_maxrss;
-  run.status = status;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
-
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

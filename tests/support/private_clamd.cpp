@@ -68,7 +68,7 @@ PrivateClamd StartClamd(const std::string& signatureFileName, const std::string&
                               "DatabaseDirectory " + clamd.dir + "/db\nTemporaryDirectory " + clamd.dir + "\n" +
                               "LogFile " + clamd.dir + "/clamd.log\nForeground yes\nAlertExceedsMax yes\n");
   clamd.pid = SpawnClamd(clamd);
-  for (auto waited = 0ms; waited < 60s; waited += 50ms) {
+  for (auto waited = 0ms; waited < 180s; waited += 50ms) {
     if (Answers(clamd.socket)) return clamd;
     if (Ended(clamd.pid)) {
       clamd.pid = -1;
