@@ -21,7 +21,7 @@ constexpr std::string_view kCleanFile = "A clean file of the mervock self-test.\
 // Past the largest file a scanner looks at by default (clamav: 100 MiB),
 // where a scanner without --alert-exceeds-max skips the file and passes it.
 constexpr std::uint64_t kLargeZeros = 150ull << 20;
-constexpr std::size_t kOutputLimit = 64 * 1024;
+constexpr std::size_t kOutputLimit = 1 << 20;
 
 struct Scratch {
   std::string root;
