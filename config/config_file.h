@@ -51,7 +51,7 @@ ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName);
 // one, never a mixture. Returns 0, or the DOS error of a save that failed;
 // the old file is then as it was and the program may carry on. Reserved
 // byte 1 is always written as 0. A new file is named as `newName` asks: DOS
-// upper case for the setup program, as typed for mervocfg's host names.
+// upper case for the setup program, as typed for mervocfg.
 int SaveConfig(const ConfigRecord& record, std::string_view fileName = kConfigFileName,
                dos::NewName newName = dos::NewName::UpperCase);
 
