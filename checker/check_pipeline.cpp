@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checker/archive_inspection.h"
 #include "checker/file_operations.h"
 #include "checker/log_lines.h"
 #include "checker/outside_command.h"
@@ -100,6 +101,17 @@ void HoldDamagedArchive(RunState& state, std::string_view name, const std::strin
   HoldFile(state, name);
 }
 
+// The checker's own status for an archive its engine must not see, with
+// the reason on the local screen; 0 lets the engine run.
+int InspectBeforeUnpacking(const std::string& archiveHostPath, const UnpackLimits& limits) {
+  Inspection inspection = InspectArchive(archiveHostPath, limits);
+  if (inspection.Status != 0) {
+    ScreenWrite("Archive refused, " + inspection.Reason);
+    LocalLineEnd();
+  }
+  return inspection.Status;
+}
+
 // The engine unpacks into TestDir, current and locked while it runs.
 int RunEngine(RunState& state, const HostCommand& command) {
   Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
@@ -113,10 +125,11 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   std::string ext = TextOf(state.Config.EngineExt[engine]);
   ShowLine(state.Display, " ");
   ShowText(state.Display, JoinText({"Un", ext, "ing ", name, ", please wait..."}));
-  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]),
-                                      HostPathOf(PathInReceiveDir(state, name)));
+  std::string archive = HostPathOf(PathInReceiveDir(state, name));
+  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), archive);
   LocalLineEnd();
-  int status = RunEngine(state, command);
+  int status = InspectBeforeUnpacking(archive, state.Limits);
+  if (status == 0) status = RunEngine(state, command);
   if (status != 0) return HoldDamagedArchive(state, name, ext, status);
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");

@@ -1,5 +1,6 @@
 #include "checker/host_settings.h"
 
+#include "checker/unpack_limits.h"
 #include "platform/host/program_timeout.h"
 
 std::string HostSettingsComplaint() {
@@ -8,5 +9,5 @@ std::string HostSettingsComplaint() {
     return "MERVO_TIMEOUT=\"" + timeout.text +
            "\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none";
   }
-  return "";
+  return UnpackLimitsFromEnvironment().Complaint;
 }

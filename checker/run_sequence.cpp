@@ -96,6 +96,7 @@ std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::
   if (words.empty()) return ShowUsage();
   std::string complaint = HostSettingsComplaint();
   if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
+  state.Limits = UnpackLimitsFromEnvironment().Limits;
   ConfigLoad load = CheckerReadConfig(state.Config);
   if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
   Check(load.error, "cannot read MERVOCK.CFG");

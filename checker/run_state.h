@@ -8,6 +8,7 @@
 
 #include "checker/activity_log.h"
 #include "checker/caller_display.h"
+#include "checker/unpack_limits.h"
 #include "config/config_record.h"
 #include "platform/host/dir_lock.h"
 
@@ -20,6 +21,7 @@ struct RunState {
   std::string UploadPath;
   ActivityLog Log;
   std::size_t TestCount = 0;
+  UnpackLimits Limits;
   // The directories of the configuration as texts.
   std::string ReceiveDir;
   std::string TestDir;

@@ -1,0 +1,116 @@
+#include "platform/host/archive_listing.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+
+#include <memory>
+
+namespace host {
+namespace {
+
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+// The archive formats worth listing. Text-like formats that accept almost
+// any file (mtree, raw) are left out, so a plain file is never taken for an
+// archive with a warning.
+void SupportArchiveFormats(struct archive* reader) {
+  archive_read_support_filter_all(reader);
+  archive_read_support_format_7zip(reader);
+  archive_read_support_format_ar(reader);
+  archive_read_support_format_cab(reader);
+  archive_read_support_format_cpio(reader);
+  archive_read_support_format_iso9660(reader);
+  archive_read_support_format_lha(reader);
+  archive_read_support_format_rar(reader);
+  archive_read_support_format_rar5(reader);
+  archive_read_support_format_tar(reader);
+  archive_read_support_format_xar(reader);
+  archive_read_support_format_zip(reader);
+}
+
+MemberKind KindOf(struct archive_entry* entry) {
+  if (archive_entry_hardlink(entry) != nullptr) return MemberKind::HardLink;
+  switch (archive_entry_filetype(entry)) {
+    case AE_IFDIR: return MemberKind::Directory;
+    case AE_IFLNK: return MemberKind::SymbolicLink;
+    case AE_IFCHR:
+    case AE_IFBLK:
+    case AE_IFIFO:
+    case AE_IFSOCK: return MemberKind::Special;
+    default: return archive_entry_symlink(entry) != nullptr ? MemberKind::SymbolicLink : MemberKind::File;
+  }
+}
+
+ArchiveMember MemberOf(struct archive_entry* entry) {
+  ArchiveMember member;
+  const char* path = archive_entry_pathname(entry);
+  member.path = path != nullptr ? path : "";
+  member.kind = KindOf(entry);
+  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0) {
+    member.size = static_cast<std::uint64_t>(archive_entry_size(entry));
+  }
+  return member;
+}
+
+std::string ComplaintOf(struct archive* reader) {
+  const char* text = archive_error_string(reader);
+  return text != nullptr ? text : "unknown fault";
+}
+
+// Member names are converted to UTF-8 whatever the checker's own locale, so
+// an ordinary name with accents never counts as a warning.
+class Utf8Names {
+ public:
+  Utf8Names() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {
+    if (utf8_ != nullptr) previous_ = uselocale(utf8_);
+  }
+  ~Utf8Names() {
+    if (utf8_ == nullptr) return;
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t previous_ = nullptr;
+};
+
+void ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& listing) {
+  struct archive_entry* entry = nullptr;
+  for (;;) {
+    if (stopAfter > 0 && listing.members.size() >= stopAfter) return;
+    int result = archive_read_next_header(reader, &entry);
+    if (result == ARCHIVE_EOF) return;
+    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+      if (listing.members.empty()) listing.outcome = ListingOutcome::NotListed;
+      else listing.outcome = ListingOutcome::Doubtful;
+      listing.complaint = ComplaintOf(reader);
+      return;
+    }
+    if (result == ARCHIVE_WARN && listing.outcome == ListingOutcome::Complete) {
+      listing.outcome = ListingOutcome::Doubtful;
+      listing.complaint = ComplaintOf(reader);
+    }
+    listing.members.push_back(MemberOf(entry));
+  }
+}
+
+}  // namespace
+
+ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
+  Utf8Names names;
+  std::unique_ptr<struct archive, int (*)(struct archive*)> reader(archive_read_new(), archive_read_free);
+  ArchiveListing listing;
+  if (!reader) return listing;
+  SupportArchiveFormats(reader.get());
+  if (archive_read_open_filename(reader.get(), hostPath.c_str(), kReadBlock) != ARCHIVE_OK) return listing;
+  listing.outcome = ListingOutcome::Complete;
+  ReadMembers(reader.get(), stopAfter, listing);
+  if (listing.outcome == ListingOutcome::NotListed) listing.members.clear();
+  return listing;
+}
+
+}  // namespace host

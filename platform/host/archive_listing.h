@@ -1,0 +1,36 @@
+// The member list of an archive, read through libarchive without unpacking
+// anything: no member's data is read and nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class MemberKind { File, Directory, SymbolicLink, HardLink, Special };
+
+struct ArchiveMember {
+  std::string path;  // as the archive names it
+  MemberKind kind = MemberKind::File;
+  std::optional<std::uint64_t> size;  // the unpacked size the archive states, if any
+};
+
+enum class ListingOutcome {
+  NotListed,  // no format libarchive can list: the engine alone judges it
+  Complete,   // every member listed without a complaint
+  Doubtful,   // listed only with a warning, or broken off by an error
+};
+
+struct ArchiveListing {
+  ListingOutcome outcome = ListingOutcome::NotListed;
+  std::vector<ArchiveMember> members;
+  std::string complaint;  // libarchive's message for a doubtful listing
+};
+
+// Lists the archive's members in their order. With `stopAfter` above 0 the
+// listing ends after that many members (the rest is not looked at).
+ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter);
+
+}  // namespace host
