@@ -1,0 +1,146 @@
+#include "tests/checker/archive_fixtures.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+void Must(int result, struct archive* writer) {
+  if (result < ARCHIVE_WARN) throw std::runtime_error(std::string("archive writer: ") + archive_error_string(writer));
+}
+
+mode_t TypeOf(FixtureMember::Kind kind) {
+  switch (kind) {
+    case FixtureMember::Directory: return AE_IFDIR;
+    case FixtureMember::SymbolicLink: return AE_IFLNK;
+    case FixtureMember::Fifo: return AE_IFIFO;
+    case FixtureMember::CharDevice: return AE_IFCHR;
+    default: return AE_IFREG;
+  }
+}
+
+void WriteMember(struct archive* writer, const FixtureMember& member) {
+  struct archive_entry* entry = archive_entry_new();
+  archive_entry_set_pathname(entry, member.path.c_str());
+  archive_entry_set_filetype(entry, TypeOf(member.kind));
+  archive_entry_set_perm(entry, member.kind == FixtureMember::Directory ? 0755 : 0644);
+  if (member.kind == FixtureMember::SymbolicLink) archive_entry_set_symlink(entry, member.target.c_str());
+  if (member.kind == FixtureMember::HardLink) archive_entry_set_hardlink(entry, member.target.c_str());
+  if (member.kind == FixtureMember::CharDevice) archive_entry_set_rdev(entry, makedev(1, 3));
+  archive_entry_set_size(entry, static_cast<la_int64_t>(member.kind == FixtureMember::File ? member.bytes.size() : 0));
+  Must(archive_write_header(writer, entry), writer);
+  if (member.kind == FixtureMember::File && !member.bytes.empty()) {
+    if (archive_write_data(writer, member.bytes.data(), member.bytes.size()) < 0) Must(ARCHIVE_FATAL, writer);
+  }
+  archive_entry_free(entry);
+}
+
+// Little-endian fields of the ZIP headers.
+void Put(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+struct ZipMember {
+  std::string name;
+  std::uint16_t method = 0;  // 0 stored, 8 deflated
+  std::uint32_t crc = 0;
+  std::string data;          // as stored in the archive
+  std::uint32_t localSize = 0, centralSize = 0;  // the stated unpacked sizes
+};
+
+std::string ZipOf(const ZipMember& m) {
+  std::string out;
+  Put(out, 0x04034b50, 4);
+  Put(out, 20, 2); Put(out, 0, 2); Put(out, m.method, 2); Put(out, 0, 4);
+  Put(out, m.crc, 4); Put(out, m.data.size(), 4); Put(out, m.localSize, 4);
+  Put(out, m.name.size(), 2); Put(out, 0, 2);
+  out += m.name + m.data;
+  std::size_t central = out.size();
+  Put(out, 0x02014b50, 4);
+  Put(out, 20, 2); Put(out, 20, 2); Put(out, 0, 2); Put(out, m.method, 2); Put(out, 0, 4);
+  Put(out, m.crc, 4); Put(out, m.data.size(), 4); Put(out, m.centralSize, 4);
+  Put(out, m.name.size(), 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2);
+  Put(out, 0100644U << 16, 4); Put(out, 0, 4);
+  out += m.name;
+  std::size_t centralSize = out.size() - central;
+  Put(out, 0x06054b50, 4);
+  Put(out, 0, 2); Put(out, 0, 2); Put(out, 1, 2); Put(out, 1, 2);
+  Put(out, centralSize, 4); Put(out, central, 4); Put(out, 0, 2);
+  return out;
+}
+
+// Raw deflate of zeros in one block of fixed codes: a literal 0, then
+// matches of length 258 at distance 1.
+class BitWriter {
+ public:
+  void Bits(std::uint32_t value, int count) {  // the low `count` bits, first bit first
+    for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
+  }
+  void Code(std::uint32_t code, int length) {  // a Huffman code, its top bit first
+    for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
+  }
+  std::string Done() {
+    if (used_ > 0) out_.push_back(static_cast<char>(byte_));
+    return out_;
+  }
+
+ private:
+  void Bit(std::uint32_t bit) {
+    byte_ |= bit << used_;
+    if (++used_ == 8) {
+      out_.push_back(static_cast<char>(byte_));
+      byte_ = 0;
+      used_ = 0;
+    }
+  }
+  std::string out_;
+  std::uint32_t byte_ = 0;
+  int used_ = 0;
+};
+
+std::string DeflatedZeros(std::uint64_t size) {
+  BitWriter bits;
+  bits.Bits(1, 1);                 // the last block
+  bits.Bits(1, 2);                 // fixed codes
+  bits.Code(0x30, 8);              // literal 0
+  for (std::uint64_t i = 0; i < (size - 1) / 258; ++i) {
+    bits.Code(0xC5, 8);            // length 258
+    bits.Code(0, 5);               // distance 1
+  }
+  bits.Code(0, 7);                 // end of block
+  return bits.Done();
+}
+
+void WriteBytes(const std::string& hostPath, const std::string& bytes) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + hostPath);
+}
+
+}  // namespace
+
+void WriteFixtureArchive(const std::string& hostPath, const std::string& format,
+                         const std::vector<FixtureMember>& members) {
+  struct archive* writer = archive_write_new();
+  Must(format == "zip" ? archive_write_set_format_zip(writer) : archive_write_set_format_pax_restricted(writer),
+       writer);
+  Must(archive_write_open_filename(writer, hostPath.c_str()), writer);
+  for (const FixtureMember& member : members) WriteMember(writer, member);
+  Must(archive_write_close(writer), writer);
+  archive_write_free(writer);
+}
+
+void WriteZeroBomb(const std::string& hostPath, const std::string& name, std::uint64_t realSize,
+                   std::uint32_t statedSize) {
+  WriteBytes(hostPath, ZipOf({name, 8, 0, DeflatedZeros(realSize), statedSize, statedSize}));
+}
+
+void WriteZipWithLyingHeader(const std::string& hostPath, const std::string& name, const std::string& bytes) {
+  std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+  WriteBytes(hostPath, ZipOf({name, 0, 0, bytes, size, size * 10}));
+}

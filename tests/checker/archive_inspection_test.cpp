@@ -1,0 +1,87 @@
+#include "checker/archive_inspection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::ArchiveListing;
+using host::ArchiveMember;
+using host::ListingOutcome;
+using Kind = host::MemberKind;
+
+ArchiveMember File(const char* path, std::uint64_t size = 1) { return {path, Kind::File, size}; }
+ArchiveMember Dir(const char* path) { return {path, Kind::Directory, std::nullopt}; }
+
+ArchiveListing Listing(std::vector<ArchiveMember> members, ListingOutcome outcome = ListingOutcome::Complete) {
+  return {outcome, std::move(members), outcome == ListingOutcome::Doubtful ? "Inconsistent CRC32 values" : ""};
+}
+
+}  // namespace
+
+TEST(UnpackedPath, IsTheDosDisksPathOrNothingWhenItLeavesTheTree) {
+  struct Case {
+    const char* member;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"game.com", "GAME.COM"},        {"./Game.Com", "GAME.COM"},      {"sub//x/./y", "SUB/X/Y"},
+      {"sub\\x.txt", "SUB/X.TXT"},     {"dir/", "DIR"},                 {"./", ""},
+      {"a..b/c..", "A..B/C.."},        {"/etc/passwd", std::nullopt},   {"\\AUTOEXEC.BAT", std::nullopt},
+      {"C:AUTOEXEC.BAT", std::nullopt}, {"../x", std::nullopt},         {"sub/../../x", std::nullopt},
+      {"sub\\..\\x", std::nullopt},    {"..", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnpackedPath(c.member), c.path) << c.member;
+}
+
+TEST(InspectMembers, EachRuleHoldsWithItsOwnStatus) {
+  UnpackLimits limits{4, 100};
+  struct Case {
+    const char* what;
+    ArchiveListing listing;
+    int status;
+  } cases[] = {
+      {"plain files and directories", Listing({Dir("SUB/"), File("SUB/A"), File("B"), Dir("SUB")}), 0},
+      {"a directory named twice", Listing({Dir("D/"), Dir("./d"), File("D/X")}), 0},
+      {"a file named twice", Listing({File("GAME.COM"), File("GAME.COM")}), kHeldDuplicateMember},
+      {"case twins", Listing({File("GAME.COM"), File("game.com")}), kHeldDuplicateMember},
+      {"twins through ./ and \\", Listing({File("./SUB/A"), File("sub\\a")}), kHeldDuplicateMember},
+      {"a symbolic link", Listing({{"GAME.COM", Kind::SymbolicLink, 0}, File("GAME.COM")}), kHeldLinkMember},
+      {"a hard link", Listing({File("A"), {"B", Kind::HardLink, 0}}), kHeldLinkMember},
+      {"a device", Listing({{"NUL", Kind::Special, std::nullopt}}), kHeldSpecialMember},
+      {"an absolute path", Listing({File("/tmp/x")}), kHeldUnsafePath},
+      {"a .. part", Listing({File("a/../../x")}), kHeldUnsafePath},
+      {"a file with no name", Listing({File("./")}), kHeldUnsafePath},
+      {"members up to the limit", Listing({Dir("D/"), File("A"), File("B"), File("C")}), 0},
+      {"one member too many", Listing({Dir("D/"), File("A"), File("B"), File("C"), Dir("E/")}), kHeldTooManyEntries},
+      {"bytes up to the limit", Listing({File("A", 60), File("B", 40)}), 0},
+      {"one byte too many", Listing({File("A", 60), File("B", 41)}), kHeldTooLarge},
+      {"sizes that wrap around", Listing({File("A", ~std::uint64_t{0}), File("B", 2)}), kHeldTooLarge},
+      {"files of no stated size", Listing({{"A", Kind::File, std::nullopt}}), 0},
+      {"a listing with a warning", Listing({File("A")}, ListingOutcome::Doubtful), kHeldDoubtfulListing},
+      {"no archive libarchive knows", Listing({}, ListingOutcome::NotListed), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InspectMembers(c.listing, limits).Status, c.status) << c.what;
+}
+
+TEST(InspectMembers, NoLimitMeansNoneAndTheReasonNamesTheMemberHarmlessly) {
+  ArchiveListing big = Listing({File("A", ~std::uint64_t{0} / 2), File("B", ~std::uint64_t{0} / 2), File("C")});
+  EXPECT_EQ(InspectMembers(big, UnpackLimits{0, 0}).Status, 0);
+  Inspection held = InspectMembers(Listing({File("\x1b[2J" "A"), File("\x1b[2j" "a")}), UnpackLimits{});
+  EXPECT_EQ(held.Status, kHeldDuplicateMember);
+  EXPECT_EQ(held.Reason, "member named twice: ?[2ja");
+}
+
+TEST(UnpackLimitsText, SizesTakeKMGAndAnythingElseIsRefused) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> bytes;
+  } cases[] = {
+      {"0", 0}, {"1000", 1000}, {"512K", 512 * 1024}, {"3m", 3 << 20}, {"1G", 1 << 30},
+      {"16777215G", std::uint64_t{16777215} << 30}, {"", std::nullopt}, {"K", std::nullopt},
+      {"-1", std::nullopt}, {"+5", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt},
+      {"1.5G", std::nullopt}, {"1GB", std::nullopt}, {"1T", std::nullopt}, {"17179869184G", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SizeLimitOfText(c.text), c.bytes) << c.text;
+  EXPECT_EQ(EntryLimitOfText("10000"), 10000U);
+  for (const char* text : {"", "10K", "-1", "1e4"}) EXPECT_EQ(EntryLimitOfText(text), std::nullopt) << text;
+}

@@ -1,0 +1,135 @@
+// Archives built to slip content past the scan or to flood the test
+// directory, run through the real mervock with unzip, unar and clamscan:
+// each is held as damaged with its own status, and what comes after it, in
+// the same run and in the next, is checked as usual.
+#include <gtest/gtest.h>
+
+#include "checker/archive_inspection.h"
+#include "tests/checker/archive_fixtures.h"
+#include "tests/checker/bbs_test.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using M = FixtureMember;
+
+struct HostileCase {
+  std::string name;  // in the receive directory; .ZIP goes to unzip, .TAR to unar
+  std::vector<FixtureMember> members;
+  int status;
+};
+
+class HostileArchives : public BbsTest {
+ protected:
+  void Write(const HostileCase& c) {
+    std::string format = c.name.ends_with(".ZIP") ? "zip" : "tar";
+    WriteFixtureArchive(tree.receive + "/" + c.name, format, c.members);
+  }
+  bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
+  // A clean archive and an infected one, as any run may bring.
+  void ExpectOrdinaryUploadsChecked(const std::string& prefix, const RunOptions& options = {}) {
+    MakeZip(tree, prefix + "GOOD.ZIP", {{"README.TXT", "fine"}});
+    MakeZip(tree, prefix + "SICK.ZIP", {{"GAME.COM", EicarBytes()}});
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    EXPECT_TRUE(LogHas(run, prefix + "GOOD.ZIP passed VIRUS scan.")) << run.log;
+    EXPECT_TRUE(LogHas(run, prefix + "SICK.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  }
+};
+
+const std::string kEicar = EicarBytes();
+
+}  // namespace
+
+TEST_F(HostileArchives, EachIsHeldWithItsStatusAndTheNextUploadIsCheckedAsUsual) {
+  std::vector<HostileCase> cases = {
+      {"A1.ZIP", {{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}, kHeldDuplicateMember},
+      {"A2.ZIP", {{"GAME.COM", kEicar}, {"game.com", "harmless"}}, kHeldDuplicateMember},
+      {"A3.TAR", {{"./GAME.COM", kEicar}, {"GAME.COM", "harmless"}}, kHeldDuplicateMember},
+      {"A4.ZIP", {{"GAME.COM", "", M::SymbolicLink, "/etc/passwd"}, {"GAME.COM", "harmless"}}, kHeldLinkMember},
+      {"A5.TAR", {{"GAME.COM", kEicar}, {"COPY.COM", "", M::HardLink, "GAME.COM"}}, kHeldLinkMember},
+      {"A6.TAR", {{"PIPE", "", M::Fifo}}, kHeldSpecialMember},
+      {"A7.TAR", {{"NULL", "", M::CharDevice}}, kHeldSpecialMember},
+      {"A8.TAR", {{"/tmp/GAME.COM", kEicar}}, kHeldUnsafePath},
+      {"A9.ZIP", {{"SUB/../../GAME.COM", kEicar}}, kHeldUnsafePath},
+      {"B1.ZIP", {{"..\\GAME.COM", kEicar}}, kHeldUnsafePath},
+  };
+  for (const HostileCase& c : cases) Write(c);
+  // Clean archives between them, sorted after each: the run goes on.
+  MakeZip(tree, "A1OK.ZIP", {{"README.TXT", "fine"}});
+  WriteFixtureArchive(tree.receive + "/A3OK.TAR", "tar", {{"D/", "", M::Directory}, {"d/X.TXT", "x"}, {"D/Y.TXT", "y"}});
+  WriteFixtureArchive(tree.receive + "/A9OK.ZIP", "zip", {{"SUB/GAME.COM", kEicar}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  for (const HostileCase& c : cases) {
+    EXPECT_TRUE(LogHas(run, "--> Error in " + c.name + "!  ERROR: " + std::to_string(c.status))) << c.name << run.log;
+    EXPECT_TRUE(HostExists(tree.hold + "/" + c.name)) << c.name;
+  }
+  EXPECT_TRUE(LogHas(run, "A1OK.ZIP passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "A3OK.TAR passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "A9OK.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  EXPECT_NE(run.caller.find("UnZIPing A1.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"), std::string::npos)
+      << run.caller;
+  EXPECT_NE(run.screen.find("Archive refused, member named twice: game.com\n"), std::string::npos) << run.screen;
+  EXPECT_EQ(ListDir(tree.files), (Names{"A1OK.ZIP", "A3OK.TAR"}));
+  EXPECT_TRUE(ListDir(tree.test).empty());
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
+// Names that are no UTF-8, or are UTF-8 with accents, are ordinary DOS and
+// modern archives: they pass.
+TEST_F(HostileArchives, OrdinaryNamesInAnyCharacterSetPass) {
+  WriteFixtureArchive(tree.receive + "/NAMES.ZIP", "zip", {{"\x81" "BER.TXT", "a"}, {"Gr\xc3\xbc\xc3\x9f" "e.txt", "b"}});
+  WriteFixtureArchive(tree.receive + "/NAMES.TAR", "tar", {{"\x81" "BER.TXT", "a"}, {"Gr\xc3\xbc\xc3\x9f" "e.txt", "b"}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ListDir(tree.files), (Names{"NAMES.TAR", "NAMES.ZIP"})) << run.log << run.screen;
+}
+
+TEST_F(HostileArchives, AHeaderThatLiesIsHeld) {
+  WriteZipWithLyingHeader(tree.receive + "/LIAR.ZIP", "GAME.COM", kEicar);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in LIAR.ZIP!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, the listing came with a warning: Inconsistent"), std::string::npos)
+      << run.screen;
+  EXPECT_EQ(ListDir(tree.hold), Names{"LIAR.ZIP"});
+}
+
+TEST_F(HostileArchives, ListingsOverTheLimitsAreHeldBeforeUnpacking) {
+  RunOptions limits = WithEnv("MERVO_MAX_ENTRIES", "20");
+  limits.env["MERVO_MAX_UNPACKED"] = "1M";
+  std::vector<FixtureMember> many;
+  for (int i = 0; i < 21; ++i) many.push_back({"F" + std::to_string(i), "x"});
+  WriteFixtureArchive(tree.receive + "/MANY.ZIP", "zip", many);
+  WriteFixtureArchive(tree.receive + "/BIG.TAR", "tar", {{"A", std::string(600 * 1024, 'a')}, {"B", std::string(600 * 1024, 'b')}});
+  many.pop_back();
+  WriteFixtureArchive(tree.receive + "/ENOUGH.ZIP", "zip", many);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, limits);
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in MANY.ZIP!  ERROR: " + std::to_string(kHeldTooManyEntries))) << run.log;
+  EXPECT_TRUE(LogHas(run, "Error in BIG.TAR!  ERROR: " + std::to_string(kHeldTooLarge))) << run.log;
+  EXPECT_TRUE(LogHas(run, "ENOUGH.ZIP passed VIRUS scan.")) << run.log;
+  ExpectOrdinaryUploadsChecked("NEXT", limits);
+}
+
+TEST_F(HostileArchives, ABadLimitStopsTheStartAndTouchesNothing) {
+  MakeZip(tree, "GOOD.ZIP", {{"README.TXT", "fine"}});
+  struct Case {
+    const char* variable;
+    const char* value;
+  } cases[] = {{"MERVO_MAX_ENTRIES", "10K"}, {"MERVO_MAX_ENTRIES", "-1"}, {"MERVO_MAX_UNPACKED", "1GB"},
+               {"MERVO_MAX_UNPACKED", "lots"}, {"MERVO_MAX_UNPACKED", "1.5G"}};
+  for (const Case& c : cases) {
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv(c.variable, c.value));
+    EXPECT_EQ(run.exitCode, 1) << c.variable << "=" << c.value;
+    EXPECT_EQ(run.screen.rfind(std::string(c.variable) + "=\"" + c.value + "\" is not a valid limit", 0), 0U)
+        << run.screen;
+    EXPECT_EQ(run.caller, "");
+    EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
+    EXPECT_EQ(ListDir(tree.receive), (Names{"GOOD.ZIP", "TEST"}));
+  }
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_UNPACKED", "0"));
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ListDir(tree.files), Names{"GOOD.ZIP"});
+}
