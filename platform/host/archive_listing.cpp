@@ -3,8 +3,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <locale.h>
+#include <time.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace host {
 namespace {
@@ -78,6 +81,28 @@ class Utf8Names {
   locale_t previous_ = nullptr;
 };
 
+// Member times are not looked at, so the time zone is UTC while listing:
+// without TZ set, every member's time conversion would look at
+// /etc/localtime again, which costs more than the rest of the listing.
+class TimesInUtc {
+ public:
+  TimesInUtc() {
+    if (const char* tz = std::getenv("TZ")) previous_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~TimesInUtc() {
+    if (previous_) setenv("TZ", previous_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  TimesInUtc(const TimesInUtc&) = delete;
+  TimesInUtc& operator=(const TimesInUtc&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
 void ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& listing) {
   struct archive_entry* entry = nullptr;
   for (;;) {
@@ -102,6 +127,7 @@ void ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& 
 
 ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
   Utf8Names names;
+  TimesInUtc times;
   std::unique_ptr<struct archive, int (*)(struct archive*)> reader(archive_read_new(), archive_read_free);
   ArchiveListing listing;
   if (!reader) return listing;
