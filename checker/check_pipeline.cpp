@@ -7,6 +7,7 @@
 #include "checker/log_lines.h"
 #include "checker/outside_command.h"
 #include "checker/run_error.h"
+#include "checker/unpack_watch.h"
 #include "platform/dos/dos_path.h"
 #include "shared/strings.h"
 #include "shared/text.h"
@@ -112,13 +113,33 @@ int InspectBeforeUnpacking(const std::string& archiveHostPath, const UnpackLimit
   return inspection.Status;
 }
 
+// The limits on what the engine may unpack, looked at while it runs and
+// once more when it has ended: the checker's own status when the test
+// directory passed one (the current directory is TestDir), else 0.
+int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineStatus) {
+  if (!WatchesUnpacking(state.Limits)) {
+    engineStatus = RunProgram(command);
+    return 0;
+  }
+  int passed = 0;
+  engineStatus = RunProgram(command, [&] { return (passed = UnpackedTreeStatus(".", state.Limits)) != 0; });
+  if (passed == 0) passed = UnpackedTreeStatus(".", state.Limits);
+  if (passed != 0) {
+    ScreenWrite(passed == kHeldTooLarge ? "Unpacking stopped: more bytes than MERVO_MAX_UNPACKED allows"
+                                        : "Unpacking stopped: more entries than MERVO_MAX_ENTRIES allows");
+    LocalLineEnd();
+  }
+  return passed;
+}
+
 // The engine unpacks into TestDir, current and locked while it runs.
 int RunEngine(RunState& state, const HostCommand& command) {
   Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
   LockTestDir(state, ".");
-  int status = RunProgram(command);
+  int status = 0;
+  int passed = WatchedEngineRun(state, command, status);
   Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
-  return status;
+  return passed != 0 ? passed : status;
 }
 
 void TestArchive(RunState& state, std::string_view name, std::size_t engine) {

@@ -71,14 +71,14 @@ HostCommand ScannerCommand(std::string_view virusScanner, std::string_view targe
   return host;
 }
 
-int RunProgram(const HostCommand& command) {
+int RunProgram(const HostCommand& command, const host::ProgramWatch& watch) {
   if (command.Program.empty()) {
     ScreenWrite("Cannot find the program \"" + command.ProgramPart + "\"");
     LocalLineEnd();
     return kProgramNotFound;
   }
   host::FlushLocalScreen();
-  host::ProgramRun run = host::RunHostProgram(command.Program, command.Arguments);
+  host::ProgramRun run = host::RunHostProgram(command.Program, command.Arguments, watch);
   if (!run.failure.empty()) {
     ScreenWrite(run.failure);
     LocalLineEnd();

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/program_watch.h"
+
 struct SplitParts {
   std::string ProgramPart;    // text before the first blank
   std::string ParameterPart;  // the rest from that blank on; empty with no blank
@@ -33,5 +35,6 @@ HostCommand ScannerCommand(std::string_view virusScanner, std::string_view targe
 
 // Starts the program, waits for its end and returns its exit status: 0
 // passes. A program that cannot be started fails with 127 (not found) or 126
-// (cannot run), and the local screen says why.
-int RunProgram(const HostCommand& command);
+// (cannot run), and the local screen says why. A watch, when given, is asked
+// while the program runs; answering true kills it with its process group.
+int RunProgram(const HostCommand& command, const host::ProgramWatch& watch = {});

@@ -133,3 +133,41 @@ TEST_F(HostileArchives, ABadLimitStopsTheStartAndTouchesNothing) {
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_EQ(ListDir(tree.files), Names{"GOOD.ZIP"});
 }
+
+// The sizes in a ZIP's headers are the archive's word: a bomb that states
+// 1000 bytes unpacks 1 GiB. The watch stops the engine long before the
+// file size limit that stands in for a full disk would: the engine's
+// wrapper never gets to note its end.
+TEST_F(HostileArchives, ABombThatStatesASmallSizeIsStoppedWhileItUnpacks) {
+  WriteScript(tree, "UNZIP.SH", "/usr/bin/unzip -qq -o \"$1\"\ntouch \"$(dirname \"$0\")/ENDED-$(basename \"$1\")\"\n");
+  StoreText(tree.config.EngineCmd[0], "C:\\UTIL\\UNZIP.SH %F");
+  WriteConfig(tree);
+  WriteZeroBomb(tree.receive + "/BOMB.ZIP", "ZEROS.DAT", 1 + 258 * std::uint64_t{4161790}, 1000);
+  MakeZip(tree, "GOOD.ZIP", {{"README.TXT", "fine"}});
+  RunOptions options = WithFileSizeLimit(256L << 20);
+  options.env["MERVO_MAX_UNPACKED"] = "8M";
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in BOMB.ZIP!  ERROR: " + std::to_string(kHeldTooLarge))) << run.log;
+  EXPECT_NE(run.screen.find("Unpacking stopped: more bytes than MERVO_MAX_UNPACKED allows"), std::string::npos)
+      << run.screen;
+  EXPECT_TRUE(LogHas(run, "GOOD.ZIP passed VIRUS scan.")) << run.log;
+  EXPECT_FALSE(HostExists(tree.util + "/ENDED-BOMB.ZIP"));
+  EXPECT_TRUE(HostExists(tree.util + "/ENDED-GOOD.ZIP"));
+  EXPECT_EQ(ListDir(tree.hold), Names{"BOMB.ZIP"});
+  EXPECT_TRUE(ListDir(tree.test).empty());
+  ExpectOrdinaryUploadsChecked("NEXT", options);
+}
+
+// Directories a member's path implies are not members, but they are
+// entries on the disk: the tree is counted once more when the engine ends.
+TEST_F(HostileArchives, EntriesBeyondTheListingAreCountedAsUnpacked) {
+  std::vector<FixtureMember> deep;
+  for (int i = 0; i < 4; ++i) deep.push_back({"D" + std::to_string(i) + "/A/B/C/D/E/F/G/H/I/FILE", "x"});
+  WriteFixtureArchive(tree.receive + "/DEEP.ZIP", "zip", deep);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "20"));
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in DEEP.ZIP!  ERROR: " + std::to_string(kHeldTooManyEntries))) << run.log;
+  EXPECT_TRUE(ListDir(tree.test).empty());
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
