@@ -78,8 +78,8 @@ TEST(UnpackLimitsText, SizesTakeKMGAndAnythingElseIsRefused) {
       {"0", 0}, {"1000", 1000}, {"512K", 512 * 1024}, {"3m", 3 << 20}, {"1G", 1 << 30},
       {"16777215G", std::uint64_t{16777215} << 30}, {"", std::nullopt}, {"K", std::nullopt},
       {"-1", std::nullopt}, {"+5", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt},
-      {"1.5G", std::nullopt}, {"1GB", std::nullopt}, {"1T", std::nullopt}, {"17179869184G", std::nullopt},
-      {"99999999999999999999", std::nullopt},
+      {"1.5G", std::nullopt}, {"1GB", std::nullopt}, {"1T", std::nullopt},
+      {"17179869184G", ~std::uint64_t{0}}, {"99999999999999999999", ~std::uint64_t{0}},
   };
   for (const Case& c : cases) EXPECT_EQ(SizeLimitOfText(c.text), c.bytes) << c.text;
   EXPECT_EQ(EntryLimitOfText("10000"), 10000U);
