@@ -2,6 +2,7 @@
 
 #include "checker/caller_display.h"
 #include "checker/directory_guard.h"
+#include "checker/host_settings.h"
 #include "checker/run_error.h"
 #include "checker/run_sequence.h"
 #include "checker/self_test_programs.h"
@@ -99,6 +100,13 @@ void CheckDelay(SelfTestReport& report, const RunState& state) {
   ReportFailed(report, check, "is not a whole number of milliseconds: correct it in the setup");
 }
 
+void CheckHostSettings(SelfTestReport& report) {
+  const char* check = "Settings from the environment (MERVO_TIMEOUT and the like)";
+  std::string complaint = HostSettingsComplaint();
+  if (complaint.empty()) return ReportOk(report, check);
+  ReportFailed(report, check, complaint);
+}
+
 void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string& word) {
   std::optional<long> port = ReadWholeNumber(word);
   if (!port || *port < 0 || *port > 2) {
@@ -133,6 +141,7 @@ int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
   CheckDirectorySettings(report, state);
   CheckLog(report, TextOf(state.Config.LogFile));
   CheckDelay(report, state);
+  CheckHostSettings(report);
   if (!words.empty()) CheckCallerPort(report, state, words[0]);
   CheckOutsidePrograms(report, state.Config);
   return ReportSummary(report);

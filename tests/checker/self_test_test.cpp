@@ -42,8 +42,11 @@ void MakeGoodNode(BbsTree& node) {
   MakeDirs(node.root + "/TMP");
 }
 
-RunResult SelfTestRun(const BbsTree& node, const std::vector<std::string>& args = {"--self-test", "1"}) {
-  return RunMervock(node, args, WithEnv("TMPDIR", node.root + "/TMP"));
+RunResult SelfTestRun(const BbsTree& node, const std::vector<std::string>& args = {"--self-test", "1"},
+                      const std::map<std::string, std::string>& env = {}) {
+  RunOptions options = WithEnv("TMPDIR", node.root + "/TMP");
+  options.env.insert(env.begin(), env.end());
+  return RunMervock(node, args, options);
 }
 
 class SelfTest : public BbsTest {
@@ -63,7 +66,7 @@ class SelfTest : public BbsTest {
                               "OK      Virus scanner passes a clean file",
                               "OK      Virus scanner finds EICAR in a subdirectory",
                               "OK      Virus scanner finds EICAR followed by 150 MiB of zeros",
-                              "Self-test passed: all 18 checks OK."}) {
+                              "Self-test passed: all 19 checks OK."}) {
       EXPECT_EQ(LinesStartingWith(run.screen, check).size(), 1u) << check << "\n" << run.screen;
     }
     EXPECT_EQ(ListDir(tree.receive), (Names{"TEST", "UPLOAD.ZIP"}));
@@ -93,6 +96,7 @@ struct Fault {
   std::function<void(BbsTree&)> make;
   std::string failedLine;  // how the one FAILED line starts
   std::vector<std::string> args = {"--self-test", "1"};
+  std::map<std::string, std::string> env = {};
 };
 
 TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
@@ -135,6 +139,9 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
        [](BbsTree& t) { t.callerDevice = t.root + "/NO/COM1"; },
        "FAILED  Caller's line COM1: Runtime error "},
       {"a port that is no port", [](BbsTree&) {}, "FAILED  ComPort 3: is no port", {"--self-test", "3"}},
+      {"a time limit that cannot be read", [](BbsTree&) {},
+       "FAILED  Settings from the environment (MERVO_TIMEOUT and the like): MERVO_TIMEOUT=\"2x\" is not a time limit",
+       {"--self-test", "1"}, {{"MERVO_TIMEOUT", "2x"}}},
       {"no configuration", [](BbsTree& t) { unlink((t.home + "/MERVOCK.CFG").c_str()); },
        "FAILED  Configuration MERVOCK.CFG: cannot be read here"},
   };
@@ -144,7 +151,7 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
     MakeGoodNode(node);
     fault.make(node);
     if (HostExists(node.home + "/MERVOCK.CFG")) WriteConfig(node);
-    RunResult run = SelfTestRun(node, fault.args);
+    RunResult run = SelfTestRun(node, fault.args, fault.env);
     Names failed = LinesStartingWith(run.screen, "FAILED");
     EXPECT_EQ(run.exitCode, 1) << run.screen;
     ASSERT_EQ(failed.size(), 1u) << run.screen;
