@@ -36,7 +36,9 @@ std::string HintFor(int code, std::string_view dosPath) {
 void CheckDirectory(SelfTestReport& report, const std::string& label, const std::string& dosDir) {
   dos::HostPath host = dos::ResolveExisting(dosDir);
   int code = host.error != 0 ? host.error : host::CheckUsableDirectory(host.path);
-  std::string check = label + " " + dosDir + HostPart(host);
+  // A missing directory is named where it would be made, so a drive map
+  // that points elsewhere shows.
+  std::string check = label + " " + dosDir + HostPart(host.error == 0 ? host : dos::ResolveForCreate(dosDir));
   if (code == dos::kOk) return ReportOk(report, check);
   ReportFailed(report, check, HintFor(code, dosDir));
 }

@@ -97,6 +97,7 @@ struct Fault {
   std::string failedLine;  // how the one FAILED line starts
   std::vector<std::string> args = {"--self-test", "1"};
   std::map<std::string, std::string> env = {};
+  std::string hint = "";  // what the line must also say, after the host path
 };
 
 TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
@@ -128,7 +129,8 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
        "FAILED  Virus scanner starts: cannot run " },
       {"a missing hold directory",
        [](BbsTree& t) { StoreText(t.config.HoldDir, "C:\\BBS\\GONE"); },
-       "FAILED  Hold directory C:\\BBS\\GONE: does not exist"},
+       "FAILED  Hold directory C:\\BBS\\GONE (", {"--self-test", "1"}, {},
+       "/BBS/GONE): does not exist"},
       {"a log in a missing directory",
        [](BbsTree& t) { StoreText(t.config.LogFile, "C:\\LOGS\\FILE.LOG"); },
        "FAILED  Log C:\\LOGS\\FILE.LOG: its directory does not exist"},
@@ -156,6 +158,7 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
     EXPECT_EQ(run.exitCode, 1) << run.screen;
     ASSERT_EQ(failed.size(), 1u) << run.screen;
     EXPECT_TRUE(failed[0].starts_with(fault.failedLine)) << failed[0];
+    EXPECT_NE(failed[0].find(fault.hint), std::string::npos) << failed[0];
     EXPECT_EQ(LinesStartingWith(run.screen, "Self-test FAILED: 1 of ").size(), 1u) << run.screen;
     RemoveBbsTree(node);
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -42,9 +43,14 @@ bool Ended(int pid) {
   return waitpid(pid, &status, WNOHANG) == pid;
 }
 
+// clamd ends with the test process however that ends, a crash included, so
+// no daemon is left behind.
 int SpawnClamd(const PrivateClamd& clamd) {
+  pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);

@@ -1,6 +1,6 @@
 // A private clamd for the tests: its own directory, configuration, socket
 // and signature file, started in the foreground as a child of the test and
-// stopped (and reaped) by StopClamd, so no daemon outlives the test.
+// stopped (and reaped) by StopClamd; it also ends with the test process.
 #pragma once
 
 #include <string>
