@@ -4,21 +4,19 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "platform/screen/program_end.h"
-#include "setup/dos_error_text.h"
-#include "setup/program_state.h"
+#include "setup/palette.h"
+#include "setup/screen_layout.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
 
 namespace {
 
-constexpr std::uint8_t kWhiteOnRed = 0x4F;
-constexpr std::uint8_t kYellowOnRed = 0x4E;
-
 void ShowSaveFailure(const std::string& fileName, int error) {
   CursorOff();
-  OpenWindow(1, 20, 10, 40, 8, kWhiteOnRed, 1, 4, kWhiteOnRed, "Configuration Not Saved", 0,
-             kYellowOnRed, 4);
+  OpenWindow({.x = 20, .y = 10, .width = 40, .height = 8, .attr = kWhiteOnRed,
+              .effect = Effect::Explode, .frame = Frame::DoubleTopBottom, .frameAttr = kWhiteOnRed,
+              .title = "Configuration Not Saved", .titleAttr = kYellowOnRed,
+              .shadow = Shadow::Grey});
   WriteAt(2, 2, fileName + " could not be written:", kWhiteOnRed);
   WriteAt(2, 3, DosErrorText(error), kYellowOnRed);
   WriteAt(2, 5, "Your changes are still here.", kWhiteOnRed);
@@ -30,8 +28,7 @@ void ShowSaveFailure(const std::string& fileName, int error) {
 }  // namespace
 
 [[noreturn]] void EndWithRuntimeError(int error) {
-  screen::LeaveMessage("Runtime error " + std::to_string(error));
-  screen::Halt(error);
+  EndProgram("Runtime error " + std::to_string(error), error);
 }
 
 void LoadSetupConfigOrEnd(ConfigRecord& record) {
@@ -39,15 +36,16 @@ void LoadSetupConfigOrEnd(ConfigRecord& record) {
   if (load.error != 0) EndWithRuntimeError(load.error);
 }
 
-void SaveOrReport(MainMenuState& state) {
-  state.SaveRequested = false;
+void SaveOrReport(SetupSession& session) {
+  MainMenuState& menu = session.Menu;
+  menu.SaveRequested = false;
   std::string fileName(kConfigFileName);
-  int error = SaveConfig(Config, fileName);
-  if (error == 0 && NodeDigit >= '1' && NodeDigit <= '9') {
-    fileName = NodeFileName(NodeDigit);
-    error = SaveConfig(Config, fileName);
+  int error = SaveConfig(session.Config, fileName);
+  if (error == 0 && session.NodeDigit >= '1' && session.NodeDigit <= '9') {
+    fileName = NodeFileName(session.NodeDigit);
+    error = SaveConfig(session.Config, fileName);
   }
   if (error == 0) return;
   ShowSaveFailure(fileName, error);
-  state.QuitRequested = false;
+  menu.QuitRequested = false;
 }

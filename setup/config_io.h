@@ -4,16 +4,16 @@
 #pragma once
 
 #include "config/config_record.h"
-#include "setup/main_menu.h"
+#include "setup/session.h"
 
 void LoadSetupConfigOrEnd(ConfigRecord& record);
 
-// Saves Config to MERVOCK.CFG, the file the checker reads, and, once a node
-// digit has been chosen, to that node's MERVO<digit>.CFG as well, as the
-// start screen promises. A failed save names its file and clears
-// QuitRequested, so the operator comes back to the menu with every change
-// still in memory.
-void SaveOrReport(MainMenuState& state);
+// Saves the session's record to MERVOCK.CFG, the file the checker reads,
+// and, once a node digit has been chosen, to that node's MERVO<digit>.CFG as
+// well, as the start screen promises. A failed save names its file and
+// clears QuitRequested, so the operator comes back to the menu with every
+// change still in memory.
+void SaveOrReport(SetupSession& session);
 
 // Ends the program with the run-time error report and the error as exit code.
 [[noreturn]] void EndWithRuntimeError(int error);

@@ -1,19 +1,14 @@
 #include "setup/field_editor.h"
 
-#include "platform/screen/text_window.h"
-#include "platform/screen/video_buffer.h"
 #include "setup/field_edit_state.h"
 #include "toolkit/screen_primitives.h"
-#include "toolkit/windows.h"
+#include "toolkit/text_screen.h"
 
 namespace {
 
 constexpr std::uint8_t kLeftMarker = 0x11;
 constexpr std::uint8_t kRightMarker = 0x10;
 constexpr int kFirstTextCell = 3;
-
-// Bits 4 and 5 of the equipment byte both set: a monochrome adapter.
-bool MonochromeEquipment() { return (screen::EquipmentByte() & 0x30) == 0x30; }
 
 void SetEditCursorShape(bool insertMode) {
   bool mono = MonochromeEquipment();
@@ -29,14 +24,14 @@ void DrawEditLine(const FieldEditState& s, std::uint8_t attr) {
   std::string shown = s.Text.substr(static_cast<std::size_t>(s.ScrollPos - 1),
                                     static_cast<std::size_t>(s.ViewWidth));
   WriteAt(kFirstTextCell, 1, shown, attr);
-  screen::GotoXY(kFirstTextCell + static_cast<int>(shown.size()), 1);
-  screen::ClrEol();
+  GotoXY(kFirstTextCell + static_cast<int>(shown.size()), 1);
+  ClrEol();
   WriteAt(2, 1, std::string(1, static_cast<char>(LeftMarkerShown(s) ? kLeftMarker : ' ')), attr);
   if (RightMarkerShown(s)) {
     WriteAt(static_cast<std::uint8_t>(s.ViewWidth + kFirstTextCell),
             1, std::string(1, static_cast<char>(kRightMarker)), attr);
   }
-  screen::GotoXY(s.CursorCol + kFirstTextCell - 1, 1);
+  GotoXY(s.CursorCol + kFirstTextCell - 1, 1);
   CursorOn();
 }
 
@@ -59,22 +54,29 @@ bool LeaveFieldIndex(std::uint8_t key, std::uint8_t& FieldIndex, std::uint8_t Fi
   }
 }
 
-std::string EditField(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::uint8_t MaxLen,
-                      std::uint8_t Attr, std::uint8_t Effect, std::uint8_t FrameType,
-                      std::uint8_t FrameAttr, std::string_view Title, std::uint8_t TitlePos,
-                      std::uint8_t TitleAttr, std::uint8_t ShadowType, std::string_view Initial,
-                      std::uint8_t& FieldIndex, std::uint8_t FieldCount) {
-  FieldEditState state = StartFieldEdit(Initial, MaxLen, Width - 6);
-  OpenWindow(1, X, Y, Width, 3, Attr, Effect, FrameType, FrameAttr, Title.substr(0, 80), TitlePos,
-             TitleAttr, ShadowType);
-  DrawEditLine(state, Attr);
+std::string EditField(const EditOptions& o, std::string_view Initial, std::uint8_t& FieldIndex,
+                      std::uint8_t FieldCount) {
+  FieldEditState state = StartFieldEdit(Initial, o.maxLen, o.width - 6);
+  OpenWindow({.x = o.x,
+              .y = o.y,
+              .width = o.width,
+              .height = 3,
+              .attr = o.attr,
+              .effect = o.effect,
+              .frame = o.frame,
+              .frameAttr = o.frameAttr,
+              .title = o.title.substr(0, 80),
+              .titlePos = o.titlePos,
+              .titleAttr = o.titleAttr,
+              .shadow = o.shadow});
+  DrawEditLine(state, o.attr);
   for (;;) {
     std::uint8_t key = ReadKeyCode();  // waits for the key
     if (LeaveFieldIndex(key, FieldIndex, FieldCount)) break;
     EditResponse response = ApplyEditKey(state, key);
-    if (response == EditResponse::Bell) screen::Write("\a");
+    if (response == EditResponse::Bell) Write("\a");
     if (response == EditResponse::ModeChanged) SetEditCursorShape(state.InsertMode);
-    DrawEditLine(state, Attr);
+    DrawEditLine(state, o.attr);
   }
   SetEditCursorShape(true);
   CloseWindow();
@@ -83,11 +85,4 @@ std::string EditField(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::u
 
 void StayOnAddOrDelete(std::uint8_t& FieldIndex, std::uint8_t field) {
   if (FieldIndex == kFieldAdd || FieldIndex == kFieldDelete) FieldIndex = field;
-}
-
-std::string EditValue(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::uint8_t MaxLen,
-                      std::string_view Initial, std::uint8_t& FieldIndex,
-                      std::uint8_t FieldCount) {
-  return EditField(X, Y, Width, MaxLen, kEditAttr, 0, 0, 0, "", 0, 0, 0, Initial, FieldIndex,
-                   FieldCount);
 }

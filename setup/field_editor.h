@@ -10,24 +10,35 @@
 #include <string>
 #include <string_view>
 
+#include "setup/palette.h"
+#include "toolkit/windows.h"
+
 inline constexpr std::uint8_t kHelpOffset = 150;
 inline constexpr std::uint8_t kFieldAdd = 195;
 inline constexpr std::uint8_t kFieldDelete = 196;
-inline constexpr std::uint8_t kEditAttr = 0x70;
+
+// The editor's window, three rows high, and the longest text it takes. The
+// text starts at column x + 3 of row y + 1; width - 6 cells of it show. The
+// defaults are the screens' editor: black on grey, no frame, title or shadow.
+struct EditOptions {
+  std::uint8_t x = 1;
+  std::uint8_t y = 1;
+  std::uint8_t width = 7;
+  std::uint8_t maxLen = 1;
+  std::uint8_t attr = kHighlight;
+  Effect effect = Effect::Clear;
+  Frame frame = Frame::None;
+  std::uint8_t frameAttr = 0;
+  std::string_view title = {};
+  TitlePos titlePos = TitlePos::TopLeft;
+  std::uint8_t titleAttr = 0;
+  Shadow shadow = Shadow::None;
+};
 
 // Returns the edited text without trailing blanks, whichever key ended the
 // edit (ESC included).
-std::string EditField(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::uint8_t MaxLen,
-                      std::uint8_t Attr, std::uint8_t Effect, std::uint8_t FrameType,
-                      std::uint8_t FrameAttr, std::string_view Title, std::uint8_t TitlePos,
-                      std::uint8_t TitleAttr, std::uint8_t ShadowType, std::string_view Initial,
+std::string EditField(const EditOptions& options, std::string_view Initial,
                       std::uint8_t& FieldIndex, std::uint8_t FieldCount);
-
-// The call every screen makes: black on grey, no frame, title or shadow,
-// with the text over the value shown at column X + 3 of row Y + 1.
-std::string EditValue(std::uint8_t X, std::uint8_t Y, std::uint8_t Width, std::uint8_t MaxLen,
-                      std::string_view Initial, std::uint8_t& FieldIndex,
-                      std::uint8_t FieldCount);
 
 // F9 and F10 add and delete only on the engine table; any other field is
 // edited again.

@@ -3,4 +3,6 @@
 // adds an engine and F10 deletes the one being edited.
 #pragma once
 
-void GeneralSetupScreen();
+#include "setup/session.h"
+
+void GeneralSetupScreen(SetupSession& session);

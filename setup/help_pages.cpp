@@ -1,27 +1,23 @@
 #include "setup/help_pages.h"
 
-#include "platform/screen/text_window.h"
 #include "toolkit/animated_text.h"
 #include "toolkit/screen_primitives.h"
-#include "toolkit/windows.h"
 
 namespace {
-constexpr std::uint8_t kShadeFrame = 6;
-constexpr std::uint8_t kLineFrame = 4;
-constexpr std::uint8_t kGreyOnRed = 0x48;
-constexpr std::uint8_t kLightBlueOnBlue = 0x19;
-constexpr std::uint8_t kBlueOnGrey = 0x71;
-constexpr std::uint8_t kDarkGreyOnGrey = 0x78;
-constexpr std::uint8_t kExploding = 1;
-constexpr std::uint8_t kSlideFromRight = 4;
-constexpr std::uint8_t kGreyShadowRight = 4;
+constexpr Frame kShadeFrame = Frame::Shaded;
+constexpr Frame kLineFrame = Frame::DoubleTopBottom;
 }  // namespace
 
 // The trailing blanks belong to the texts: they make a page's lines line up
 // as one block when each is centred.
-const HelpPage SystemNameHelp{
-    "Your System Name", 6, 13, kShadeFrame, kGreyOnRed, kBlueOnGrey, 1,
-    {{8, "SYSOP you would want to fill in your systems name.   "}}};
+const HelpPage SystemNameHelp{"Your System Name",
+                              6,
+                              13,
+                              kShadeFrame,
+                              kDarkGreyOnRed,
+                              kBlueOnGrey,
+                              1,
+                              {{8, "SYSOP you would want to fill in your systems name.   "}}};
 
 const HelpPage DelayHelp{
     "Delay Setting", 8, 10, kLineFrame, kLightBlueOnBlue, kBlueOnGrey, 6,
@@ -88,10 +84,19 @@ const HelpPage CopyUploadsHelp{
 
 void ShowHelpPage(const HelpPage& page) {
   CursorOff();
-  OpenWindow(1, kHelpColumn, page.WindowRow, kHelpWidth, page.Height, kHelpAttr, kExploding,
-             page.FrameType, page.FrameAttr, page.Title, 0, page.TitleAttr, kGreyShadowRight);
+  OpenWindow({.x = kHelpColumn,
+              .y = page.WindowRow,
+              .width = kHelpWidth,
+              .height = page.Height,
+              .attr = kHelpAttr,
+              .effect = Effect::Explode,
+              .frame = page.FrameType,
+              .frameAttr = page.FrameAttr,
+              .title = page.Title,
+              .titleAttr = page.TitleAttr,
+              .shadow = Shadow::Grey});
   for (int i = 0; i < page.LineCount; ++i) {
-    AnimateText(page.Lines[i].Row, page.Lines[i].Text, kHelpAttr, kSlideFromRight, 0);
+    AnimateText(page.Lines[i].Row, page.Lines[i].Text, kHelpAttr, TextEffect::SlideFromRight, 0);
   }
   ReadKeyCode();
   CloseWindow();

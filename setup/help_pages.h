@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "setup/palette.h"
+#include "toolkit/windows.h"
+
 struct HelpLine {
   std::uint8_t Row;  // interior row of the page's window
   std::string_view Text;
@@ -17,7 +20,7 @@ struct HelpPage {
   std::string_view Title;
   std::uint8_t WindowRow;
   std::uint8_t Height;
-  std::uint8_t FrameType;
+  Frame FrameType;
   std::uint8_t FrameAttr;
   std::uint8_t TitleAttr;
   int LineCount;
@@ -26,7 +29,7 @@ struct HelpPage {
 
 inline constexpr std::uint8_t kHelpColumn = 10;
 inline constexpr std::uint8_t kHelpWidth = 60;
-inline constexpr std::uint8_t kHelpAttr = 0x70;
+inline constexpr std::uint8_t kHelpAttr = kBlackOnGrey;
 
 extern const HelpPage SystemNameHelp;
 extern const HelpPage DelayHelp;

@@ -7,7 +7,7 @@
 #include "platform/screen/terminal.h"
 #include "setup/main_menu.h"
 #include "shared/standard_options.h"
-#include "toolkit/screen_primitives.h"
+#include "toolkit/init_video.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   if (argc > 1) return RefuseParameters();
   if (!screen::StartTerminal()) return 1;
   InitVideo();
-  int exitCode = RunSetup();
+  SetupSession session;
+  int exitCode = RunSetup(session);
   screen::ShutdownScreen();
   return exitCode;
 }

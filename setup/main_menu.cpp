@@ -2,22 +2,22 @@
 
 #include <string>
 
-#include "platform/screen/text_window.h"
 #include "setup/config_io.h"
 #include "setup/general_screen.h"
 #include "setup/node_screen.h"
+#include "setup/palette.h"
 #include "setup/paths_screen.h"
-#include "setup/program_state.h"
 #include "setup/start_screen.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/screen_primitives.h"
+#include "toolkit/text_screen.h"
 #include "toolkit/windows.h"
 
 namespace {
 
 constexpr std::uint8_t kShade = 0xB1;
-constexpr std::uint8_t kHeaderAttr = 0x1F;
-constexpr std::uint8_t kNodeLabelAttr = 0x1E;
+constexpr std::uint8_t kHeaderAttr = kWhiteOnBlue;
+constexpr std::uint8_t kNodeLabelAttr = kYellowOnBlue;
 
 enum MenuEntry : std::uint8_t {
   kNodeEntry = 1,
@@ -32,75 +32,104 @@ constexpr std::string_view kEntries[] = {"Node Configuration", "Paths and Filena
                                          "General Setup",      "Save and Continue",
                                          "Quit & Save Config", "Exit Configuration"};
 
-void DrawHeader() {
+void DrawHeader(char nodeDigit) {
   WriteAt(1, 1, RepeatChar(' ', 80), kHeaderAttr);
   WriteAt(1, 2, RepeatChar(' ', 80), kHeaderAttr);
   WriteAt(33, 1, "MervoSet v2.1", kHeaderAttr);
   WriteAt(22, 2, RepeatChar(' ', 36), kNodeLabelAttr);
   WriteAt(24, 2, "Current node being configured: ", kNodeLabelAttr);
-  WriteAt(55, 2, std::string(1, NodeDigit), kHeaderAttr);
+  WriteAt(55, 2, std::string(1, nodeDigit), kHeaderAttr);
 }
 
 // The panel behind the menu, drawn without saving what lies beneath.
 void DrawMenuPanel() {
-  OpenWindow(0, 25, 7, 30, 13, 0x11, 0, 0, 0x11, "", 0, 0, 4);
-  WriteAt(25, 7, RepeatChar(' ', 30), 0x77);
-  WriteAt(25, 8, RepeatChar(' ', 30), 0x77);
-  WriteAt(25, 9, RepeatChar('_', 30), 0x7B);
-  WriteAt(35, 8, "Main Menu", 0x70);
+  OpenWindow({.mode = WindowMode::BoxOnly,
+              .x = 25,
+              .y = 7,
+              .width = 30,
+              .height = 13,
+              .attr = kBlueOnBlue,
+              .frameAttr = kBlueOnBlue,
+              .shadow = Shadow::Grey});
+  WriteAt(25, 7, RepeatChar(' ', 30), kGreyOnGrey);
+  WriteAt(25, 8, RepeatChar(' ', 30), kGreyOnGrey);
+  WriteAt(25, 9, RepeatChar('_', 30), kLightCyanOnGrey);
+  WriteAt(35, 8, "Main Menu", kBlackOnGrey);
 }
 
-void DrawMainScreen() {
-  screen::ClrScr();
-  FillWindow(kShade, 0x18);
-  DrawHeader();
+void DrawMainScreen(char nodeDigit) {
+  ClrScr();
+  FillWindow(kShade, kDarkGreyOnBlue);
+  DrawHeader(nodeDigit);
   DrawMenuPanel();
 }
 
 void ShowCursorAndClear() {
   CursorOn();
-  screen::SetTextAttr(0x07);
-  screen::ClrScr();
+  SetTextAttr(kLightGrey);
+  ClrScr();
 }
 
 }  // namespace
 
-void ChooseFromMainMenu(MainMenuState& state) {
-  DrawMainScreen();
+void ChooseFromMainMenu(SetupSession& session) {
+  DrawMainScreen(session.NodeDigit);
   for (std::uint8_t n = 1; n <= std::size(kEntries); ++n) SetMenuEntry(n, kEntries[n - 1]);
-  state.MenuChoice = static_cast<std::uint8_t>(PopupMenu(29, 11, 6, 0x13, 0, 0, 0x11, "", 0, 0,
-                                                         0, 6, 0x1B, 0x1F, state.MenuChoice,
-                                                         true, true, false));
+  MainMenuState& menu = session.Menu;
+  menu.MenuChoice = static_cast<std::uint8_t>(PopupMenu({.x = 29,
+                                                         .y = 11,
+                                                         .maxRows = 6,
+                                                         .attr = kCyanOnBlue,
+                                                         .frameAttr = kBlueOnBlue,
+                                                         .count = 6,
+                                                         .hotAttr = kLightCyanOnBlue,
+                                                         .barAttr = kWhiteOnBlue,
+                                                         .initial = menu.MenuChoice}));
   CloseWindow();
   SetBorder(0);
-  screen::TextBackground(0);
+  TextBackground(0);
 }
 
-void DispatchMenuChoice(MainMenuState& state) {
-  switch (state.MenuChoice) {
-    case kNodeEntry: NodeConfigScreen(); break;
-    case kPathsEntry: PathsScreen(); break;
-    case kGeneralEntry: GeneralSetupScreen(); break;
-    case kSaveEntry: state.SaveRequested = true; break;
-    case kQuitEntry: state.QuitRequested = true; state.SaveRequested = true; break;
+void DispatchMenuChoice(SetupSession& session) {
+  MainMenuState& menu = session.Menu;
+  switch (menu.MenuChoice) {
+    case kNodeEntry:
+      NodeConfigScreen(session);
+      break;
+    case kPathsEntry:
+      PathsScreen(session);
+      break;
+    case kGeneralEntry:
+      GeneralSetupScreen(session);
+      break;
+    case kSaveEntry:
+      menu.SaveRequested = true;
+      break;
+    case kQuitEntry:
+      menu.QuitRequested = true;
+      menu.SaveRequested = true;
+      break;
     case kExitEntry:
-    case 0: state.QuitRequested = true; state.SaveRequested = false; break;
+    case 0:
+      menu.QuitRequested = true;
+      menu.SaveRequested = false;
+      break;
     default: break;
   }
 }
 
-int RunSetup() {
+int RunSetup(SetupSession& session) {
   SetBorder(0);
   if (ShowStartScreen()) {
     CursorOff();
-    NodeDigit = 'x';
-    LoadSetupConfigOrEnd(Config);
-    screen::Delay(100);
-    MainMenuState state;
-    while (!state.QuitRequested) {
-      ChooseFromMainMenu(state);
-      DispatchMenuChoice(state);
-      if (state.SaveRequested) SaveOrReport(state);
+    session.NodeDigit = 'x';
+    LoadSetupConfigOrEnd(session.Config);
+    Delay(100);
+    session.Menu = MainMenuState{};
+    while (!session.Menu.QuitRequested) {
+      ChooseFromMainMenu(session);
+      DispatchMenuChoice(session);
+      if (session.Menu.SaveRequested) SaveOrReport(session);
     }
   }
   ShowCursorAndClear();

@@ -3,34 +3,40 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen/text_window.h"
-#include "setup/directory_walk.h"
-#include "setup/dos_error_text.h"
-#include "setup/read_upper_key.h"
+#include "platform/dos/dos_path.h"
+#include "setup/palette.h"
+#include "setup/screen_layout.h"
+#include "shared/file_exists.h"
 #include "toolkit/screen_primitives.h"
+#include "toolkit/text_screen.h"
 #include "toolkit/windows.h"
 
 namespace {
 
 constexpr unsigned kPromptTone = 750;
-constexpr std::uint8_t kBlackOnRed = 0x40;
-constexpr std::uint8_t kYellowOnRed = 0x4E;
-constexpr std::uint8_t kBlinkYellowOnRed = 0xCE;
-constexpr std::uint8_t kBlinkWhiteOnRed = 0xCF;
 // The width of the interior after the text column, so a report line
 // covers the instructions it replaces.
 constexpr std::size_t kReportWidth = 26;
 
 void AskToCreate() {
-  screen::Sound(kPromptTone);
-  OpenWindow(1, 10, 5, 30, 10, kBlackOnRed, 1, 4, kBlackOnRed, "Make Directory ", 0,
-             kBlinkYellowOnRed, 4);
+  Sound(kPromptTone);
+  OpenWindow({.x = 10,
+              .y = 5,
+              .width = 30,
+              .height = 10,
+              .attr = kBlackOnRed,
+              .effect = Effect::Explode,
+              .frame = Frame::DoubleTopBottom,
+              .frameAttr = kBlackOnRed,
+              .title = "Make Directory ",
+              .titleAttr = kBlinkYellowOnRed,
+              .shadow = Shadow::Grey});
   WriteAt(2, 2, "The directory does not ", kBlackOnRed);
   WriteAt(2, 3, "exist, would you like to", kBlackOnRed);
   WriteAt(2, 4, "Create it?   ", kYellowOnRed);
   WriteAt(2, 6, "Enter Y to Create or", kBlackOnRed);
   WriteAt(2, 7, "Enter N to continue.", kBlackOnRed);
-  screen::NoSound();
+  NoSound();
 }
 
 void WriteReportLine(std::uint8_t row, const std::string& text) {
@@ -55,6 +61,19 @@ void CreateAndReport(std::string_view path) {
   }
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::size_t RootLength(std::string_view path) {
+  std::size_t length = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  if (length < path.size() && IsSeparator(path[length])) ++length;
+  return length;
+}
+
+std::size_t NextSeparator(std::string_view path, std::size_t from) {
+  while (from < path.size() && !IsSeparator(path[from])) ++from;
+  return from;
+}
+
 }  // namespace
 
 void MakeDirectoryPrompt(std::string_view path) {
@@ -65,4 +84,21 @@ void MakeDirectoryPrompt(std::string_view path) {
   if (answer == 'Y') CreateAndReport(path);
   CloseWindow();
   CursorOn();
+}
+
+DirectoryWalkResult CreateDirectoryPath(std::string_view path) {
+  DirectoryWalkResult result;
+  result.NothingToCreate = true;
+  std::size_t start = RootLength(path);
+  while (start < path.size()) {
+    std::size_t end = NextSeparator(path, start);
+    if (end > start) {
+      result.NothingToCreate = false;
+      std::string_view prefix = path.substr(0, end);
+      if (!FileExists(prefix)) result.Error = dos::MakeDirectory(prefix);
+      if (result.Error != 0) return result;
+    }
+    start = end + 1;
+  }
+  return result;
 }

@@ -5,62 +5,25 @@
 
 #include "config/config_file.h"
 #include "config/field_rules.h"
-#include "platform/screen/text_window.h"
 #include "setup/config_io.h"
-#include "setup/field_editor.h"
-#include "setup/help_pages.h"
-#include "setup/program_state.h"
-#include "setup/read_upper_key.h"
+#include "setup/field_screen.h"
 #include "setup/screen_layout.h"
 #include "toolkit/screen_primitives.h"
+#include "toolkit/text_screen.h"
 #include "toolkit/windows.h"
 
 namespace {
 
-constexpr std::uint8_t kFieldCount = 3;
-constexpr std::uint8_t kHighlight = 0x70;
-constexpr std::uint8_t kWhiteOnBlue = 0x1F;
-constexpr std::uint8_t kYellowOnBlue = 0x1E;
+constexpr std::uint8_t kNodeField = 3;
 
-std::string Digit() { return std::string(1, NodeDigit); }
-
-void ShowSystemName() { ShowValue(14, 5, TextOf(Config.SystemName), kValue, 77); }
-void ShowDelay() { ShowValue(42, 7, TextOf(Config.DelayText), kValue, 47); }
-
-void DrawNodeScreen() {
-  ClearBelowHeader();
-  WriteAt(1, 5, "System name: ", kLabel);
-  ShowSystemName();
-  WriteAt(1, 7, "Delay after final screen in miliseconds: ", kLabel);
-  ShowDelay();
-  WriteAt(1, 10, "Node to configure: ", kLabel);
-  WriteAt(20, 10, Digit(), kValue);
-  WriteAt(10, 23, "F1 for help/info", kKeyHint);
-  WriteAt(50, 23, "ESC to exit", kKeyHint);
-}
-
-void EditSystemName(std::uint8_t& FieldIndex) {
-  std::string typed =
-      EditValue(11, 4, 60, kSystemNameEntry, TextOf(Config.SystemName), FieldIndex, kFieldCount);
-  StoreText(Config.SystemName, NormaliseSystemName(typed));
-  ShowSystemName();
-  StayOnAddOrDelete(FieldIndex, 1);
-}
-
-void EditDelay(std::uint8_t& FieldIndex) {
-  std::string typed =
-      EditValue(39, 6, 12, kDelayTextEntry, TextOf(Config.DelayText), FieldIndex, kFieldCount);
-  StoreText(Config.DelayText, NormaliseDelayText(typed));
-  ShowDelay();
-  StayOnAddOrDelete(FieldIndex, 2);
-}
+std::string Digit(const SetupSession& s) { return std::string(1, s.NodeDigit); }
 
 // Reads keys until a node digit 1 to 9 or a key that leaves the field.
-void ReadNodeKey(std::uint8_t& FieldIndex) {
+void ReadNodeKey(SetupSession& s, std::uint8_t& FieldIndex) {
   for (;;) {
     std::uint8_t key = ReadKeyCode();
     if (key >= '1' && key <= '9') {
-      NodeDigit = static_cast<char>(key);
+      s.NodeDigit = static_cast<char>(key);
       return;
     }
     switch (key) {
@@ -73,28 +36,71 @@ void ReadNodeKey(std::uint8_t& FieldIndex) {
   }
 }
 
-void EditNodeDigit(std::uint8_t& FieldIndex) {
-  char before = NodeDigit;
+std::vector<ScreenField> NodeFields(SetupSession& s);
+
+void EditNodeDigit(SetupSession& s, std::uint8_t& FieldIndex) {
+  char before = s.NodeDigit;
   PaintAttr(10, 19, 21, kHighlight);
-  screen::GotoXY(20, 10);
+  GotoXY(20, 10);
   CursorOn();
-  ReadNodeKey(FieldIndex);
+  ReadNodeKey(s, FieldIndex);
   CursorOff();
-  WriteAt(20, 10, Digit(), kValue);
-  if (NodeDigit != before) {
-    NodeLoadPrompt();
-    ShowSystemName();
-    ShowDelay();
+  std::vector<ScreenField> fields = NodeFields(s);
+  ShowField(fields[kNodeField - 1]);
+  if (s.NodeDigit != before) {
+    NodeLoadPrompt(s);
+    ShowField(fields[0]);
+    ShowField(fields[1]);
   }
-  PaintAttr(10, 19, 21, 0x07);
+  PaintAttr(10, 19, 21, kLightGrey);
+}
+
+std::vector<ScreenField> NodeFields(SetupSession& s) {
+  ConfigRecord& c = s.Config;
+  return {
+      {.Label = "System name: ",
+       .Row = 5,
+       .ValueCol = 14,
+       .LastCol = 77,
+       .EditWidth = 60,
+       .MaxLen = kSystemNameEntry,
+       .Value = [&c] { return TextOf(c.SystemName); },
+       .Store =
+           [&c](std::string_view typed) { StoreText(c.SystemName, NormaliseSystemName(typed)); },
+       .Help = &SystemNameHelp},
+      {.Label = "Delay after final screen in miliseconds: ",
+       .Row = 7,
+       .ValueCol = 42,
+       .LastCol = 47,
+       .EditWidth = 12,
+       .MaxLen = kDelayTextEntry,
+       .Value = [&c] { return TextOf(c.DelayText); },
+       .Store = [&c](std::string_view typed) { StoreText(c.DelayText, NormaliseDelayText(typed)); },
+       .Help = &DelayHelp},
+      {.Label = "Node to configure: ",
+       .Row = 10,
+       .ValueCol = 20,
+       .LastCol = 20,
+       .Value = [&s] { return Digit(s); },
+       .ReadKeys = [&s](std::uint8_t& FieldIndex) { EditNodeDigit(s, FieldIndex); }},
+  };
 }
 
 }  // namespace
 
-void NodeLoadPrompt() {
+void NodeLoadPrompt(SetupSession& s) {
   CursorOff();
-  OpenWindow(1, 20, 10, 40, 8, kWhiteOnBlue, 1, 4, 0x1B, "Configuration File", 0, kYellowOnBlue,
-             4);
+  OpenWindow({.x = 20,
+              .y = 10,
+              .width = 40,
+              .height = 8,
+              .attr = kWhiteOnBlue,
+              .effect = Effect::Explode,
+              .frame = Frame::DoubleTopBottom,
+              .frameAttr = kLightCyanOnBlue,
+              .title = "Configuration File",
+              .titleAttr = kYellowOnBlue,
+              .shadow = Shadow::Grey});
   WriteAt(2, 2, " Do you want to load this config", kWhiteOnBlue);
   WriteAt(2, 3, "file's paramaters?", kWhiteOnBlue);
   WriteAt(2, 5, "Press:", kYellowOnBlue);
@@ -104,25 +110,15 @@ void NodeLoadPrompt() {
   WriteAt(12, 6, "to keep paramaters.", kYellowOnBlue);
   if (ReadYesOrNo() == 'Y') {
     WriteAt(10, 6, "N", kYellowOnBlue);
-    ConfigLoad load = LoadNodeConfig(Config, NodeDigit);
+    ConfigLoad load = LoadNodeConfig(s.Config, s.NodeDigit);
     if (load.opened && load.error != 0) EndWithRuntimeError(load.error);
   }
   CloseWindow();
-  WriteAt(55, 2, Digit(), kWhiteOnBlue);
+  WriteAt(55, 2, Digit(s), kWhiteOnBlue);
 }
 
-void NodeConfigScreen() {
+void NodeConfigScreen(SetupSession& s) {
   CursorOff();
-  DrawNodeScreen();
-  std::uint8_t FieldIndex = 1;
-  while (FieldIndex != 0) {
-    switch (FieldIndex) {
-      case 1: EditSystemName(FieldIndex); break;
-      case 2: EditDelay(FieldIndex); break;
-      case 3: EditNodeDigit(FieldIndex); break;
-      case 1 + kHelpOffset: ShowHelpPage(SystemNameHelp); FieldIndex = 1; break;
-      case 2 + kHelpOffset: ShowHelpPage(DelayHelp); FieldIndex = 2; break;
-      default: break;
-    }
-  }
+  DrawFieldScreen(NodeFields(s));
+  EditFields([&s] { return NodeFields(s); });
 }

@@ -3,8 +3,10 @@
 // node offers to load that node's configuration file.
 #pragma once
 
-void NodeConfigScreen();
+#include "setup/session.h"
+
+void NodeConfigScreen(SetupSession& session);
 
 // The pop-up asking whether to load the file of the node just chosen;
 // shows the new node in the header either way.
-void NodeLoadPrompt();
+void NodeLoadPrompt(SetupSession& session);

@@ -4,4 +4,6 @@
 // to create it.
 #pragma once
 
-void PathsScreen();
+#include "setup/session.h"
+
+void PathsScreen(SetupSession& session);

@@ -1,23 +1,14 @@
 #include "setup/start_screen.h"
 
-#include <cstdint>
-
-#include "platform/screen/text_window.h"
+#include "setup/palette.h"
 #include "toolkit/screen_primitives.h"
+#include "toolkit/text_screen.h"
 
 namespace {
 
-constexpr std::uint8_t kLightGreen = 10;
-constexpr std::uint8_t kLightGrey = 7;
-constexpr std::uint8_t kLightRed = 12;
-constexpr std::uint8_t kCyan = 3;
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kLightBlue = 9;
-constexpr std::uint8_t kWhite = 15;
-
 void DrawStartScreen() {
-  screen::SetTextAttr(kLightGreen);
-  screen::ClrScr();
+  SetTextAttr(kLightGreen);
+  ClrScr();
   WriteAt(1, 1, "                        Mervo - the file upload checker.", kLightGreen);
   WriteAt(1, 7, "This should give you the peace of mind that your system is being monitored.",
           kLightGrey);
@@ -46,6 +37,6 @@ void DrawStartScreen() {
 
 bool ShowStartScreen() {
   DrawStartScreen();
-  screen::GotoXY(60, 24);
+  GotoXY(60, 24);
   return ReadKeyCode() != kKeyEsc;
 }

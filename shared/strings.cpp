@@ -1,9 +1,9 @@
 #include "shared/strings.h"
 
+#include "shared/ascii.h"
+
 std::string UpperStr(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperAscii(c);
   return upper;
 }

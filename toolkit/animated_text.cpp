@@ -23,27 +23,27 @@ void CenterLine(std::uint8_t Row, std::string_view Text, std::uint8_t Attr) {
   WriteAt(static_cast<std::uint8_t>(col), Row, Text, Attr);
 }
 
-void AnimateText(std::uint8_t Row, std::string_view Text, std::uint8_t Attr, std::uint8_t Effect,
+void AnimateText(std::uint8_t Row, std::string_view Text, std::uint8_t Attr, TextEffect Effect,
                  std::uint8_t Delay) {
   std::string line(Text.substr(0, 80));
   if (line.size() % 2 == 1) line += ' ';
   const std::size_t L = line.size();
   const std::size_t n = L / 2;
   switch (Effect) {
-    case 0:
+    case TextEffect::AtOnce:
       CenterLine(Row, line, Attr);
       break;
-    case 1:
+    case TextEffect::GrowFromCentre:
       for (std::size_t k = 1; k <= n; ++k) Step(Row, line.substr(0, k) + line.substr(L - k), Attr, Delay);
       break;
-    case 2:
+    case TextEffect::HalvesMeet:
       for (std::size_t k = 1; k <= n; ++k)
         Step(Row, line.substr(n - k, k) + Blanks(L - 2 * k) + line.substr(n, k), Attr, Delay);
       break;
-    case 3:
+    case TextEffect::SlideFromLeft:
       for (std::size_t k = 1; k <= L; ++k) Step(Row, line.substr(L - k) + Blanks(L - k), Attr, Delay);
       break;
-    case 4:
+    case TextEffect::SlideFromRight:
       for (std::size_t k = 1; k <= L; ++k) Step(Row, Blanks(L - k) + line.substr(0, k), Attr, Delay);
       break;
     default:

@@ -1,11 +1,15 @@
 #include "toolkit/popup_menu.h"
 
 #include "platform/screen/text_window.h"
-#include "shared/strings.h"
+#include "shared/ascii.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
 
 MenuTable* MenuEntries = nullptr;
+
+void StartMenuTable() {
+  if (MenuEntries == nullptr) MenuEntries = new MenuTable{};
+}
 
 void SetMenuEntry(int n, std::string_view text) {
   if (MenuEntries == nullptr || n < 1 || n > kMenuSlots) return;
@@ -33,13 +37,9 @@ struct Menu {
   char Letters[256] = {};
 };
 
-char UpperLetter(std::uint8_t ch) {
-  return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-}
-
 char FirstLetter(int entry) {
   std::string text = MenuEntryText(entry);
-  return text.empty() ? '\0' : UpperLetter(static_cast<std::uint8_t>(text[0]));
+  return text.empty() ? '\0' : UpperAscii(text[0]);
 }
 
 void DrawPage(const Menu& m) {
@@ -68,7 +68,7 @@ void RemoveBar(const Menu& m) {
 void ShowIndicator(const Menu& m) {
   char up = m.Top == 1 ? ' ' : '\x18';
   char down = m.Top > m.Count - m.Rows ? ' ' : '\x19';
-  WindowTitle(std::string{up, down} + " More", 4, m.FrameAttr);
+  WindowTitle(std::string{up, down} + " More", TitlePos::BottomCentre, m.FrameAttr);
 }
 
 void LastEntry(Menu& m) {
@@ -137,7 +137,7 @@ void JumpTo(Menu& m, bool last) {
 
 // The entry whose first letter the key is, or 0.
 int EntryOfLetter(const Menu& m, std::uint8_t key) {
-  char letter = UpperLetter(key);
+  char letter = static_cast<char>(UpperAscii(key));
   for (int i = 1; i <= m.Count; ++i)
     if (m.Letters[i] == letter) return i;
   return 0;
@@ -151,38 +151,45 @@ void ReadEntries(Menu& m, bool HotKeys, int titleLength) {
     char letter = FirstLetter(i);
     if (HotKeys)
       for (int j = 1; j < i; ++j)
-        if (m.Letters[j] == letter) WindowError(6, 0);
+        if (m.Letters[j] == letter) WindowError(WindowErrorCode::MenuLettersRepeat, 0);
     m.Letters[i] = letter;
     int length = static_cast<int>(MenuEntryText(i).size());
     if (length > m.InnerWidth) m.InnerWidth = length;
   }
 }
 
+void OpenMenuWindow(const Menu& m, const MenuOptions& o, std::string_view title) {
+  OpenWindow({.x = o.x,
+              .y = o.y,
+              .width = static_cast<std::uint8_t>(m.InnerWidth + 3),
+              .height = static_cast<std::uint8_t>(m.Rows + 2),
+              .attr = o.attr,
+              .effect = o.effect,
+              .frame = o.frame,
+              .frameAttr = o.frameAttr,
+              .title = title,
+              .titlePos = TitlePos::TopCentre,
+              .titleAttr = o.titleAttr,
+              .shadow = o.shadow});
+}
+
 }  // namespace
 
-std::uint16_t PopupMenu(std::uint8_t X, std::uint8_t Y, std::uint8_t MaxRows, std::uint8_t Attr,
-                        std::uint8_t Effect, std::uint8_t FrameType, std::uint8_t FrameAttr,
-                        std::string_view Title, std::uint8_t, std::uint8_t TitleAttr,
-                        std::uint8_t ShadowType, std::uint8_t Count, std::uint8_t HotAttr,
-                        std::uint8_t BarAttr, std::uint8_t Initial, bool HotKeys, bool OwnWindow,
-                        bool SideKeys) {
-  Title = Title.substr(0, 80);
-  Menu m{X, Y, Count, 0, 0, false, Attr, HotAttr, BarAttr, FrameAttr};
-  ReadEntries(m, HotKeys, static_cast<int>(Title.size()));
-  m.Scrolling = Count > MaxRows;
-  m.Rows = m.Scrolling ? MaxRows : Count;
+std::uint16_t PopupMenu(const MenuOptions& o) {
+  std::string_view title = o.title.substr(0, 80);
+  Menu m{o.x, o.y, o.count, 0, 0, false, o.attr, o.hotAttr, o.barAttr, o.frameAttr};
+  ReadEntries(m, o.hotKeys, static_cast<int>(title.size()));
+  m.Scrolling = o.count > o.maxRows;
+  m.Rows = m.Scrolling ? o.maxRows : o.count;
   if (m.Scrolling && m.InnerWidth < kMinScrollingWidth) m.InnerWidth = kMinScrollingWidth;
-  if (OwnWindow)
-    OpenWindow(1, X, Y, static_cast<std::uint8_t>(m.InnerWidth + 3),
-               static_cast<std::uint8_t>(m.Rows + 2), Attr, Effect, FrameType, FrameAttr, Title,
-               1, TitleAttr, ShadowType);
+  if (o.ownWindow) OpenMenuWindow(m, o, title);
   CursorOff();
   if (m.Scrolling) {
-    m.Top = Initial;
+    m.Top = o.initial;
     m.Sel = 1;
   } else {
     m.Top = 1;
-    m.Sel = Initial;
+    m.Sel = o.initial;
   }
   DrawPage(m);
   PaintBar(m);
@@ -197,16 +204,16 @@ std::uint16_t PopupMenu(std::uint8_t X, std::uint8_t Y, std::uint8_t MaxRows, st
       case kKeyHome: JumpTo(m, false); break;
       case kKeyEnd: JumpTo(m, true); break;
       case kKeyLeft:
-        if (SideKeys) return kMenuLeft;
+        if (o.sideKeys) return kMenuLeft;
         break;
       case kKeyRight:
-        if (SideKeys) return kMenuRight;
+        if (o.sideKeys) return kMenuRight;
         break;
       case kKeyEnter: CursorOn(); return static_cast<std::uint16_t>(m.Top + m.Sel - 1);
       case kKeyEsc: CursorOn(); return kMenuEscape;
       default: break;
     }
-    if (!m.Scrolling && HotKeys) {
+    if (!m.Scrolling && o.hotKeys) {
       if (int i = EntryOfLetter(m, key)) {
         RemoveBar(m);
         m.Sel = i;

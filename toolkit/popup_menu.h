@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shared/text.h"
+#include "toolkit/windows.h"
 
 inline constexpr int kMenuSlots = 500;
 inline constexpr std::size_t kMenuEntryLength = 30;
@@ -19,8 +20,11 @@ struct MenuTable {
 };
 static_assert(sizeof(MenuTable) == 15500);
 
-// Obtained by InitVideo, never released.
+// Obtained at start-up, never released.
 extern MenuTable* MenuEntries;
+
+// Obtains the table on the first call; the entries stay.
+void StartMenuTable();
 
 // Slot n from 1 to 500; the text is cut to 30 characters. Other n are ignored
 // (read as empty).
@@ -31,11 +35,31 @@ inline constexpr std::uint16_t kMenuEscape = 0;
 inline constexpr std::uint16_t kMenuLeft = 100;
 inline constexpr std::uint16_t kMenuRight = 101;
 
-// Returns the chosen entry (1..Count) after Enter or a first letter, 0 after
-// ESC, 100 after Left and 101 after Right when SideKeys is true.
-std::uint16_t PopupMenu(std::uint8_t X, std::uint8_t Y, std::uint8_t MaxRows, std::uint8_t Attr,
-                        std::uint8_t Effect, std::uint8_t FrameType, std::uint8_t FrameAttr,
-                        std::string_view Title, std::uint8_t Reserved, std::uint8_t TitleAttr,
-                        std::uint8_t ShadowType, std::uint8_t Count, std::uint8_t HotAttr,
-                        std::uint8_t BarAttr, std::uint8_t Initial, bool HotKeys, bool OwnWindow,
-                        bool SideKeys);
+// A menu of entries 1..count at x, y: at most maxRows rows show, more
+// scroll. The window, opened when ownWindow is true, carries the title
+// centred on its top edge; otherwise the menu draws into the current one.
+// hotKeys: a first letter chooses, and first letters must differ.
+// sideKeys: Left and Right leave the menu.
+struct MenuOptions {
+  std::uint8_t x = 1;
+  std::uint8_t y = 1;
+  std::uint8_t maxRows = 1;
+  std::uint8_t attr = 0x07;
+  Effect effect = Effect::Clear;
+  Frame frame = Frame::None;
+  std::uint8_t frameAttr = 0;
+  std::string_view title = {};
+  std::uint8_t titleAttr = 0;
+  Shadow shadow = Shadow::None;
+  std::uint8_t count = 0;
+  std::uint8_t hotAttr = 0;  // the first letter of every entry
+  std::uint8_t barAttr = 0;  // the highlight bar
+  std::uint8_t initial = 1;  // the entry under the bar, or the top one when scrolling
+  bool hotKeys = true;
+  bool ownWindow = true;
+  bool sideKeys = false;
+};
+
+// Returns the chosen entry (1..count) after Enter or a first letter, 0 after
+// ESC, 100 after Left and 101 after Right when sideKeys is true.
+std::uint16_t PopupMenu(const MenuOptions& options);

@@ -1,23 +1,15 @@
 #include "toolkit/screen_primitives.h"
 
 #include "platform/screen/keyboard.h"
+#include "platform/screen/program_end.h"
 #include "platform/screen/text_window.h"
 #include "platform/screen/video_buffer.h"
-#include "toolkit/popup_menu.h"
-#include "toolkit/windows.h"
 
 std::uint8_t* VideoBuffer = nullptr;
-std::uint16_t VideoSegment = kColourSegment;
 std::uint8_t CursorStart = 6;
 std::uint8_t CursorEnd = 7;
 
 namespace {
-
-constexpr std::uint8_t kEquipmentMonoBits = 0x30;
-
-bool EquipmentSaysMono() {
-  return (screen::EquipmentByte() & kEquipmentMonoBits) == kEquipmentMonoBits;
-}
 
 // Byte offset of a cell by the adapter's arithmetic, or -1 when it falls
 // outside the buffer.
@@ -44,15 +36,15 @@ void PokeAttr(int Col, int Row, std::uint8_t Attr) {
   VideoBuffer[offset + 1] = Attr;
 }
 
-void InitVideo() {
-  screen::SetDirectVideo(true);
-  bool colour = EgaActive() || !EquipmentSaysMono();
-  VideoSegment = colour ? kColourSegment : kMonoSegment;
+// Bits 4 and 5 of the equipment byte both set: an 80-column monochrome display.
+bool MonochromeEquipment() {
+  constexpr std::uint8_t kMonoBits = 0x30;
+  return (screen::EquipmentByte() & kMonoBits) == kMonoBits;
+}
+
+void StartScreenPrimitives() {
   VideoBuffer = screen::VideoMemory();
-  WindowCount = 0;
-  for (WindowLevel& level : WindowStack) level.Saved.reset();
-  if (MenuEntries == nullptr) MenuEntries = new MenuTable{};
-  if (EquipmentSaysMono()) {
+  if (MonochromeEquipment()) {
     CursorStart = 12;
     CursorEnd = 13;
   } else {
@@ -122,6 +114,11 @@ std::uint8_t ReadKeyCode() {
   screen::BiosKey key = screen::ReadBiosKey();
   if (key.charCode == 0) return static_cast<std::uint8_t>(key.scanCode | 0x80);
   return static_cast<std::uint8_t>(key.charCode & 0x7F);
+}
+
+void EndProgram(const std::string& message, int exitCode) {
+  screen::LeaveMessage(message);
+  screen::Halt(exitCode);
 }
 
 std::string RepeatChar(std::uint8_t Ch, std::uint8_t N) {

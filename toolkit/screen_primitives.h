@@ -1,6 +1,6 @@
 // The lowest layer of the toolkit: direct writes into the screen buffer,
-// cursor shape and visibility, the border, start-up detection of the
-// display, the key reader and two string helpers.
+// cursor shape and visibility, the border, detection of the display, the
+// key reader, the program's end and two string helpers.
 //
 // Columns and rows count from 1. WriteStrAttr takes absolute screen
 // positions; PaintAttr and WriteAt positions inside the current text window.
@@ -13,20 +13,17 @@
 
 #include "toolkit/key_codes.h"
 
-inline constexpr std::uint16_t kColourSegment = 0xB800;
-inline constexpr std::uint16_t kMonoSegment = 0xB000;
-
-// The screen buffer chosen by InitVideo, and the adapter segment it stands
-// for (B800h colour, B000h monochrome).
+// The screen buffer chosen at start-up.
 extern std::uint8_t* VideoBuffer;
-extern std::uint16_t VideoSegment;
 extern std::uint8_t CursorStart;
 extern std::uint8_t CursorEnd;
 
-// Start-up: direct output, colour or monochrome, no window open, the menu
-// table, the cursor shape, cursor on. Run after a front end has started.
-void InitVideo();
+// Takes the screen buffer and the cursor shape of the display (lines 6-7 on
+// colour, 12-13 on monochrome) and shows the cursor.
+void StartScreenPrimitives();
 bool EgaActive();
+// The equipment byte reports a monochrome display.
+bool MonochromeEquipment();
 
 void WriteStrAttr(std::uint8_t Col, std::uint8_t Row, std::string_view Text, std::uint8_t Attr);
 void PaintAttr(std::uint8_t Row, std::uint8_t FromCol, std::uint8_t ToCol, std::uint8_t Attr);
@@ -40,6 +37,10 @@ void SetBorder(std::uint8_t Color);
 
 // Waits for one key; see key_codes.h.
 std::uint8_t ReadKeyCode();
+
+// Leaves message on the terminal once it is given back and ends the program
+// with exitCode.
+[[noreturn]] void EndProgram(const std::string& message, int exitCode);
 
 std::string RepeatChar(std::uint8_t Ch, std::uint8_t N);
 std::string TrimRight(std::string_view S);

@@ -64,45 +64,67 @@ void ClearExploding(int X1, int Y1, int X2, int Y2) {
   }
 }
 
-void DrawShadow(int X1, int Y1, int X2, int Y2, std::uint8_t ShadowType) {
-  if (ShadowType == 0) return;
-  std::uint8_t attr = ShadowAttr[ShadowType];
-  bool left = ShadowType == 1 || ShadowType == 3;
+void DrawShadow(const WindowRec& box, Shadow shadow) {
+  auto type = static_cast<std::uint8_t>(shadow);
+  if (type == 0) return;
+  std::uint8_t attr = ShadowAttr[type];
+  bool left = shadow == Shadow::BlackLeft || shadow == Shadow::GreyLeft;
   int shift = left ? -2 : 2;
-  for (int col = X1 + shift; col <= X2 + shift; ++col) PokeAttr(col, Y2 + 1, attr);
-  int side = left ? X1 - 2 : X2 + 1;
-  for (int row = Y1 + 1; row <= Y2; ++row) {
+  for (int col = box.X1 + shift; col <= box.X2 + shift; ++col) PokeAttr(col, box.Y2 + 1, attr);
+  int side = left ? box.X1 - 2 : box.X2 + 1;
+  for (int row = box.Y1 + 1; row <= box.Y2; ++row) {
     PokeAttr(side, row, attr);
     PokeAttr(side + 1, row, attr);
   }
 }
 
-void DrawFrame(int X1, int Y1, int X2, int Y2, std::uint8_t FrameType, std::uint8_t FrameAttr) {
-  const std::uint8_t* set = FrameChars[FrameType];
-  PokeCell(X1, Y1, set[kTopLeft], FrameAttr);
-  PokeCell(X2, Y1, set[kTopRight], FrameAttr);
-  PokeCell(X1, Y2, set[kBottomLeft], FrameAttr);
-  PokeCell(X2, Y2, set[kBottomRight], FrameAttr);
-  for (int col = X1 + 1; col <= X2 - 1; ++col) {
-    PokeCell(col, Y1, set[kHorizontal], FrameAttr);
-    PokeCell(col, Y2, set[kHorizontal], FrameAttr);
+void DrawFrame(const WindowRec& box, Frame frame, std::uint8_t FrameAttr) {
+  const std::uint8_t* set = FrameChars[static_cast<std::uint8_t>(frame)];
+  PokeCell(box.X1, box.Y1, set[kTopLeft], FrameAttr);
+  PokeCell(box.X2, box.Y1, set[kTopRight], FrameAttr);
+  PokeCell(box.X1, box.Y2, set[kBottomLeft], FrameAttr);
+  PokeCell(box.X2, box.Y2, set[kBottomRight], FrameAttr);
+  for (int col = box.X1 + 1; col <= box.X2 - 1; ++col) {
+    PokeCell(col, box.Y1, set[kHorizontal], FrameAttr);
+    PokeCell(col, box.Y2, set[kHorizontal], FrameAttr);
   }
-  for (int row = Y1 + 1; row <= Y2 - 1; ++row) {
-    PokeCell(X1, row, set[kVertical], FrameAttr);
-    PokeCell(X2, row, set[kVertical], FrameAttr);
+  for (int row = box.Y1 + 1; row <= box.Y2 - 1; ++row) {
+    PokeCell(box.X1, row, set[kVertical], FrameAttr);
+    PokeCell(box.X2, row, set[kVertical], FrameAttr);
   }
 }
 
-// Writes " Title " on the frame of box by the placement of TitlePos.
-void PlaceTitle(const WindowRec& box, std::string_view Title, std::uint8_t TitlePos,
-                std::uint8_t Attr) {
+// Clears by the effect, then draws the shadow and the frame over the
+// full screen; an unknown shadow or frame ends the program.
+void DrawBox(const WindowRec& box, const WindowOptions& o) {
+  screen::SetTextAttr(o.attr);
+  if (o.effect == Effect::Clear) ClearAtOnce(box.X1, box.Y1, box.X2, box.Y2);
+  if (o.effect == Effect::Explode) ClearExploding(box.X1, box.Y1, box.X2, box.Y2);
+  FullScreen();
+  auto shadow = static_cast<std::uint8_t>(o.shadow);
+  if (shadow >= kShadowTypes) WindowError(WindowErrorCode::BadShadow, shadow);
+  DrawShadow(box, o.shadow);
+  auto frame = static_cast<std::uint8_t>(o.frame);
+  if (frame >= kFrameTypes) WindowError(WindowErrorCode::BadFrame, frame);
+  DrawFrame(box, o.frame, o.frameAttr);
+}
+
+void SelectWindow(const WindowRec& rec) {
+  screen::Window(rec.X1 + 1, rec.Y1 + 1, rec.X2 - 1, rec.Y2 - 1);
+  screen::GotoXY(1, 1);
+  screen::SetTextAttr(rec.Attr);
+}
+
+// Writes " Title " on the frame of box by the placement of Pos.
+void PlaceTitle(const WindowRec& box, std::string_view Title, TitlePos Pos, std::uint8_t Attr) {
   Title = Title.substr(0, 80);
   int L = static_cast<int>(Title.size());
-  if (TitlePos > 5) WindowError(2, TitlePos);
-  int row = TitlePos < 3 ? box.Y1 : box.Y2;
+  auto pos = static_cast<std::uint8_t>(Pos);
+  if (pos > 5) WindowError(WindowErrorCode::BadTitlePos, pos);
+  int row = pos < 3 ? box.Y1 : box.Y2;
   int col = box.X1 + 3;
-  if (TitlePos % 3 == 1) col = box.X1 + (box.X2 - box.X1) / 2 - (L + 2) / 2;
-  if (TitlePos % 3 == 2) col = box.X2 - 3 - L;
+  if (pos % 3 == 1) col = box.X1 + (box.X2 - box.X1) / 2 - (L + 2) / 2;
+  if (pos % 3 == 2) col = box.X2 - 3 - L;
   std::string padded = " " + std::string(Title) + " ";
   FullScreen();
   WriteAt(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row), padded, Attr);
@@ -118,41 +140,40 @@ void RestoreScreen(WindowLevel& level) {
   level.Saved.reset();
 }
 
-std::string ErrorText(std::uint8_t Code, std::uint8_t Value) {
+std::string ErrorText(WindowErrorCode Code, std::uint8_t Value) {
   std::string number = std::to_string(Value) + ")";
   switch (Code) {
-    case 2: return "Invalid title position (" + number;
-    case 3: return "Too many windows open at once";
-    case 4: return "Invalid shadow type (" + number;
-    case 5: return "Invalid Frame type (" + number;
-    case 6: return "First letters of menu entries not unique";
-    default: return "";
+    case WindowErrorCode::BadTitlePos:
+      return "Invalid title position (" + number;
+    case WindowErrorCode::TooManyWindows:
+      return "Too many windows open at once";
+    case WindowErrorCode::BadShadow:
+      return "Invalid shadow type (" + number;
+    case WindowErrorCode::BadFrame:
+      return "Invalid Frame type (" + number;
+    case WindowErrorCode::MenuLettersRepeat:
+      return "First letters of menu entries not unique";
   }
+  return "";
 }
 
-void OpenOnStack(std::uint8_t X, std::uint8_t Y, std::uint8_t X2, std::uint8_t Y2,
-                 std::uint8_t Attr, std::uint8_t Effect, std::uint8_t FrameType,
-                 std::uint8_t FrameAttr, std::string_view Title, std::uint8_t TitlePos,
-                 std::uint8_t TitleAttr, std::uint8_t ShadowType) {
+void OpenOnStack(const WindowRec& box, std::string_view title, const WindowOptions& o) {
   if (WindowCount == 0) Start = {screen::TextAttr(), screen::WhereX(), screen::WhereY()};
-  if (WindowCount == kMaxWindows) WindowError(3, 0);
+  if (WindowCount == kMaxWindows) WindowError(WindowErrorCode::TooManyWindows, 0);
   ++WindowCount;
-  TopLevel().Rec = WindowRec{X, Y, X2, Y2, Attr};
+  TopLevel().Rec = box;
   SaveScreen(TopLevel());
-  if (FrameType > 0) DrawBox(X, Y, X2, Y2, Attr, Effect, FrameType, FrameAttr, ShadowType);
-  if (!Title.empty()) WindowTitle(Title, TitlePos, TitleAttr);
-  SelectWindow(X, Y, X2, Y2, Attr);
+  if (o.frame != Frame::None) DrawBox(box, o);
+  if (!title.empty()) WindowTitle(title, o.titlePos, o.titleAttr);
+  SelectWindow(box);
 }
 
-void DrawBoxOnly(std::uint8_t X, std::uint8_t Y, std::uint8_t X2, std::uint8_t Y2,
-                 std::uint8_t Attr, std::uint8_t Effect, std::uint8_t FrameType,
-                 std::uint8_t FrameAttr, std::string_view Title, std::uint8_t TitlePos,
-                 std::uint8_t TitleAttr, std::uint8_t ShadowType) {
+void DrawBoxOnly(const WindowRec& box, std::string_view title, const WindowOptions& o) {
   int col = screen::WhereX();
   int row = screen::WhereY();
   std::uint8_t attr = screen::TextAttr();
-  DrawBox(X, Y, X2, Y2, Attr, Effect, FrameType, FrameAttr, ShadowType);
-  if (!Title.empty()) PlaceTitle(WindowRec{X, Y, X2, Y2, Attr}, Title, TitlePos, TitleAttr);
+  DrawBox(box, o);
+  if (!title.empty()) PlaceTitle(box, title, o.titlePos, o.titleAttr);
   FullScreen();
   screen::GotoXY(col, row);
   screen::SetTextAttr(attr);
@@ -160,19 +181,19 @@ void DrawBoxOnly(std::uint8_t X, std::uint8_t Y, std::uint8_t X2, std::uint8_t Y
 
 }  // namespace
 
-void OpenWindow(std::uint8_t Mode, std::uint8_t X, std::uint8_t Y, std::uint8_t Width,
-                std::uint8_t Height, std::uint8_t Attr, std::uint8_t Effect,
-                std::uint8_t FrameType, std::uint8_t FrameAttr, std::string_view Title,
-                std::uint8_t TitlePos, std::uint8_t TitleAttr, std::uint8_t ShadowType) {
-  Title = Title.substr(0, 80);
-  auto X2 = static_cast<std::uint8_t>(X + Width - 1);
-  auto Y2 = static_cast<std::uint8_t>(Y + Height - 1);
-  if (Mode == 1)
-    OpenOnStack(X, Y, X2, Y2, Attr, Effect, FrameType, FrameAttr, Title, TitlePos, TitleAttr,
-                ShadowType);
-  else if (Mode == 0)
-    DrawBoxOnly(X, Y, X2, Y2, Attr, Effect, FrameType, FrameAttr, Title, TitlePos, TitleAttr,
-                ShadowType);
+void ResetWindowStack() {
+  WindowCount = 0;
+  for (WindowLevel& level : WindowStack) level.Saved.reset();
+}
+
+void OpenWindow(const WindowOptions& o) {
+  std::string_view title = o.title.substr(0, 80);
+  WindowRec box{o.x, o.y, static_cast<std::uint8_t>(o.x + o.width - 1),
+                static_cast<std::uint8_t>(o.y + o.height - 1), o.attr};
+  if (o.mode == WindowMode::Stacked)
+    OpenOnStack(box, title, o);
+  else if (o.mode == WindowMode::BoxOnly)
+    DrawBoxOnly(box, title, o);
 }
 
 void CloseWindow() {
@@ -180,8 +201,7 @@ void CloseWindow() {
   RestoreScreen(TopLevel());
   --WindowCount;
   if (WindowCount > 0) {
-    const WindowRec& rec = TopLevel().Rec;
-    SelectWindow(rec.X1, rec.Y1, rec.X2, rec.Y2, rec.Attr);
+    SelectWindow(TopLevel().Rec);
     return;
   }
   FullScreen();
@@ -189,39 +209,18 @@ void CloseWindow() {
   screen::GotoXY(Start.Col, Start.Row);
 }
 
-void WindowTitle(std::string_view Title, std::uint8_t TitlePos, std::uint8_t Attr) {
+void WindowTitle(std::string_view Title, TitlePos Pos, std::uint8_t Attr) {
   if (WindowCount == 0) return;
   const WindowRec& rec = TopLevel().Rec;
-  PlaceTitle(rec, Title, TitlePos, Attr);
+  PlaceTitle(rec, Title, Pos, Attr);
   screen::Window(rec.X1 + 1, rec.Y1 + 1, rec.X2 - 1, rec.Y2 - 1);
 }
 
-void DrawBox(std::uint8_t X1, std::uint8_t Y1, std::uint8_t X2, std::uint8_t Y2,
-             std::uint8_t Attr, std::uint8_t Effect, std::uint8_t FrameType,
-             std::uint8_t FrameAttr, std::uint8_t ShadowType) {
-  screen::SetTextAttr(Attr);
-  if (Effect == 0) ClearAtOnce(X1, Y1, X2, Y2);
-  if (Effect == 1) ClearExploding(X1, Y1, X2, Y2);
-  FullScreen();
-  if (ShadowType >= kShadowTypes) WindowError(4, ShadowType);
-  DrawShadow(X1, Y1, X2, Y2, ShadowType);
-  if (FrameType >= kFrameTypes) WindowError(5, FrameType);
-  DrawFrame(X1, Y1, X2, Y2, FrameType, FrameAttr);
-}
-
-void SelectWindow(std::uint8_t X1, std::uint8_t Y1, std::uint8_t X2, std::uint8_t Y2,
-                  std::uint8_t Attr) {
-  screen::Window(X1 + 1, Y1 + 1, X2 - 1, Y2 - 1);
-  screen::GotoXY(1, 1);
-  screen::SetTextAttr(Attr);
-}
-
-void WindowError(std::uint8_t Code, std::uint8_t Value) {
+void WindowError(WindowErrorCode Code, std::uint8_t Value) {
   FullScreen();
   screen::GotoXY(1, 1);
   screen::SetTextAttr(0x07);
   std::string message = "ERROR: " + ErrorText(Code, Value);
   screen::Write(message);
-  screen::LeaveMessage(message);
-  screen::Halt(0);
+  EndProgram(message, 0);
 }

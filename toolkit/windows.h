@@ -13,6 +13,55 @@
 inline constexpr int kMaxWindows = 10;
 inline constexpr std::size_t kSavedScreenBytes = 6880;  // 43 rows of 80 cells
 
+// Stacked opens a window on the stack; BoxOnly draws the box and leaves the
+// text window and cursor as they were. Any other value does nothing.
+enum class WindowMode : std::uint8_t { BoxOnly = 0, Stacked = 1 };
+
+// How the box's interior is cleared. Any value above Explode leaves it as it is.
+enum class Effect : std::uint8_t { Clear = 0, Explode = 1, NoClear = 2 };
+
+// Frame characters by name: None is a frame of blanks in the frame colour
+// (and no frame at all on a stacked window); the mixed ones name the edges
+// drawn double.
+enum class Frame : std::uint8_t {
+  None = 0,
+  Single = 1,
+  Double = 2,
+  DoubleSides = 3,
+  DoubleTopBottom = 4,
+  Solid = 5,
+  Shaded = 6,
+};
+
+enum class TitlePos : std::uint8_t {
+  TopLeft = 0,
+  TopCentre = 1,
+  TopRight = 2,
+  BottomLeft = 3,
+  BottomCentre = 4,
+  BottomRight = 5,
+};
+
+// A shadow two cells wide on the left or right side and one row below, in
+// black or dark grey over the characters beneath.
+enum class Shadow : std::uint8_t { None = 0, BlackLeft = 1, Black = 2, GreyLeft = 3, Grey = 4 };
+
+struct WindowOptions {
+  WindowMode mode = WindowMode::Stacked;
+  std::uint8_t x = 1;
+  std::uint8_t y = 1;
+  std::uint8_t width = 1;
+  std::uint8_t height = 1;
+  std::uint8_t attr = 0x07;
+  Effect effect = Effect::Clear;
+  Frame frame = Frame::None;
+  std::uint8_t frameAttr = 0;
+  std::string_view title = {};  // cut to 80 characters; empty: none
+  TitlePos titlePos = TitlePos::TopLeft;
+  std::uint8_t titleAttr = 0;
+  Shadow shadow = Shadow::None;
+};
+
 struct WindowRec {
   std::uint8_t X1, Y1, X2, Y2;
   std::uint8_t Attr;
@@ -29,27 +78,29 @@ struct WindowLevel {
 extern std::array<WindowLevel, kMaxWindows> WindowStack;
 extern std::uint8_t WindowCount;
 
+// No window open and no saved screen kept.
+void ResetWindowStack();
+
 // Frame characters (code page 437) by frame type 0..6: top-left, top-right,
 // bottom-left, bottom-right, horizontal, vertical.
 extern const std::uint8_t FrameChars[7][6];
 // Attribute of shadowed cells by shadow type 0..4 (type 0 has none).
 extern const std::uint8_t ShadowAttr[5];
 
-// Mode 1 opens a window on the stack, Mode 0 draws the box only, any other
-// Mode does nothing. TitlePos 0..2 top edge left/centre/right, 3..5 bottom.
-// Effect 0 clears at once, 1 explodes from the centre, others do not clear.
-void OpenWindow(std::uint8_t Mode, std::uint8_t X, std::uint8_t Y, std::uint8_t Width,
-                std::uint8_t Height, std::uint8_t Attr, std::uint8_t Effect,
-                std::uint8_t FrameType, std::uint8_t FrameAttr, std::string_view Title,
-                std::uint8_t TitlePos, std::uint8_t TitleAttr, std::uint8_t ShadowType);
+void OpenWindow(const WindowOptions& options);
 void CloseWindow();
-void WindowTitle(std::string_view Title, std::uint8_t TitlePos, std::uint8_t Attr);
+void WindowTitle(std::string_view Title, TitlePos Pos, std::uint8_t Attr);
 
-void DrawBox(std::uint8_t X1, std::uint8_t Y1, std::uint8_t X2, std::uint8_t Y2,
-             std::uint8_t Attr, std::uint8_t Effect, std::uint8_t FrameType,
-             std::uint8_t FrameAttr, std::uint8_t ShadowType);
-void SelectWindow(std::uint8_t X1, std::uint8_t Y1, std::uint8_t X2, std::uint8_t Y2,
-                  std::uint8_t Attr);
+// The faults that end the program; the value is the number shown after the
+// text where it has one.
+enum class WindowErrorCode : std::uint8_t {
+  BadTitlePos = 2,
+  TooManyWindows = 3,
+  BadShadow = 4,
+  BadFrame = 5,
+  MenuLettersRepeat = 6,
+};
+
 // Writes "ERROR: " and the code's text at the top-left in 07h and ends the
 // program with exit code 0 (the text stays on the terminal afterwards).
-[[noreturn]] void WindowError(std::uint8_t Code, std::uint8_t Value);
+[[noreturn]] void WindowError(WindowErrorCode Code, std::uint8_t Value);

@@ -17,6 +17,7 @@
 #include "platform/screen/program_end.h"
 #include "platform/screen/terminal.h"
 #include "toolkit/animated_text.h"
+#include "toolkit/init_video.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
@@ -55,7 +56,18 @@ void DrawMainScreen() {
   FillWindow(0xB1, 0x13);
   WriteStrAttr(1, 1, RepeatChar(' ', 80), 0x70);
   WriteStrAttr(28, 1, "Upload checker setup", 0x70);
-  OpenWindow(0, 20, 8, 42, 12, 0x1F, 0, 2, 0x1B, "Main menu", 1, 0x1E, 4);
+  OpenWindow({.mode = WindowMode::BoxOnly,
+              .x = 20,
+              .y = 8,
+              .width = 42,
+              .height = 12,
+              .attr = 0x1F,
+              .frame = Frame::Double,
+              .frameAttr = 0x1B,
+              .title = "Main menu",
+              .titlePos = TitlePos::TopCentre,
+              .titleAttr = 0x1E,
+              .shadow = Shadow::Grey});
   const char* entries[] = {"Node Configuration", "Paths and Filenames", "General Setup",
                            "Load node file", "Save and exit", "Quit without saving"};
   for (int i = 0; i < 6; ++i) SetMenuEntry(i + 1, entries[i]);
@@ -65,20 +77,37 @@ std::uint16_t RunMenu(const std::vector<std::string>& keys) {
   recorder.keys = keys;
   recorder.nextKey = 0;
   recorder.sizes.clear();
-  std::uint16_t choice =
-      PopupMenu(29, 11, 6, 0x13, 0, 0, 0x11, "", 0, 0, 0, 6, 0x1B, 0x1F, 1, true, true, false);
+  std::uint16_t choice = PopupMenu({.x = 29,
+                                    .y = 11,
+                                    .maxRows = 6,
+                                    .attr = 0x13,
+                                    .frameAttr = 0x11,
+                                    .count = 6,
+                                    .hotAttr = 0x1B,
+                                    .barAttr = 0x1F});
   recorder.keys.clear();
   return choice;
 }
 
-// A help page: exploding (effect 1) as the setup program opens it, or
-// cleared at once (effect 0).
-void OpenHelpWindow(std::uint8_t effect) {
-  OpenWindow(1, 10, 6, 60, 12, 0x70, effect, 4, 0x7F, "Receive Directory", 0, 0x7E, 4);
+// A help page: exploding as the setup program opens it, or cleared at once.
+void OpenHelpWindow(Effect effect) {
+  OpenWindow({.x = 10,
+              .y = 6,
+              .width = 60,
+              .height = 12,
+              .attr = 0x70,
+              .effect = effect,
+              .frame = Frame::DoubleTopBottom,
+              .frameAttr = 0x7F,
+              .title = "Receive Directory",
+              .titleAttr = 0x7E,
+              .shadow = Shadow::Grey});
   const char* lines[] = {"The receive directory is where the transfer", "protocol puts the uploaded files.",
                          "The checker examines every file found there", "and then empties it.",
                          "Press any key to continue"};
-  for (int i = 0; i < 5; ++i) AnimateText(static_cast<std::uint8_t>(2 + 2 * i), lines[i], 0x70, 4, 0);
+  for (int i = 0; i < 5; ++i)
+    AnimateText(static_cast<std::uint8_t>(2 + 2 * i), lines[i], 0x70, TextEffect::SlideFromRight,
+                0);
 }
 
 void Report(const char* what, long bytes, long full) {
@@ -116,7 +145,7 @@ int main(int argc, char** argv) {
   long full = OutputSize() - before;
 
   before = OutputSize();
-  OpenHelpWindow(1);
+  OpenHelpWindow(Effect::Explode);
   Present();
   long open = OutputSize() - before;
 
@@ -126,7 +155,7 @@ int main(int argc, char** argv) {
   long close = OutputSize() - before;
 
   before = OutputSize();
-  OpenHelpWindow(0);
+  OpenHelpWindow(Effect::Clear);
   Present();
   long openAtOnce = OutputSize() - before;
   CloseWindow();

@@ -25,9 +25,9 @@ void CopyRow(int fromRow, int toRow) {
     PutCell(col, toRow, CharAt(col, fromRow), AttrAt(col, fromRow));
 }
 
-// Rows fromRow..bottom of the window move up one; the bottom row is blanked.
-void ScrollUpFrom(int fromRow) {
-  for (int row = fromRow; row < layer.bottom; ++row) CopyRow(row + 1, row);
+// The window's rows move up one; the bottom row is blanked.
+void ScrollUp() {
+  for (int row = layer.top; row < layer.bottom; ++row) CopyRow(row + 1, row);
   BlankRow(layer.bottom, layer.left, layer.right);
 }
 
@@ -35,7 +35,7 @@ void LineFeed() {
   if (layer.row < layer.bottom) {
     ++layer.row;
   } else {
-    ScrollUpFrom(layer.top);
+    ScrollUp();
   }
 }
 
@@ -111,18 +111,9 @@ void ClrScr() {
 
 void ClrEol() { BlankRow(layer.row, layer.col, layer.right); }
 
-void DelLine() { ScrollUpFrom(layer.row); }
-
 void Write(std::string_view text) {
   for (char ch : text) PutChar(static_cast<std::uint8_t>(ch));
 }
-
-void WriteLn(std::string_view text) {
-  Write(text);
-  Write("\r\n");
-}
-
-void SetDirectVideo(bool) {}
 
 void Delay(unsigned ms) {
   if (ms == 0) return;

@@ -1,6 +1,6 @@
 // The text-window layer: the current text window, the current attribute and
-// a cursor, with clearing, writing with wrap and scroll, line deletion,
-// delays, keys and tones. All output goes straight into the video buffer.
+// a cursor, with clearing, writing with wrap and scroll, delays, keys and
+// tones. All output goes straight into the video buffer.
 //
 // Coordinates given to Window are absolute screen columns 1..80 and rows
 // 1..25; GotoXY, WhereX and WhereY are relative to the current window.
@@ -33,15 +33,10 @@ void TextBackground(std::uint8_t c);
 
 void ClrScr();  // blank window in the current attribute, cursor to 1,1
 void ClrEol();  // blanks from the cursor to the right edge, cursor stays
-void DelLine();
 // Each character to the cursor cell in the current attribute; wraps at the
 // right edge and scrolls the window at the bottom. Control characters act:
 // 7 sounds the bell, 8 steps back, 10 goes down a row, 13 to column 1.
 void Write(std::string_view text);
-void WriteLn(std::string_view text = {});
-
-// Output always goes straight into the buffer; kept so start-up can say so.
-void SetDirectVideo(bool direct);
 
 // Presents the screen first when ms > 0.
 void Delay(unsigned ms);

@@ -51,7 +51,6 @@ void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
 std::uint8_t EquipmentByte() { return monochrome ? 0x31 : 0x21; }
 std::uint8_t EgaInfoByte() { return monochrome ? 0x00 : 0x60; }
 void DescribeAdapter(bool mono) { monochrome = mono; }
-bool MonochromeAdapter() { return monochrome; }
 
 void SetCursorType(std::uint8_t startLine, std::uint8_t endLine) {
   cursorStart = startLine;

@@ -38,7 +38,6 @@ void PutCell(int col, int row, std::uint8_t ch, std::uint8_t attr);
 std::uint8_t EquipmentByte();
 std::uint8_t EgaInfoByte();
 void DescribeAdapter(bool monochrome);
-bool MonochromeAdapter();
 
 // Video service 01h (cursor type) and 0Bh (border colour). Bit 5 of the
 // start line hides the cursor.

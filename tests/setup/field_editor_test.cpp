@@ -17,7 +17,8 @@ constexpr int kFirstCell = kX + 3;
 
 std::string Edit(std::uint8_t width, std::uint8_t maxLen, std::string_view initial,
                  std::uint8_t& fieldIndex, std::uint8_t fieldCount = 3) {
-  return EditValue(kX, kY, width, maxLen, initial, fieldIndex, fieldCount);
+  return EditField({.x = kX, .y = kY, .width = width, .maxLen = maxLen}, initial, fieldIndex,
+                   fieldCount);
 }
 
 struct LeaveCase {

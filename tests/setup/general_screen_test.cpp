@@ -19,19 +19,19 @@ class GeneralScreenTest : public SetupScreenTest {
   }
   // The edit window of a field lies over its value.
   static bool EditingAt(int col, int row) { return AttrAt(col, row) == 0x70; }
-  static void SetEngines(int count) {
+  void SetEngines(int count) {
     Config.EngineCount = static_cast<std::uint8_t>(count);
     for (int n = 1; n <= count; ++n) {
       StoreText(Config.EngineExt[n - 1], "E" + std::to_string(n));
       StoreText(Config.EngineCmd[n - 1], "cmd" + std::to_string(n) + " %F");
     }
   }
-  static std::string Ext(int n) { return TextOf(Config.EngineExt[n - 1]); }
+  std::string Ext(int n) const { return TextOf(Config.EngineExt[n - 1]); }
 };
 
 TEST_F(GeneralScreenTest, DrawsTheDefaultLists) {
   screen::PushKeys({kKeyDown});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Text(1, 5, 45), "Extensions not to be accepted on this system:");
   EXPECT_EQ(AttrAt(1, 5), 3);
   EXPECT_EQ(Text(5, 6, 9), "BAT;SYS; ");
@@ -59,13 +59,13 @@ TEST_F(GeneralScreenTest, AnEmptyRejectListShowsNoneWhenTheScreenIsDrawn) {
   Config.RejectCount = 0;
   SetEngines(1);
   screen::PushKeys({kKeyDown});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(RejectListText, "");
   EXPECT_EQ(Text(5, 6, 5), "     ");  // blank once the empty list is stored
 
   FreshScreen();
   screen::PushKeys({kKeyDown, kKeyDown, kKeyF10});  // refused; the screen is drawn again
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Text(5, 6, 5), "NONE ");
 }
 
@@ -87,7 +87,7 @@ TEST_F(GeneralScreenTest, TheRejectListIsParsedIntoTheRecord) {
     Config = DefaultConfigRecord();
     PushRetype(c.typed);
     screen::PushKeys({kKeyEsc});
-    GeneralSetupScreen();
+    GeneralSetupScreen(session);
     ASSERT_EQ(Config.RejectCount, c.entries.size()) << c.typed;
     for (std::size_t i = 0; i < c.entries.size(); ++i)
       EXPECT_EQ(TextOf(Config.RejectExt[i]), c.entries[i]) << c.typed << " entry " << i + 1;
@@ -100,7 +100,7 @@ TEST_F(GeneralScreenTest, TheRejectListIsParsedIntoTheRecord) {
 TEST_F(GeneralScreenTest, PiecesBeyondTheTwentiethAreDroppedWithOneBeep) {
   PushRetype("a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q;r;s;t;u;v;");
   screen::PushKeys({kKeyEsc});
-  GeneralSetupScreen();
+  GeneralSetupScreen(session);
   EXPECT_EQ(Config.RejectCount, 20);
   EXPECT_EQ(TextOf(Config.RejectExt[19]), "T");
   EXPECT_EQ(RefusalTones(), 1);
@@ -116,7 +116,7 @@ TEST_F(GeneralScreenTest, ExtensionsAreUpperCasedScannerAndCommandsKeptAsTyped) 
   screen::PushKeys({kKeyDown});
   PushRetype("unzip -o %F");
   screen::PushKeys({kKeyEsc});
-  GeneralSetupScreen();
+  GeneralSetupScreen(session);
   EXPECT_EQ(TextOf(Config.VirusScanner), "c:\\av\\scan /all");
   EXPECT_EQ(Ext(1), "ZIP");
   EXPECT_EQ(TextOf(Config.EngineCmd[0]), "unzip -o %F");
@@ -125,7 +125,7 @@ TEST_F(GeneralScreenTest, ExtensionsAreUpperCasedScannerAndCommandsKeptAsTyped) 
 
 TEST_F(GeneralScreenTest, EngineFieldsShowTheAddAndDeleteKeys) {
   PushDowns(2);
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Text(20, 24, 35), "F9 to add             F10 to delete");
   EXPECT_EQ(AttrAt(20, 24), 15);
   EXPECT_TRUE(EditingAt(10, 13));
@@ -133,7 +133,7 @@ TEST_F(GeneralScreenTest, EngineFieldsShowTheAddAndDeleteKeys) {
   FreshScreen();
   PushDowns(2);
   screen::PushKeys({kKeyUp});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Text(1, 24, 80), std::string(80, ' '));
 }
 
@@ -141,7 +141,7 @@ TEST_F(GeneralScreenTest, F9AddsAnEngineUpToTen) {
   SetEngines(9);
   PushDowns(3);  // the command of engine 1
   screen::PushKeys({kKeyF9});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Config.EngineCount, 10);
   EXPECT_EQ(Text(2, 22, 2), "10");
   EXPECT_EQ(AttrAt(2, 22), 14);
@@ -152,7 +152,7 @@ TEST_F(GeneralScreenTest, F9AddsAnEngineUpToTen) {
   SetEngines(10);
   PushDowns(3);
   screen::PushKeys({kKeyF9});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Config.EngineCount, 10);
   EXPECT_EQ(RefusalTones(), 1);
   EXPECT_TRUE(EditingAt(25, 13));  // the same field again
@@ -161,7 +161,7 @@ TEST_F(GeneralScreenTest, F9AddsAnEngineUpToTen) {
 TEST_F(GeneralScreenTest, F10DeletesTheEngineBeingEdited) {
   PushDowns(4);  // the extension of engine 2
   screen::PushKeys({kKeyF10});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   ASSERT_EQ(Config.EngineCount, 4);
   EXPECT_EQ(Ext(2), "LZH");
   EXPECT_EQ(Ext(4), "PAK");
@@ -175,7 +175,7 @@ TEST_F(GeneralScreenTest, F10DeletesTheEngineBeingEdited) {
 TEST_F(GeneralScreenTest, F10OnTheLastEngineMovesToTheNewLastOne) {
   screen::PushKeys({kKeyUp});  // the command of engine 5
   screen::PushKeys({kKeyF10});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Config.EngineCount, 4);
   EXPECT_TRUE(EditingAt(25, 16));
 }
@@ -185,7 +185,7 @@ TEST_F(GeneralScreenTest, TheOnlyEngineCannotBeDeleted) {
   WriteAt(1, 20, "STALE", 7);
   PushDowns(2);
   screen::PushKeys({kKeyF10});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_EQ(Config.EngineCount, 1);
   EXPECT_EQ(Ext(1), "E1");
   EXPECT_EQ(RefusalTones(), 1);
@@ -195,7 +195,7 @@ TEST_F(GeneralScreenTest, TheOnlyEngineCannotBeDeleted) {
 TEST_F(GeneralScreenTest, F9F10AndF1OnTheListsEditTheSameFieldAgain) {
   const ConfigRecord before = Config;
   screen::PushKeys({kKeyF9, kKeyF10, kKeyF1, kKeyDown, kKeyF9, kKeyF10, kKeyF1});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_TRUE(EditingAt(5, 9));
   EXPECT_EQ(Config.EngineCount, before.EngineCount);
   EXPECT_EQ(RefusalTones(), 0);
@@ -203,19 +203,19 @@ TEST_F(GeneralScreenTest, F9F10AndF1OnTheListsEditTheSameFieldAgain) {
   FreshScreen();
   PushDowns(2);
   screen::PushKeys({kKeyF1});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_TRUE(EditingAt(10, 13));
 }
 
 TEST_F(GeneralScreenTest, FieldsWrapAroundTheEngineTable) {
   screen::PushKeys({kKeyUp, kKeyEnter});
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_TRUE(EditingAt(5, 6));
 
   FreshScreen();
   SetEngines(0);
   PushDowns(2);  // only the two lists
-  EXPECT_TRUE(RunsOutOfKeys([] { GeneralSetupScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { GeneralSetupScreen(session); }));
   EXPECT_TRUE(EditingAt(5, 6));
 }
 

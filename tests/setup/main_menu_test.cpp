@@ -46,7 +46,7 @@ class MainMenuTest : public SetupScreenTest {
 };
 
 TEST_F(MainMenuTest, StartScreenShowsTheDisclaimerAndWaits) {
-  EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { RunSetup(session); }));
   EXPECT_EQ(screen::RowText(1).substr(0, 56),
             "                        Mervo - the file upload checker.");
   EXPECT_EQ(AttrAt(25, 1), 10);
@@ -73,7 +73,7 @@ TEST_F(MainMenuTest, StartScreenShowsTheDisclaimerAndWaits) {
 
 TEST_F(MainMenuTest, EscOnTheStartScreenEndsWithoutTouchingTheFile) {
   screen::PushKeys({kKeyEsc});
-  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(RunSetup(session), 0);
   EXPECT_FALSE(Saved());
   EXPECT_TRUE(ScreenIsClearGrey());
   EXPECT_FALSE(screen::CursorHidden());
@@ -81,7 +81,7 @@ TEST_F(MainMenuTest, EscOnTheStartScreenEndsWithoutTouchingTheFile) {
 
 TEST_F(MainMenuTest, AnyOtherKeyLeadsToTheMainScreen) {
   screen::PushKeys({kKeyF1});
-  EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { RunSetup(session); }));
   EXPECT_EQ(Text(33, 1, 13), "MervoSet v2.1");
   EXPECT_EQ(AttrAt(1, 1), 0x1F);
   EXPECT_EQ(AttrAt(80, 2), 0x1F);
@@ -113,7 +113,7 @@ TEST_F(MainMenuTest, QuitSavesTheDefaultsAndEnds) {
     fs::remove(root_ / "MERVOCK.CFG");
     FreshScreen();
     screen::PushKeys({' ', quit});
-    EXPECT_EQ(RunSetup(), 0);
+    EXPECT_EQ(RunSetup(session), 0);
     const ConfigRecord defaults = DefaultConfigRecord();
     std::string bytes = SavedBytes();
     ASSERT_EQ(bytes.size(), sizeof defaults);
@@ -126,7 +126,7 @@ TEST_F(MainMenuTest, ExitAndEscEndWithoutSaving) {
   for (std::uint8_t key : {std::uint8_t{'e'}, std::uint8_t{'E'}, kKeyEsc}) {
     FreshScreen();
     screen::PushKeys({' ', 'g', kKeyEsc, key});
-    EXPECT_EQ(RunSetup(), 0);
+    EXPECT_EQ(RunSetup(session), 0);
     EXPECT_FALSE(Saved()) << int(key);
   }
 }
@@ -136,33 +136,33 @@ TEST_F(MainMenuTest, ExitAndEscEndWithoutSaving) {
 TEST_F(MainMenuTest, AltLetterInAFieldLeavesNeitherTheScreenNorTheProgram) {
   screen::PushKeys({' ', 'n'});
   screen::PushTerminalBytes("\x1b" "e");
-  EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { RunSetup(session); }));
   EXPECT_EQ(Text(1, 5, 13), "System name: ");
 }
 
 TEST_F(MainMenuTest, SaveAndContinueWritesAndComesBackToTheMenu) {
   screen::PushKeys({' ', 'g', kKeyEsc, 's'});
-  EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { RunSetup(session); }));
   EXPECT_TRUE(Saved());
   EXPECT_EQ(BarRow(), 15);
 
   FreshScreen();
   screen::PushKeys({' ', 's', 'e'});  // a later exit does not undo the save
-  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(RunSetup(session), 0);
   EXPECT_TRUE(Saved());
 }
 
 // MERVOCK.CFG is always written; the chosen node's file gets the same record.
 TEST_F(MainMenuTest, SavingWritesTheChosenNodesFileToo) {
   screen::PushKeys({' ', 's', 'e'});  // no node chosen yet: MERVOCK.CFG alone
-  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(RunSetup(session), 0);
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"MERVOCK.CFG"});
 
   FreshScreen();
   screen::PushKeys({' ', 'n', kKeyEnd});
   screen::PushText(" 3");
   screen::PushKeys({kKeyUp, '3', 'n', kKeyEsc, 'q'});  // node 3, its parameters not loaded
-  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(RunSetup(session), 0);
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"MERVO3.CFG", "MERVOCK.CFG"}));
   EXPECT_EQ(BytesOf("MERVO3.CFG"), BytesOf("MERVOCK.CFG"));
   ConfigRecord saved{};
@@ -173,17 +173,17 @@ TEST_F(MainMenuTest, SavingWritesTheChosenNodesFileToo) {
 TEST_F(MainMenuTest, ANodeFileThatCannotBeWrittenIsNamedAndTheProgramGoesOn) {
   NodeDigit = '4';
   fs::create_directory(root_ / "MERVO4.CFG");
-  MainMenuState state;
+  MainMenuState& state = session.Menu;
   state.MenuChoice = 5;  // "Quit & Save Config"
-  DispatchMenuChoice(state);
-  EXPECT_TRUE(RunsOutOfKeys([&] { SaveOrReport(state); }));
+  DispatchMenuChoice(session);
+  EXPECT_TRUE(RunsOutOfKeys([&] { SaveOrReport(session); }));
   EXPECT_EQ(Text(22, 12, 32), "MERVO4.CFG could not be written:");
   EXPECT_TRUE(Saved());
 
   FreshScreen();
   state.QuitRequested = true;
   screen::PushKeys({kKeyEnter});
-  SaveOrReport(state);
+  SaveOrReport(session);
   EXPECT_FALSE(state.QuitRequested);
 }
 
@@ -196,7 +196,7 @@ TEST_F(MainMenuTest, TheBarComesBackOnTheScreenLastChosen) {
     FreshScreen();
     screen::PushKeys({' ', c.letter, kKeyEsc});
     if (c.letter == 'P') screen::PushKeys({'n'});  // no to creating the receive directory
-    EXPECT_TRUE(RunsOutOfKeys([] { RunSetup(); }));
+    EXPECT_TRUE(RunsOutOfKeys([this] { RunSetup(session); }));
     EXPECT_EQ(BarRow(), c.row) << c.letter;
     EXPECT_EQ(Text(33, 1, 13), "MervoSet v2.1");
   }
@@ -209,7 +209,7 @@ TEST_F(MainMenuTest, TheFileIsLoadedAtStartAndEditsReachTheSave) {
   screen::PushKeys({' ', 'n', kKeyEnd});
   screen::PushText(" II");
   screen::PushKeys({kKeyEsc, 'q'});
-  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_EQ(RunSetup(session), 0);
   ConfigRecord saved{};
   ASSERT_EQ(SetupLoadConfig(saved).error, 0);
   EXPECT_EQ(TextOf(saved.SystemName), "Loaded BBS II");
@@ -219,7 +219,7 @@ TEST_F(MainMenuTest, ALoadErrorEndsTheProgramWithTheDosError) {
   fs::create_directory(root_ / "MERVOCK.CFG");
   screen::PushKeys({' '});
   try {
-    RunSetup();
+    RunSetup(session);
     FAIL() << "the program went on";
   } catch (const screen::ProgramEnded& end) {
     EXPECT_NE(end.exitCode, 0);
@@ -227,12 +227,12 @@ TEST_F(MainMenuTest, ALoadErrorEndsTheProgramWithTheDosError) {
 }
 
 TEST_F(MainMenuTest, AFailedSaveIsShownAndTheProgramGoesOn) {
-  MainMenuState state;
+  MainMenuState& state = session.Menu;
   state.MenuChoice = 5;  // "Quit & Save Config"
-  DispatchMenuChoice(state);
+  DispatchMenuChoice(session);
   fs::create_directory(root_ / "MERVOCK.CFG");
   StoreText(Config.SystemName, "Unsaved");
-  EXPECT_TRUE(RunsOutOfKeys([&] { SaveOrReport(state); }));
+  EXPECT_TRUE(RunsOutOfKeys([&] { SaveOrReport(session); }));
   EXPECT_EQ(Text(24, 10, 23), "Configuration Not Saved");
   EXPECT_EQ(Text(22, 12, 33), "MERVOCK.CFG could not be written:");
   EXPECT_EQ(Text(22, 13, 14), "Access denied.");
@@ -240,9 +240,9 @@ TEST_F(MainMenuTest, AFailedSaveIsShownAndTheProgramGoesOn) {
   FreshScreen();
   state = MainMenuState{};
   state.MenuChoice = 5;
-  DispatchMenuChoice(state);
+  DispatchMenuChoice(session);
   screen::PushKeys({kKeyEnter});
-  SaveOrReport(state);
+  SaveOrReport(session);
   EXPECT_FALSE(state.QuitRequested);
   EXPECT_FALSE(state.SaveRequested);
   EXPECT_EQ(TextOf(Config.SystemName), "Unsaved");

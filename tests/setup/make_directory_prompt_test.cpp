@@ -2,8 +2,7 @@
 
 #include <fstream>
 
-#include "setup/directory_walk.h"
-#include "setup/dos_error_text.h"
+#include "setup/screen_layout.h"
 #include "setup_fixture.h"
 #include "toolkit/key_codes.h"
 

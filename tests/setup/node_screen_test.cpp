@@ -22,7 +22,7 @@ TEST_F(NodeScreenTest, DrawsLabelsValuesAndKeysBelowTheHeader) {
   WriteAt(1, 1, "HEADER", 0x1F);
   WriteAt(1, 12, "STALE", 0x07);
   screen::PushKeys({kKeyDown});  // on to the delay field
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_EQ(Text(1, 1, 6), "HEADER");
   EXPECT_EQ(Text(1, 12, 5), "     ");
   EXPECT_EQ(Text(1, 5, 31), "System name: Riverbend Junction");
@@ -43,7 +43,7 @@ TEST_F(NodeScreenTest, TextFieldsStoreWhateverKeyEndsTheEdit) {
   screen::PushKeys({kKeyEnd});
   screen::PushText("!");
   screen::PushKeys({kKeyF9});  // stored, and the same field again
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_EQ(TextOf(Config.SystemName), "Riverbend Junction!");
   EXPECT_TRUE(EditingRow(5));
 
@@ -51,7 +51,7 @@ TEST_F(NodeScreenTest, TextFieldsStoreWhateverKeyEndsTheEdit) {
   screen::PushKeys({kKeyDown, kKeyHome, kKeyDel, kKeyDel, kKeyDel, kKeyDel});
   screen::PushText("123456");
   screen::PushKeys({kKeyEsc});  // ESC stores the edit and leaves the screen
-  NodeConfigScreen();
+  NodeConfigScreen(session);
   EXPECT_EQ(TextOf(Config.DelayText), "12345");
   EXPECT_EQ(Text(42, 7, 6), "12345 ");
   EXPECT_EQ(AttrAt(42, 7), 7);
@@ -59,13 +59,13 @@ TEST_F(NodeScreenTest, TextFieldsStoreWhateverKeyEndsTheEdit) {
 
 TEST_F(NodeScreenTest, UpFromTheSystemNameGoesToTheNodeField) {
   screen::PushKeys({kKeyUp});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_TRUE(NodeFieldActive());
 }
 
 TEST_F(NodeScreenTest, NodeFieldIgnoresZeroLettersAndF1) {
   screen::PushKeys({kKeyUp, '0', 'a', kKeyF1, kKeyF9});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_TRUE(NodeFieldActive());
   EXPECT_EQ(NodeDigit, 'x');
   EXPECT_FALSE(LoadPromptShown());
@@ -77,18 +77,18 @@ TEST_F(NodeScreenTest, NodeFieldIgnoresZeroLettersAndF1) {
   for (const Move& m : moves) {
     FreshScreen();
     screen::PushKeys({kKeyUp, m.key});
-    EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+    EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
     EXPECT_TRUE(EditingRow(m.editRow)) << int(m.key);
     EXPECT_EQ(AttrAt(19, 10), 0x07);
   }
   FreshScreen();
   screen::PushKeys({kKeyUp, kKeyEsc});
-  NodeConfigScreen();  // ESC on the node field leaves
+  NodeConfigScreen(session);  // ESC on the node field leaves
 }
 
 TEST_F(NodeScreenTest, ANewDigitAsksAtOnceAndShowsTheNodeInTheHeader) {
   screen::PushKeys({kKeyUp, '3'});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_TRUE(LoadPromptShown());
   EXPECT_EQ(CharAt(20, 10), 0xD5);
   EXPECT_EQ(AttrAt(20, 10), 0x1B);
@@ -104,7 +104,7 @@ TEST_F(NodeScreenTest, ANewDigitAsksAtOnceAndShowsTheNodeInTheHeader) {
   NodeDigit = 'x';
   const ConfigRecord before = Config;
   screen::PushKeys({kKeyUp, '3', kKeyEnter, kKeyEsc, 'y'});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_EQ(NodeDigit, '3');
   EXPECT_EQ(std::memcmp(&before, &Config, sizeof Config), 0);
   EXPECT_EQ(CharAt(55, 2), '3');
@@ -116,7 +116,7 @@ TEST_F(NodeScreenTest, ANewDigitAsksAtOnceAndShowsTheNodeInTheHeader) {
   // The digit already shown asks nothing.
   FreshScreen();
   screen::PushKeys({kKeyUp, '3'});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_FALSE(LoadPromptShown());
   EXPECT_TRUE(NodeFieldActive());
 }
@@ -127,31 +127,31 @@ TEST_F(NodeScreenTest, YesLoadsTheNodeFileAndNoKeepsTheRecord) {
   ASSERT_EQ(SaveConfig(nodeFive, "MERVO5.CFG"), 0);
 
   screen::PushKeys({kKeyUp, '5', 'n', kKeyEsc});
-  NodeConfigScreen();
+  NodeConfigScreen(session);
   EXPECT_EQ(TextOf(Config.SystemName), "Riverbend Junction");
   EXPECT_EQ(NodeDigit, '5');
 
   FreshScreen();
   NodeDigit = 'x';
   screen::PushKeys({kKeyUp, '5', 'Y', kKeyEsc});
-  NodeConfigScreen();
+  NodeConfigScreen(session);
   EXPECT_EQ(TextOf(Config.SystemName), "Node Five");
   EXPECT_EQ(Text(14, 5, 10), "Node Five ");
 }
 
 TEST_F(NodeScreenTest, F1OpensTheFieldsHelpPageAndComesBackToTheField) {
   screen::PushKeys({kKeyF1});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_EQ(Text(14, 6, 16), "Your System Name");
 
   FreshScreen();
   screen::PushKeys({kKeyDown, kKeyF1});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_EQ(Text(14, 8, 13), "Delay Setting");
 
   FreshScreen();
   screen::PushKeys({kKeyDown, kKeyF1, kKeyF1});
-  EXPECT_TRUE(RunsOutOfKeys([] { NodeConfigScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { NodeConfigScreen(session); }));
   EXPECT_NE(Text(14, 8, 13), "Delay Setting");
   EXPECT_TRUE(EditingRow(7));
 }

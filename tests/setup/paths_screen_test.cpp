@@ -31,7 +31,7 @@ class PathsScreenTest : public SetupScreenTest {
 TEST_F(PathsScreenTest, DrawsTheSixFieldsBelowTheHeader) {
   MakeEveryDirectory();
   screen::PushKeys({kKeyUp});  // to the copy-uploads field
-  EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
   EXPECT_EQ(Text(1, 5, 30), "Receive Directory: C:\\BBS\\TEMP");
   EXPECT_EQ(Text(4, 7, 32), "Test Directory: C:\\BBS\\TEMP\\TEST");
   EXPECT_EQ(Text(4, 9, 27), "Hold Directory: C:\\BBS\\HOLD");
@@ -55,7 +55,7 @@ TEST_F(PathsScreenTest, DirectoriesAreStoredInUpperCaseWithoutOneTrailingBacksla
     FreshScreen();
     PushRetype(c.typed);
     screen::PushKeys({kKeyEnter, 'n'});
-    EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); })) << c.typed;
+    EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); })) << c.typed;
     EXPECT_EQ(TextOf(Config.ReceiveDir), c.stored);
     EXPECT_EQ(Text(20, 5, 58), c.stored + std::string(58 - c.stored.size(), ' '));
     EXPECT_EQ(Prompts(), 1) << c.typed;
@@ -65,7 +65,7 @@ TEST_F(PathsScreenTest, DirectoriesAreStoredInUpperCaseWithoutOneTrailingBacksla
 
 TEST_F(PathsScreenTest, AMissingDirectoryIsOfferedEveryTimeItsFieldIsLeft) {
   screen::PushKeys({kKeyEnter, 'n', kKeyUp, 'n', kKeyEnter, 'n'});
-  EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
   EXPECT_EQ(Prompts(), 3);
   EXPECT_TRUE(fs::is_empty(root_));
   EXPECT_EQ(TextOf(Config.ReceiveDir), "C:\\BBS\\TEMP");  // "N" keeps the value
@@ -74,7 +74,7 @@ TEST_F(PathsScreenTest, AMissingDirectoryIsOfferedEveryTimeItsFieldIsLeft) {
 TEST_F(PathsScreenTest, EscOnADirectoryStoresItAndOffersToCreateItBeforeLeaving) {
   PushRetype("c:\\new\\recv");
   screen::PushKeys({kKeyEsc, 'y'});
-  PathsScreen();
+  PathsScreen(session);
   EXPECT_EQ(TextOf(Config.ReceiveDir), "C:\\NEW\\RECV");
   EXPECT_TRUE(fs::is_directory(root_ / "NEW/RECV"));
 }
@@ -83,7 +83,7 @@ TEST_F(PathsScreenTest, AHostPathIsStoredInUpperCaseAndCreatedWithItsParents) {
   const std::string typed = (root_ / "srv/bbs/temp").string();
   PushRetype(typed);
   screen::PushKeys({kKeyEsc, 'y'});
-  PathsScreen();
+  PathsScreen(session);
   EXPECT_EQ(TextOf(Config.ReceiveDir), UpperStr(typed));
   EXPECT_TRUE(fs::is_directory(root_ / "SRV/BBS/TEMP"));
 }
@@ -91,7 +91,7 @@ TEST_F(PathsScreenTest, AHostPathIsStoredInUpperCaseAndCreatedWithItsParents) {
 TEST_F(PathsScreenTest, ExistingDirectoriesAreNotOffered) {
   MakeEveryDirectory();
   screen::PushKeys({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
-  EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
   EXPECT_EQ(Prompts(), 0);
   EXPECT_TRUE(EditingRow(13));
 }
@@ -101,7 +101,7 @@ TEST_F(PathsScreenTest, TheLogPathIsUpperCasedKeepsItsBackslashAndIsNotTested) {
   screen::PushKeys({kKeyUp, kKeyUp});
   PushRetype("c:\\logs\\");
   screen::PushKeys({kKeyEnter});
-  EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
   EXPECT_EQ(TextOf(Config.LogFile), "C:\\LOGS\\");
   EXPECT_EQ(Text(28, 13, 10), "C:\\LOGS\\  ");
   EXPECT_EQ(Prompts(), 0);
@@ -111,7 +111,7 @@ TEST_F(PathsScreenTest, TheLogPathIsUpperCasedKeepsItsBackslashAndIsNotTested) {
 TEST_F(PathsScreenTest, F9AndF10StoreTheTextAndStayOnTheField) {
   MakeEveryDirectory();
   screen::PushKeys({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnd, 'x', kKeyF9, kKeyF10});
-  EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+  EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
   EXPECT_EQ(TextOf(Config.LogFile), "C:\\BBS\\MERVO\\FILE.LOGX");
   EXPECT_TRUE(EditingRow(13));
 }
@@ -128,7 +128,7 @@ TEST_F(PathsScreenTest, CopyUploadsTakesYNAndSpace) {
     FreshScreen();
     Config.CopyUploads = c.before;
     screen::PushKeys({kKeyUp, c.key});
-    EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+    EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
     EXPECT_EQ(Config.CopyUploads, c.after) << c.before << " " << int(c.key);
     EXPECT_EQ(CharAt(32, 15), c.after);
     EXPECT_TRUE(CopyFieldActive());  // the field is entered again
@@ -144,13 +144,13 @@ TEST_F(PathsScreenTest, CopyUploadsLeavesByEnterUpAndEsc) {
   for (const Case& c : cases) {
     FreshScreen();
     screen::PushKeys({kKeyUp, c.key});
-    EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+    EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
     EXPECT_TRUE(EditingRow(c.editRow)) << int(c.key);
     EXPECT_EQ(AttrAt(31, 15), 0x07);
   }
   FreshScreen();
   screen::PushKeys({kKeyUp, kKeyEsc});
-  PathsScreen();
+  PathsScreen(session);
 }
 
 TEST_F(PathsScreenTest, F1OnEachFieldOpensItsPageAndComesBack) {
@@ -168,13 +168,13 @@ TEST_F(PathsScreenTest, F1OnEachFieldOpensItsPageAndComesBack) {
     FreshScreen();
     for (int i = 0; i < c.downs; ++i) screen::PushKeyCode(kKeyDown);
     screen::PushKeys({kKeyF1});
-    EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); }));
+    EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
     EXPECT_EQ(Text(14, c.row, titleLength), c.title);
 
     FreshScreen();
     for (int i = 0; i < c.downs; ++i) screen::PushKeyCode(kKeyDown);
     screen::PushKeys({kKeyF1, kKeyF1});  // the second F1 only closes the page
-    EXPECT_TRUE(RunsOutOfKeys([] { PathsScreen(); })) << c.title;
+    EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); })) << c.title;
     EXPECT_NE(Text(14, c.row, titleLength), c.title);
     EXPECT_TRUE(c.fieldRow == 15 ? CopyFieldActive() : EditingRow(c.fieldRow)) << c.title;
   }

@@ -1,6 +1,6 @@
-// A fresh headless screen, a default record and a private temporary
-// directory that is both the current directory and drive C:, for tests that
-// drive the setup program's screens with scripted keys.
+// A fresh headless screen, a session with a default record and a private
+// temporary directory that is both the current directory and drive C:, for
+// tests that drive the setup program's screens with scripted keys.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include "config/config_defaults.h"
 #include "platform/screen/headless.h"
 #include "platform/screen/video_buffer.h"
-#include "setup/program_state.h"
+#include "setup/session.h"
+#include "toolkit/init_video.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/screen_primitives.h"
 
@@ -28,8 +29,6 @@ class SetupScreenTest : public ::testing::Test {
     setenv("MERVO_DRIVE_C", root_.c_str(), 1);
     FreshScreen();
     Config = DefaultConfigRecord();
-    NodeDigit = 'x';
-    RejectListText.clear();
   }
 
   void TearDown() override {
@@ -71,4 +70,8 @@ class SetupScreenTest : public ::testing::Test {
 
   std::filesystem::path root_;
   std::filesystem::path previous_;
+  SetupSession session;
+  ConfigRecord& Config = session.Config;
+  char& NodeDigit = session.NodeDigit;
+  std::string& RejectListText = session.RejectListText;
 };

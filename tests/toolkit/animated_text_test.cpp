@@ -16,7 +16,7 @@ class Animation : public ToolkitTest {
 };
 
 TEST_F(Animation, OddLineGetsABlankAndIsCentred) {
-  AnimateText(3, "Seven c", 0x70, 0, 0);
+  AnimateText(3, "Seven c", 0x70, TextEffect::AtOnce, 0);
   EXPECT_EQ(screen::TextAt(12 + 25, 7, 8), "Seven c ");
   EXPECT_EQ(screen::AttrAt(12 + 25 + 7, 7), 0x70);  // the appended blank
   EXPECT_EQ(screen::AttrAt(12 + 24, 7), 0x07);
@@ -25,7 +25,7 @@ TEST_F(Animation, OddLineGetsABlankAndIsCentred) {
 
 TEST_F(Animation, FiftyCharactersFromColumn5To54) {
   std::string line(50, 'w');
-  AnimateText(1, line, 0x70, 0, 0);
+  AnimateText(1, line, 0x70, TextEffect::AtOnce, 0);
   EXPECT_EQ(screen::TextAt(12 + 3, 5, 52), " " + line + " ");
 }
 
@@ -55,7 +55,7 @@ TEST_P(Effects, StepsComeIntoViewAsDescribed) {
   // A 6-character line in 58 columns stands in window columns 27 to 32;
   // the view adds one cell either side.
   screen::SetPresentObserver([&] { seen.push_back(screen::TextAt(11 + 26, 6, 8)); });
-  AnimateText(2, "abcdef", 0x70, c.effect, 5);
+  AnimateText(2, "abcdef", 0x70, static_cast<TextEffect>(c.effect), 5);
   screen::SetPresentObserver(nullptr);
   EXPECT_EQ(seen, c.steps);
 }
@@ -71,14 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Animation, EmptyLineAndUnknownEffectWriteNothing) {
   std::string before = Snapshot();
-  for (int effect : {0, 1, 2, 3, 4, 5, 9}) AnimateText(2, "", 0x70, static_cast<std::uint8_t>(effect), 3);
-  AnimateText(2, "text", 0x70, 5, 3);
+  for (int effect : {0, 1, 2, 3, 4, 5, 9})
+    AnimateText(2, "", 0x70, static_cast<TextEffect>(effect), 3);
+  AnimateText(2, "text", 0x70, static_cast<TextEffect>(5), 3);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(screen::Counters().delays, 0);
 }
 
 TEST_F(Animation, EveryStepWaitsTheDelay) {
-  AnimateText(2, "abcdef", 0x70, 4, 7);
+  AnimateText(2, "abcdef", 0x70, TextEffect::SlideFromRight, 7);
   EXPECT_EQ(screen::Counters().delays, 6);
   EXPECT_EQ(screen::Counters().delayedMs, 42u);
 }

@@ -24,8 +24,20 @@ class Menus : public ToolkitTest {
   // The main menu's call, with the knobs the tests turn.
   std::uint16_t Run(std::uint8_t initial, bool hotKeys = true, bool sideKeys = false,
                     std::uint8_t maxRows = 6, std::string_view title = "") {
-    return PopupMenu(29, 11, maxRows, 0x13, 0, 2, 0x11, title, 0, 0x1E, 0, count, 0x1B, 0x1F,
-                     initial, hotKeys, true, sideKeys);
+    return PopupMenu({.x = 29,
+                      .y = 11,
+                      .maxRows = maxRows,
+                      .attr = 0x13,
+                      .frame = Frame::Double,
+                      .frameAttr = 0x11,
+                      .title = title,
+                      .titleAttr = 0x1E,
+                      .count = count,
+                      .hotAttr = 0x1B,
+                      .barAttr = 0x1F,
+                      .initial = initial,
+                      .hotKeys = hotKeys,
+                      .sideKeys = sideKeys});
   }
 
   // Runs the menu until the key script is used up; false if it returned.
@@ -186,7 +198,17 @@ TEST_F(Menus, WindowWidths) {
   InitVideo();
   SetEntries({std::string(30, 'L'), "short"});
   try {
-    PopupMenu(29, 11, 6, 0x13, 0, 2, 0x11, "ten chars!", 0, 0x1E, 0, count, 0x1B, 0x1F, 1, true, true, false);
+    PopupMenu({.x = 29,
+               .y = 11,
+               .maxRows = 6,
+               .attr = 0x13,
+               .frame = Frame::Double,
+               .frameAttr = 0x11,
+               .title = "ten chars!",
+               .titleAttr = 0x1E,
+               .count = count,
+               .hotAttr = 0x1B,
+               .barAttr = 0x1F});
   } catch (const screen::OutOfKeys&) {
   }
   EXPECT_EQ(screen::CharAt(29 + 32, 11), 0xBB);  // InnerWidth 30, 33 wide
@@ -202,9 +224,25 @@ TEST_F(Menus, EntriesAreCutTo30Characters) {
 
 TEST_F(Menus, OwnWindowFalseDrawsIntoTheCurrentWindow) {
   SetEntries({"One", "Two"});
-  OpenWindow(1, 9, 4, 10, 4, 0x13, 0, 1, 0x11, "", 0, 0, 0);
+  OpenWindow({.x = 9,
+              .y = 4,
+              .width = 10,
+              .height = 4,
+              .attr = 0x13,
+              .frame = Frame::Single,
+              .frameAttr = 0x11});
   screen::PushKeys({kKeyDown, kKeyEnter});
-  EXPECT_EQ(PopupMenu(9, 4, 6, 0x13, 0, 1, 0x11, "", 0, 0, 0, 2, 0x1B, 0x1F, 1, true, false, false), 2);
+  EXPECT_EQ(PopupMenu({.x = 9,
+                       .y = 4,
+                       .maxRows = 6,
+                       .attr = 0x13,
+                       .frame = Frame::Single,
+                       .frameAttr = 0x11,
+                       .count = 2,
+                       .hotAttr = 0x1B,
+                       .barAttr = 0x1F,
+                       .ownWindow = false}),
+            2);
   EXPECT_EQ(WindowCount, 1);
   EXPECT_EQ(screen::TextAt(10, 5, 3), "One");
   EXPECT_EQ(screen::AttrAt(10, 5), 0x1B);

@@ -9,7 +9,6 @@ using Primitives = ToolkitTest;
 
 TEST_F(Primitives, InitVideoTakesTheColourPathOnAVga) {
   EXPECT_TRUE(EgaActive());
-  EXPECT_EQ(VideoSegment, kColourSegment);
   EXPECT_EQ(VideoBuffer, screen::VideoMemory());
   EXPECT_EQ(CursorStart, 6);
   EXPECT_EQ(CursorEnd, 7);
@@ -21,7 +20,6 @@ TEST_F(Primitives, InitVideoOnAMonochromeAdapter) {
   screen::StartHeadless({.monochrome = true});
   InitVideo();
   EXPECT_FALSE(EgaActive());
-  EXPECT_EQ(VideoSegment, kMonoSegment);
   EXPECT_EQ(CursorStart, 12);
   EXPECT_EQ(CursorEnd, 13);
   EXPECT_EQ(screen::CursorEndLine(), 13);

@@ -9,6 +9,7 @@
 #include "platform/screen/program_end.h"
 #include "platform/screen/text_window.h"
 #include "platform/screen/video_buffer.h"
+#include "toolkit/init_video.h"
 #include "toolkit/screen_primitives.h"
 
 class ToolkitTest : public ::testing::Test {

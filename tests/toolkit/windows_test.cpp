@@ -7,13 +7,30 @@ namespace {
 using Windows = ToolkitTest;
 
 void OpenPlain(std::uint8_t x, std::uint8_t y, std::uint8_t attr = 0x1F) {
-  OpenWindow(1, x, y, 20, 6, attr, 0, 1, attr, "", 0, attr, 0);
+  OpenWindow({.x = x,
+              .y = y,
+              .width = 20,
+              .height = 6,
+              .attr = attr,
+              .frame = Frame::Single,
+              .frameAttr = attr,
+              .titleAttr = attr});
 }
 
 TEST_F(Windows, ExampleWindowCellByCell) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow(1, 20, 10, 40, 8, 0x1F, 1, 4, 0x1B, "Title", 0, 0x1E, 4);
+  OpenWindow({.x = 20,
+              .y = 10,
+              .width = 40,
+              .height = 8,
+              .attr = 0x1F,
+              .effect = Effect::Explode,
+              .frame = Frame::DoubleTopBottom,
+              .frameAttr = 0x1B,
+              .title = "Title",
+              .titleAttr = 0x1E,
+              .shadow = Shadow::Grey});
   // Frame: single vertical, double horizontal, columns 20..59, rows 10..17.
   EXPECT_EQ(screen::CharAt(20, 10), 0xD5);
   EXPECT_EQ(screen::CharAt(59, 10), 0xB8);
@@ -63,17 +80,40 @@ TEST_F(Windows, ExampleWindowCellByCell) {
 }
 
 TEST_F(Windows, ExplodingAndPlainClearingGiveTheSameBox) {
-  OpenWindow(1, 3, 4, 11, 5, 0x1F, 0, 2, 0x1B, "", 0, 0, 2);
+  OpenWindow({.x = 3,
+              .y = 4,
+              .width = 11,
+              .height = 5,
+              .attr = 0x1F,
+              .frame = Frame::Double,
+              .frameAttr = 0x1B,
+              .shadow = Shadow::Black});
   std::string plain = Snapshot();
   CloseWindow();
-  OpenWindow(1, 3, 4, 11, 5, 0x1F, 1, 2, 0x1B, "", 0, 0, 2);
+  OpenWindow({.x = 3,
+              .y = 4,
+              .width = 11,
+              .height = 5,
+              .attr = 0x1F,
+              .effect = Effect::Explode,
+              .frame = Frame::Double,
+              .frameAttr = 0x1B,
+              .shadow = Shadow::Black});
   EXPECT_EQ(Snapshot(), plain);
 }
 
 TEST_F(Windows, LeftShadowAndOtherEffects) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow(1, 10, 5, 10, 4, 0x1F, 2, 1, 0x1B, "", 0, 0, 1);  // effect 2: no clearing
+  OpenWindow({.x = 10,
+              .y = 5,
+              .width = 10,
+              .height = 4,
+              .attr = 0x1F,
+              .effect = Effect::NoClear,
+              .frame = Frame::Single,
+              .frameAttr = 0x1B,
+              .shadow = Shadow::BlackLeft});  // effect 2: no clearing
   EXPECT_EQ(screen::CharAt(12, 6), static_cast<std::uint8_t>(before[(5 * 80 + 11) * 2]));
   for (int col = 8; col <= 17; ++col) EXPECT_EQ(screen::AttrAt(col, 9), 0x00);
   EXPECT_EQ(screen::AttrAt(18, 9), static_cast<std::uint8_t>(before[(8 * 80 + 17) * 2 + 1]));
@@ -86,7 +126,16 @@ TEST_F(Windows, LeftShadowAndOtherEffects) {
 TEST_F(Windows, TitlePlacements) {
   struct Case { std::uint8_t pos; int col; int row; };
   for (Case c : {Case{0, 13, 3}, {1, 31, 3}, {2, 52, 3}, {3, 13, 9}, {4, 31, 9}, {5, 52, 9}}) {
-    OpenWindow(1, 10, 3, 60, 7, 0x1F, 0, 1, 0x1B, "fourteen chars", c.pos, 0x1E, 0);
+    OpenWindow({.x = 10,
+                .y = 3,
+                .width = 60,
+                .height = 7,
+                .attr = 0x1F,
+                .frame = Frame::Single,
+                .frameAttr = 0x1B,
+                .title = "fourteen chars",
+                .titlePos = static_cast<TitlePos>(c.pos),
+                .titleAttr = 0x1E});
     EXPECT_EQ(screen::TextAt(c.col, c.row, 16), " fourteen chars ") << int(c.pos);
     EXPECT_EQ(screen::CharAt(c.col - 1, c.row), 0xC4);
     CloseWindow();
@@ -102,7 +151,17 @@ TEST_F(Windows, ArgumentErrorsEndTheProgramWithTheirText) {
     InitVideo();
     screen::Window(5, 5, 20, 20);
     int code = ExitCodeOf([&] {
-      OpenWindow(1, 10, 5, 30, 10, 0x1F, 0, c.frame, 0x1B, "T", c.titlePos, 0x1E, c.shadow);
+      OpenWindow({.x = 10,
+                  .y = 5,
+                  .width = 30,
+                  .height = 10,
+                  .attr = 0x1F,
+                  .frame = static_cast<Frame>(c.frame),
+                  .frameAttr = 0x1B,
+                  .title = "T",
+                  .titlePos = static_cast<TitlePos>(c.titlePos),
+                  .titleAttr = 0x1E,
+                  .shadow = static_cast<Shadow>(c.shadow)});
     });
     EXPECT_EQ(code, 0) << c.text;
     std::string text = c.text;
@@ -115,12 +174,30 @@ TEST_F(Windows, ArgumentErrorsEndTheProgramWithTheirText) {
 }
 
 TEST_F(Windows, InvalidShadowStopsAfterClearingInvalidFrameAfterShadow) {
-  ExitCodeOf([] { OpenWindow(1, 10, 5, 30, 10, 0x4F, 0, 1, 0x1B, "", 0, 0, 9); });
+  ExitCodeOf([] {
+    OpenWindow({.x = 10,
+                .y = 5,
+                .width = 30,
+                .height = 10,
+                .attr = 0x4F,
+                .frame = Frame::Single,
+                .frameAttr = 0x1B,
+                .shadow = static_cast<Shadow>(9)});
+  });
   EXPECT_EQ(screen::AttrAt(15, 8), 0x4F);  // cleared
   EXPECT_EQ(screen::CharAt(10, 5), ' ');   // no frame
   screen::StartHeadless();
   InitVideo();
-  ExitCodeOf([] { OpenWindow(1, 10, 5, 30, 10, 0x4F, 0, 8, 0x1B, "", 0, 0, 4); });
+  ExitCodeOf([] {
+    OpenWindow({.x = 10,
+                .y = 5,
+                .width = 30,
+                .height = 10,
+                .attr = 0x4F,
+                .frame = static_cast<Frame>(8),
+                .frameAttr = 0x1B,
+                .shadow = Shadow::Grey});
+  });
   EXPECT_EQ(screen::AttrAt(41, 15), 0x08);  // shadow drawn
   EXPECT_EQ(screen::CharAt(10, 5), ' ');
 }
@@ -140,12 +217,40 @@ TEST_F(Windows, NestedWindowsRestoreEverythingInReverseOrder) {
   screen::GotoXY(5, 6);
   screen::SetTextAttr(0x3E);
   std::string start = Snapshot();
-  OpenWindow(1, 5, 4, 30, 10, 0x1F, 0, 2, 0x1B, "One", 1, 0x1E, 4);
+  OpenWindow({.x = 5,
+              .y = 4,
+              .width = 30,
+              .height = 10,
+              .attr = 0x1F,
+              .frame = Frame::Double,
+              .frameAttr = 0x1B,
+              .title = "One",
+              .titlePos = TitlePos::TopCentre,
+              .titleAttr = 0x1E,
+              .shadow = Shadow::Grey});
   std::string afterFirst = Snapshot();
-  OpenWindow(1, 15, 8, 40, 12, 0x4F, 1, 1, 0x4E, "Two", 4, 0x4E, 3);
+  OpenWindow({.x = 15,
+              .y = 8,
+              .width = 40,
+              .height = 12,
+              .attr = 0x4F,
+              .effect = Effect::Explode,
+              .frame = Frame::Single,
+              .frameAttr = 0x4E,
+              .title = "Two",
+              .titlePos = TitlePos::BottomCentre,
+              .titleAttr = 0x4E,
+              .shadow = Shadow::GreyLeft});
   screen::Write("inside two");
   std::string afterSecond = Snapshot();
-  OpenWindow(1, 30, 2, 20, 20, 0x70, 0, 5, 0x70, "", 0, 0, 2);
+  OpenWindow({.x = 30,
+              .y = 2,
+              .width = 20,
+              .height = 20,
+              .attr = 0x70,
+              .frame = Frame::Solid,
+              .frameAttr = 0x70,
+              .shadow = Shadow::Black});
   CloseWindow();
   EXPECT_EQ(Snapshot(), afterSecond);
   CloseWindow();
@@ -174,7 +279,13 @@ TEST_F(Windows, NestedWindowsRestoreEverythingInReverseOrder) {
 TEST_F(Windows, FrameTypeZeroOnlySavesTheScreen) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow(1, 10, 5, 30, 10, 0x1F, 0, 0, 0x1B, "", 0, 0, 4);
+  OpenWindow({.x = 10,
+              .y = 5,
+              .width = 30,
+              .height = 10,
+              .attr = 0x1F,
+              .frameAttr = 0x1B,
+              .shadow = Shadow::Grey});
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(screen::WindowLeft(), 11);
   screen::Write("drawn inside");
@@ -186,7 +297,16 @@ TEST_F(Windows, ModeZeroDrawsTheBoxOnly) {
   screen::Window(5, 5, 30, 20);
   screen::GotoXY(4, 3);
   screen::SetTextAttr(0x2A);
-  OpenWindow(0, 10, 5, 30, 10, 0x1F, 0, 0, 0x1B, "Panel", 2, 0x1E, 0);
+  OpenWindow({.mode = WindowMode::BoxOnly,
+              .x = 10,
+              .y = 5,
+              .width = 30,
+              .height = 10,
+              .attr = 0x1F,
+              .frameAttr = 0x1B,
+              .title = "Panel",
+              .titlePos = TitlePos::TopRight,
+              .titleAttr = 0x1E});
   EXPECT_EQ(WindowCount, 0);
   EXPECT_EQ(screen::CharAt(10, 5), ' ');
   EXPECT_EQ(screen::AttrAt(10, 5), 0x1B);  // blank frame in the frame attribute
@@ -201,14 +321,29 @@ TEST_F(Windows, ModeZeroDrawsTheBoxOnly) {
 TEST_F(Windows, OtherModesDoNothing) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow(2, 10, 5, 30, 10, 0x1F, 0, 9, 0x1B, "", 9, 0, 9);
+  OpenWindow({.mode = static_cast<WindowMode>(2),
+              .x = 10,
+              .y = 5,
+              .width = 30,
+              .height = 10,
+              .attr = 0x1F,
+              .frame = static_cast<Frame>(9),
+              .frameAttr = 0x1B,
+              .titlePos = static_cast<TitlePos>(9),
+              .shadow = static_cast<Shadow>(9)});
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(WindowCount, 0);
 }
 
 TEST_F(Windows, FrameCharacterSets) {
   for (std::uint8_t type = 1; type <= 6; ++type) {
-    OpenWindow(1, 10, 5, 5, 4, 0x1F, 0, type, 0x1B, "", 0, 0, 0);
+    OpenWindow({.x = 10,
+                .y = 5,
+                .width = 5,
+                .height = 4,
+                .attr = 0x1F,
+                .frame = static_cast<Frame>(type),
+                .frameAttr = 0x1B});
     EXPECT_EQ(screen::CharAt(10, 5), FrameChars[type][0]);
     EXPECT_EQ(screen::CharAt(14, 5), FrameChars[type][1]);
     EXPECT_EQ(screen::CharAt(10, 8), FrameChars[type][2]);
@@ -224,13 +359,13 @@ TEST_F(Windows, FrameCharacterSets) {
 TEST_F(Windows, WindowTitleWritesOnTheTopWindowAndReselectsItsInterior) {
   OpenPlain(10, 5);
   screen::GotoXY(5, 3);
-  WindowTitle("x", 4, 0x1E);
+  WindowTitle("x", TitlePos::BottomCentre, 0x1E);
   EXPECT_EQ(screen::TextAt(18, 10, 3), " x ");
   EXPECT_EQ(screen::CursorColumn(), 11);
   EXPECT_EQ(screen::CursorRow(), 6);
   CloseWindow();
   std::string before = Snapshot();
-  WindowTitle("none open", 0, 0x1E);  // no window: nothing to write on
+  WindowTitle("none open", TitlePos::TopLeft, 0x1E);  // no window: nothing to write on
   EXPECT_EQ(Snapshot(), before);
 }
 

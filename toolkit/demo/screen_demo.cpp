@@ -16,6 +16,7 @@
 #include "platform/screen/text_window.h"
 #include "platform/screen/video_buffer.h"
 #include "toolkit/animated_text.h"
+#include "toolkit/init_video.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
@@ -43,7 +44,18 @@ void DrawDesktop() {
   WriteStrAttr(30, 1, "Toolkit demonstration", 0x70);
   WriteStrAttr(1, 25, RepeatChar(' ', 80), 0x70);
   WriteStrAttr(2, 25, "\x18\x19 move   Enter choose   first letter picks   ESC ends", 0x70);
-  OpenWindow(0, 3, 4, 32, 8, 0x1F, 0, 2, 0x1B, "Panel", 1, 0x1E, 4);
+  OpenWindow({.mode = WindowMode::BoxOnly,
+              .x = 3,
+              .y = 4,
+              .width = 32,
+              .height = 8,
+              .attr = 0x1F,
+              .frame = Frame::Double,
+              .frameAttr = 0x1B,
+              .title = "Panel",
+              .titlePos = TitlePos::TopCentre,
+              .titleAttr = 0x1E,
+              .shadow = Shadow::Grey});
   WriteStrAttr(5, 6, "A box drawn without saving", 0x1F);
   WriteStrAttr(5, 7, "the screen: double frame,", 0x1F);
   WriteStrAttr(5, 8, "centred title, grey shadow.", 0x1F);
@@ -51,17 +63,35 @@ void DrawDesktop() {
 }
 
 void ShowBanner() {
-  OpenWindow(1, 8, 18, 66, 3, 0x30, 0, 1, 0x3F, "", 0, 0, 0);
-  AnimateText(1, "Welcome to the text window toolkit", 0x30, 4, 0);
+  OpenWindow({.x = 8,
+              .y = 18,
+              .width = 66,
+              .height = 3,
+              .attr = 0x30,
+              .frame = Frame::Single,
+              .frameAttr = 0x3F});
+  AnimateText(1, "Welcome to the text window toolkit", 0x30, TextEffect::SlideFromRight, 0);
 }
 
 void ShowHelp() {
   CursorOff();
-  OpenWindow(1, 10, 5, 60, 12, 0x70, 1, 4, 0x7F, "Help", 0, 0x7E, 4);
-  AnimateText(2, "A help page explodes open over the screen,", 0x70, 4, 0);
-  AnimateText(3, "shows a few centred lines and closes on any", 0x70, 4, 0);
-  AnimateText(4, "key, giving the screen beneath back unchanged.", 0x70, 4, 0);
-  AnimateText(7, "Press any key", 0x7E, 1, 0);
+  OpenWindow({.x = 10,
+              .y = 5,
+              .width = 60,
+              .height = 12,
+              .attr = 0x70,
+              .effect = Effect::Explode,
+              .frame = Frame::DoubleTopBottom,
+              .frameAttr = 0x7F,
+              .title = "Help",
+              .titleAttr = 0x7E,
+              .shadow = Shadow::Grey});
+  AnimateText(2, "A help page explodes open over the screen,", 0x70, TextEffect::SlideFromRight, 0);
+  AnimateText(3, "shows a few centred lines and closes on any", 0x70, TextEffect::SlideFromRight,
+              0);
+  AnimateText(4, "key, giving the screen beneath back unchanged.", 0x70, TextEffect::SlideFromRight,
+              0);
+  AnimateText(7, "Press any key", 0x7E, TextEffect::GrowFromCentre, 0);
   ReadKeyCode();
   CloseWindow();
 }
@@ -70,9 +100,17 @@ void ShowNested() {
   const char* titles[] = {"One", "Two", "Three"};
   for (std::uint8_t i = 0; i < 3; ++i) {
     auto offset = static_cast<std::uint8_t>(4 * i);
-    OpenWindow(1, static_cast<std::uint8_t>(6 + 2 * offset), static_cast<std::uint8_t>(4 + offset),
-               34, 8, static_cast<std::uint8_t>(0x1F + 0x10 * i), 0, static_cast<std::uint8_t>(1 + i),
-               0x1E, titles[i], static_cast<std::uint8_t>(i * 2), 0x1E, 2);
+    OpenWindow({.x = static_cast<std::uint8_t>(6 + 2 * offset),
+                .y = static_cast<std::uint8_t>(4 + offset),
+                .width = 34,
+                .height = 8,
+                .attr = static_cast<std::uint8_t>(0x1F + 0x10 * i),
+                .frame = static_cast<Frame>(1 + i),
+                .frameAttr = 0x1E,
+                .title = titles[i],
+                .titlePos = static_cast<TitlePos>(i * 2),
+                .titleAttr = 0x1E,
+                .shadow = Shadow::Black});
     screen::Write("Window " + std::string(titles[i]) + ": a key opens the next, then each closes.");
   }
   CursorOn();
@@ -83,17 +121,38 @@ void ShowNested() {
 }
 
 void ShowAnimations() {
-  OpenWindow(1, 12, 6, 56, 9, 0x4F, 1, 1, 0x4E, "Effects", 4, 0x4E, 4);
+  OpenWindow({.x = 12,
+              .y = 6,
+              .width = 56,
+              .height = 9,
+              .attr = 0x4F,
+              .effect = Effect::Explode,
+              .frame = Frame::Single,
+              .frameAttr = 0x4E,
+              .title = "Effects",
+              .titlePos = TitlePos::BottomCentre,
+              .titleAttr = 0x4E,
+              .shadow = Shadow::Grey});
   for (std::uint8_t effect = 0; effect <= 4; ++effect)
-    AnimateText(static_cast<std::uint8_t>(effect + 2), "Effect " + std::to_string(effect) + " shows the line", 0x4F,
-                effect, 15);
+    AnimateText(static_cast<std::uint8_t>(effect + 2),
+                "Effect " + std::to_string(effect) + " shows the line", 0x4F,
+                static_cast<TextEffect>(effect), 15);
   ReadKeyCode();
   CloseWindow();
 }
 
 // Shows the code of every key pressed, the latest on the bottom row; q ends.
 void ShowKeyCodes() {
-  OpenWindow(1, 50, 3, 28, 20, 0x5F, 0, 1, 0x5E, "Key codes", 1, 0x5E, 0);
+  OpenWindow({.x = 50,
+              .y = 3,
+              .width = 28,
+              .height = 20,
+              .attr = 0x5F,
+              .frame = Frame::Single,
+              .frameAttr = 0x5E,
+              .title = "Key codes",
+              .titlePos = TitlePos::TopCentre,
+              .titleAttr = 0x5E});
   screen::Write("Press keys; q ends.");
   for (;;) {
     std::uint8_t code = ReadKeyCode();
@@ -105,8 +164,13 @@ void ShowKeyCodes() {
 
 void OpenElevenWindows() {
   for (std::uint8_t i = 0; i < 11; ++i)
-    OpenWindow(1, static_cast<std::uint8_t>(2 + 3 * i), static_cast<std::uint8_t>(3 + i), 20, 6, 0x2F, 0, 1,
-               0x2E, "", 0, 0, 0);
+    OpenWindow({.x = static_cast<std::uint8_t>(2 + 3 * i),
+                .y = static_cast<std::uint8_t>(3 + i),
+                .width = 20,
+                .height = 6,
+                .attr = 0x2F,
+                .frame = Frame::Single,
+                .frameAttr = 0x2E});
 }
 
 void FillMenu() {
@@ -133,8 +197,19 @@ int main(int argc, char** argv) {
   FillMenu();
   std::uint16_t choice = kHelp;
   for (;;) {
-    choice = PopupMenu(44, 4, kEntries, 0x13, 0, 2, 0x11, "Menu", 0, 0x1E, 4, kEntries, 0x1B, 0x1F,
-                       static_cast<std::uint8_t>(choice), true, true, false);
+    choice = PopupMenu({.x = 44,
+                        .y = 4,
+                        .maxRows = kEntries,
+                        .attr = 0x13,
+                        .frame = Frame::Double,
+                        .frameAttr = 0x11,
+                        .title = "Menu",
+                        .titleAttr = 0x1E,
+                        .shadow = Shadow::Grey,
+                        .count = kEntries,
+                        .hotAttr = 0x1B,
+                        .barAttr = 0x1F,
+                        .initial = static_cast<std::uint8_t>(choice)});
     CloseWindow();
     if (choice == kHelp) ShowHelp();
     if (choice == kNested) ShowNested();

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/screen/headless.h"
+#include "toolkit/init_video.h"
 #include "toolkit/screen_primitives.h"
 
 namespace {

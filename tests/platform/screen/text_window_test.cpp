@@ -74,24 +74,10 @@ TEST_F(TextWindow, ClearingUsesTheCurrentAttribute) {
   EXPECT_EQ(screen::WhereY(), 1);
 }
 
-TEST_F(TextWindow, DelLineMovesTheRowsBelowUp) {
+TEST_F(TextWindow, WritingPastTheBottomRowScrolls) {
   screen::Window(1, 1, 3, 3);
   screen::Write("aaabbbccc");  // third row fills, cursor would scroll: no
   EXPECT_EQ(screen::TextAt(1, 1, 3), "bbb");  // writing past the bottom scrolled
-  screen::Window(1, 1, 3, 3);
-  screen::GotoXY(1, 1);
-  screen::Write("aaabbbcc");
-  screen::GotoXY(1, 2);
-  screen::SetTextAttr(0x30);
-  screen::DelLine();
-  EXPECT_EQ(screen::TextAt(1, 1, 3), "aaa");
-  EXPECT_EQ(screen::TextAt(1, 2, 3), "cc ");
-  EXPECT_EQ(screen::TextAt(1, 3, 3), "   ");
-  EXPECT_EQ(screen::AttrAt(1, 3), 0x30);
-  screen::GotoXY(1, 3);
-  screen::Write("z");
-  screen::DelLine();  // on the bottom row: just blanked
-  EXPECT_EQ(screen::TextAt(1, 3, 3), "   ");
 }
 
 TEST_F(TextWindow, ColoursKeepTheOtherBits) {

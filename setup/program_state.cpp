@@ -1,5 +1,0 @@
-#include "setup/program_state.h"
-
-ConfigRecord Config{};
-char NodeDigit = 'x';
-std::string RejectListText;

@@ -1,0 +1,26 @@
+// The setup program's state for one run: the record being edited, the node
+// being configured, the rejected-extension list as it is edited and where
+// the main menu stands. The screens work on it in place; only the main menu
+// saves it. The toolkit's windows and menu table start afresh with InitVideo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/config_record.h"
+
+struct MainMenuState {
+  std::uint8_t MenuChoice = 1;  // the bar's entry; 0 after ESC
+  bool SaveRequested = false;
+  bool QuitRequested = false;
+};
+
+struct SetupSession {
+  ConfigRecord Config{};
+  // 'x' until a node digit "1" to "9" is chosen on the node screen.
+  char NodeDigit = 'x';
+  // The rejected extensions as one ";"-ended list, rebuilt whenever the
+  // general setup screen is drawn.
+  std::string RejectListText;
+  MainMenuState Menu;
+};

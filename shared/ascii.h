@@ -1,0 +1,17 @@
+// Letter tests and case changes for the letters a to z and A to Z only.
+// Code page 437 letters of 128 and above are no letters here: DOS names and
+// the operator's keys change case in the ASCII range alone.
+#pragma once
+
+#include <cstdint>
+
+constexpr bool IsLowerAscii(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsAsciiLetter(unsigned char c) { return IsLowerAscii(c) || IsUpperAscii(c); }
+
+constexpr std::uint8_t UpperAscii(std::uint8_t c) {
+  return IsLowerAscii(c) ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+constexpr char UpperAscii(char c) {
+  return static_cast<char>(UpperAscii(static_cast<std::uint8_t>(c)));
+}
