@@ -51,7 +51,8 @@ std::uint8_t ParseRejectList(std::string_view text, ConfigRecord& record, bool* 
     store(rest.substr(0, p));
     rest.remove_prefix(p + 1);
   }
-  // Step 4: the length of the whole text against four characters per piece.
+  // The rest counts only when the whole text is longer than four characters
+  // for each piece ended so far.
   if (text.size() > 4 * found) store(rest);
   if (piecesDropped != nullptr) *piecesDropped = found > kRejectSlots;
   return static_cast<std::uint8_t>(found > kRejectSlots ? kRejectSlots : found);
@@ -66,7 +67,7 @@ bool AddEngine(ConfigRecord& record) {
 bool DeleteEngine(ConfigRecord& record, std::size_t n) {
   std::size_t count = EnginesInUse(record);
   if (count < 2 || n < 1 || n > count) return false;
-  for (std::size_t j = n; j < count; ++j) {  // entry j := entry j + 1 (1-based)
+  for (std::size_t j = n; j < count; ++j) {  // entry j takes entry j + 1 (from 1)
     record.EngineExt[j - 1] = record.EngineExt[j];
     record.EngineCmd[j - 1] = record.EngineCmd[j];
   }

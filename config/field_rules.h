@@ -24,14 +24,14 @@
 // Longest entry per field: the MaxLen of the screen's EditField call. The
 // record's fields hold more (255, 3); the screens allow this much.
 
-inline constexpr std::size_t kDirectoryEntry = 60;     // ReceiveDir, TestDir, HoldDir, HomeDir (2.4)
-inline constexpr std::size_t kLogFileEntry = 50;       // LogFile (2.4)
-inline constexpr std::size_t kDelayTextEntry = 5;      // DelayText (2.3)
-inline constexpr std::size_t kSystemNameEntry = 55;    // SystemName (2.3)
-inline constexpr std::size_t kVirusScannerEntry = 70;  // VirusScanner (2.6)
-inline constexpr std::size_t kRejectListEntry = 70;    // the RejectListText edit line (2.6)
-inline constexpr std::size_t kEngineExtEntry = 3;      // EngineExt entry n (2.6)
-inline constexpr std::size_t kEngineCmdEntry = 50;     // EngineCmd entry n (2.6)
+inline constexpr std::size_t kDirectoryEntry = 60;     // ReceiveDir, TestDir, HoldDir, HomeDir
+inline constexpr std::size_t kLogFileEntry = 50;       // LogFile
+inline constexpr std::size_t kDelayTextEntry = 5;      // DelayText
+inline constexpr std::size_t kSystemNameEntry = 55;    // SystemName
+inline constexpr std::size_t kVirusScannerEntry = 70;  // VirusScanner
+inline constexpr std::size_t kRejectListEntry = 70;    // the RejectListText edit line
+inline constexpr std::size_t kEngineExtEntry = 3;      // EngineExt entry n
+inline constexpr std::size_t kEngineCmdEntry = 50;     // EngineCmd entry n
 
 // ---------------------------------------------------------------------------
 // Text fields, one function per screen rule.
@@ -86,15 +86,15 @@ std::string BuildRejectListText(const ConfigRecord& record);
 
 // The rejected-extension list as the screen turns the edited line into the
 // record: upper case (UpperStr). Apply before ParseRejectList, as the screen
-// does (RejectListText := UpperStr(result)).
+// does: the upper-cased line becomes the list it parses.
 std::string NormaliseRejectList(std::string_view typed);
 
 // ParseRejectList: fills record.RejectExt from entry 1 upwards with
 // the pieces of `text` and returns the new count, which the caller stores in
 // RejectCount (this function leaves RejectCount alone). Each piece ended by
 // ";" is one entry cut to 3 characters; the rest after the last ";" is one
-// more entry only if Length(text) > 4 x (pieces ended by ";"). Entries above
-// the returned count keep what they held.
+// more entry only if the text is longer than 4 characters for each piece
+// ended by ";". Entries above the returned count keep what they held.
 //
 //   "BAT;SYS;COM" -> BAT, SYS, COM (3)    "BAT;SYS;" -> BAT, SYS (2)
 //   "COM" -> COM (1)    "" -> (0)    "BATCH;SYS" -> BAT, SYS (2)

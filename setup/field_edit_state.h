@@ -1,6 +1,7 @@
 // The editing state of one field: the text, the view over it and the
 // cursor, and what each editing key does to them. The edit position,
-// ScrollPos + CursorCol - 1, runs from 1 to Length(Text) + 1, the end cell.
+// ScrollPos + CursorCol - 1, runs from 1 to the length of Text + 1, the end
+// cell.
 #pragma once
 
 #include <cstdint>
