@@ -56,18 +56,9 @@ void DrawMainScreen() {
   FillWindow(0xB1, 0x13);
   WriteStrAttr(1, 1, RepeatChar(' ', 80), 0x70);
   WriteStrAttr(28, 1, "Upload checker setup", 0x70);
-  OpenWindow({.mode = WindowMode::BoxOnly,
-              .x = 20,
-              .y = 8,
-              .width = 42,
-              .height = 12,
-              .attr = 0x1F,
-              .frame = Frame::Double,
-              .frameAttr = 0x1B,
-              .title = "Main menu",
-              .titlePos = TitlePos::TopCentre,
-              .titleAttr = 0x1E,
-              .shadow = Shadow::Grey});
+  OpenWindow({.mode = WindowMode::BoxOnly, .x = 20, .y = 8, .width = 42, .height = 12, .attr = 0x1F,
+              .frame = Frame::Double, .frameAttr = 0x1B, .title = "Main menu",
+              .titlePos = TitlePos::TopCentre, .titleAttr = 0x1E, .shadow = Shadow::Grey});
   const char* entries[] = {"Node Configuration", "Paths and Filenames", "General Setup",
                            "Load node file", "Save and exit", "Quit without saving"};
   for (int i = 0; i < 6; ++i) SetMenuEntry(i + 1, entries[i]);
@@ -77,31 +68,17 @@ std::uint16_t RunMenu(const std::vector<std::string>& keys) {
   recorder.keys = keys;
   recorder.nextKey = 0;
   recorder.sizes.clear();
-  std::uint16_t choice = PopupMenu({.x = 29,
-                                    .y = 11,
-                                    .maxRows = 6,
-                                    .attr = 0x13,
-                                    .frameAttr = 0x11,
-                                    .count = 6,
-                                    .hotAttr = 0x1B,
-                                    .barAttr = 0x1F});
+  std::uint16_t choice = PopupMenu({.x = 29, .y = 11, .maxRows = 6, .attr = 0x13, .frameAttr = 0x11,
+                                    .count = 6, .hotAttr = 0x1B, .barAttr = 0x1F});
   recorder.keys.clear();
   return choice;
 }
 
 // A help page: exploding as the setup program opens it, or cleared at once.
 void OpenHelpWindow(Effect effect) {
-  OpenWindow({.x = 10,
-              .y = 6,
-              .width = 60,
-              .height = 12,
-              .attr = 0x70,
-              .effect = effect,
-              .frame = Frame::DoubleTopBottom,
-              .frameAttr = 0x7F,
-              .title = "Receive Directory",
-              .titleAttr = 0x7E,
-              .shadow = Shadow::Grey});
+  OpenWindow({.x = 10, .y = 6, .width = 60, .height = 12, .attr = 0x70, .effect = effect,
+              .frame = Frame::DoubleTopBottom, .frameAttr = 0x7F, .title = "Receive Directory",
+              .titleAttr = 0x7E, .shadow = Shadow::Grey});
   const char* lines[] = {"The receive directory is where the transfer", "protocol puts the uploaded files.",
                          "The checker examines every file found there", "and then empties it.",
                          "Press any key to continue"};
