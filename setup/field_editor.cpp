@@ -57,18 +57,9 @@ bool LeaveFieldIndex(std::uint8_t key, std::uint8_t& FieldIndex, std::uint8_t Fi
 std::string EditField(const EditOptions& o, std::string_view Initial, std::uint8_t& FieldIndex,
                       std::uint8_t FieldCount) {
   FieldEditState state = StartFieldEdit(Initial, o.maxLen, o.width - 6);
-  OpenWindow({.x = o.x,
-              .y = o.y,
-              .width = o.width,
-              .height = 3,
-              .attr = o.attr,
-              .effect = o.effect,
-              .frame = o.frame,
-              .frameAttr = o.frameAttr,
-              .title = o.title.substr(0, 80),
-              .titlePos = o.titlePos,
-              .titleAttr = o.titleAttr,
-              .shadow = o.shadow});
+  OpenWindow({.x = o.x, .y = o.y, .width = o.width, .height = 3, .attr = o.attr, .effect = o.effect,
+              .frame = o.frame, .frameAttr = o.frameAttr, .title = o.title.substr(0, 80),
+              .titlePos = o.titlePos, .titleAttr = o.titleAttr, .shadow = o.shadow});
   DrawEditLine(state, o.attr);
   for (;;) {
     std::uint8_t key = ReadKeyCode();  // waits for the key

@@ -84,16 +84,9 @@ const HelpPage CopyUploadsHelp{
 
 void ShowHelpPage(const HelpPage& page) {
   CursorOff();
-  OpenWindow({.x = kHelpColumn,
-              .y = page.WindowRow,
-              .width = kHelpWidth,
-              .height = page.Height,
-              .attr = kHelpAttr,
-              .effect = Effect::Explode,
-              .frame = page.FrameType,
-              .frameAttr = page.FrameAttr,
-              .title = page.Title,
-              .titleAttr = page.TitleAttr,
+  OpenWindow({.x = kHelpColumn, .y = page.WindowRow, .width = kHelpWidth, .height = page.Height,
+              .attr = kHelpAttr, .effect = Effect::Explode, .frame = page.FrameType,
+              .frameAttr = page.FrameAttr, .title = page.Title, .titleAttr = page.TitleAttr,
               .shadow = Shadow::Grey});
   for (int i = 0; i < page.LineCount; ++i) {
     AnimateText(page.Lines[i].Row, page.Lines[i].Text, kHelpAttr, TextEffect::SlideFromRight, 0);

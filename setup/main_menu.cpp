@@ -43,14 +43,8 @@ void DrawHeader(char nodeDigit) {
 
 // The panel behind the menu, drawn without saving what lies beneath.
 void DrawMenuPanel() {
-  OpenWindow({.mode = WindowMode::BoxOnly,
-              .x = 25,
-              .y = 7,
-              .width = 30,
-              .height = 13,
-              .attr = kBlueOnBlue,
-              .frameAttr = kBlueOnBlue,
-              .shadow = Shadow::Grey});
+  OpenWindow({.mode = WindowMode::BoxOnly, .x = 25, .y = 7, .width = 30, .height = 13,
+              .attr = kBlueOnBlue, .frameAttr = kBlueOnBlue, .shadow = Shadow::Grey});
   WriteAt(25, 7, RepeatChar(' ', 30), kGreyOnGrey);
   WriteAt(25, 8, RepeatChar(' ', 30), kGreyOnGrey);
   WriteAt(25, 9, RepeatChar('_', 30), kLightCyanOnGrey);
@@ -76,15 +70,10 @@ void ChooseFromMainMenu(SetupSession& session) {
   DrawMainScreen(session.NodeDigit);
   for (std::uint8_t n = 1; n <= std::size(kEntries); ++n) SetMenuEntry(n, kEntries[n - 1]);
   MainMenuState& menu = session.Menu;
-  menu.MenuChoice = static_cast<std::uint8_t>(PopupMenu({.x = 29,
-                                                         .y = 11,
-                                                         .maxRows = 6,
-                                                         .attr = kCyanOnBlue,
-                                                         .frameAttr = kBlueOnBlue,
-                                                         .count = 6,
-                                                         .hotAttr = kLightCyanOnBlue,
-                                                         .barAttr = kWhiteOnBlue,
-                                                         .initial = menu.MenuChoice}));
+  menu.MenuChoice = static_cast<std::uint8_t>(
+      PopupMenu({.x = 29, .y = 11, .maxRows = 6, .attr = kCyanOnBlue, .frameAttr = kBlueOnBlue,
+                 .count = 6, .hotAttr = kLightCyanOnBlue, .barAttr = kWhiteOnBlue,
+                 .initial = menu.MenuChoice}));
   CloseWindow();
   SetBorder(0);
   TextBackground(0);

@@ -20,17 +20,9 @@ constexpr std::size_t kReportWidth = 26;
 
 void AskToCreate() {
   Sound(kPromptTone);
-  OpenWindow({.x = 10,
-              .y = 5,
-              .width = 30,
-              .height = 10,
-              .attr = kBlackOnRed,
-              .effect = Effect::Explode,
-              .frame = Frame::DoubleTopBottom,
-              .frameAttr = kBlackOnRed,
-              .title = "Make Directory ",
-              .titleAttr = kBlinkYellowOnRed,
-              .shadow = Shadow::Grey});
+  OpenWindow({.x = 10, .y = 5, .width = 30, .height = 10, .attr = kBlackOnRed,
+              .effect = Effect::Explode, .frame = Frame::DoubleTopBottom, .frameAttr = kBlackOnRed,
+              .title = "Make Directory ", .titleAttr = kBlinkYellowOnRed, .shadow = Shadow::Grey});
   WriteAt(2, 2, "The directory does not ", kBlackOnRed);
   WriteAt(2, 3, "exist, would you like to", kBlackOnRed);
   WriteAt(2, 4, "Create it?   ", kYellowOnRed);

@@ -90,17 +90,10 @@ std::vector<ScreenField> NodeFields(SetupSession& s) {
 
 void NodeLoadPrompt(SetupSession& s) {
   CursorOff();
-  OpenWindow({.x = 20,
-              .y = 10,
-              .width = 40,
-              .height = 8,
-              .attr = kWhiteOnBlue,
-              .effect = Effect::Explode,
-              .frame = Frame::DoubleTopBottom,
-              .frameAttr = kLightCyanOnBlue,
-              .title = "Configuration File",
-              .titleAttr = kYellowOnBlue,
-              .shadow = Shadow::Grey});
+  OpenWindow({.x = 20, .y = 10, .width = 40, .height = 8, .attr = kWhiteOnBlue,
+              .effect = Effect::Explode, .frame = Frame::DoubleTopBottom,
+              .frameAttr = kLightCyanOnBlue, .title = "Configuration File",
+              .titleAttr = kYellowOnBlue, .shadow = Shadow::Grey});
   WriteAt(2, 2, " Do you want to load this config", kWhiteOnBlue);
   WriteAt(2, 3, "file's paramaters?", kWhiteOnBlue);
   WriteAt(2, 5, "Press:", kYellowOnBlue);

@@ -159,18 +159,10 @@ void ReadEntries(Menu& m, bool HotKeys, int titleLength) {
 }
 
 void OpenMenuWindow(const Menu& m, const MenuOptions& o, std::string_view title) {
-  OpenWindow({.x = o.x,
-              .y = o.y,
-              .width = static_cast<std::uint8_t>(m.InnerWidth + 3),
-              .height = static_cast<std::uint8_t>(m.Rows + 2),
-              .attr = o.attr,
-              .effect = o.effect,
-              .frame = o.frame,
-              .frameAttr = o.frameAttr,
-              .title = title,
-              .titlePos = TitlePos::TopCentre,
-              .titleAttr = o.titleAttr,
-              .shadow = o.shadow});
+  OpenWindow({.x = o.x, .y = o.y, .width = static_cast<std::uint8_t>(m.InnerWidth + 3),
+              .height = static_cast<std::uint8_t>(m.Rows + 2), .attr = o.attr, .effect = o.effect,
+              .frame = o.frame, .frameAttr = o.frameAttr, .title = title,
+              .titlePos = TitlePos::TopCentre, .titleAttr = o.titleAttr, .shadow = o.shadow});
 }
 
 }  // namespace

@@ -24,19 +24,9 @@ class Menus : public ToolkitTest {
   // The main menu's call, with the knobs the tests turn.
   std::uint16_t Run(std::uint8_t initial, bool hotKeys = true, bool sideKeys = false,
                     std::uint8_t maxRows = 6, std::string_view title = "") {
-    return PopupMenu({.x = 29,
-                      .y = 11,
-                      .maxRows = maxRows,
-                      .attr = 0x13,
-                      .frame = Frame::Double,
-                      .frameAttr = 0x11,
-                      .title = title,
-                      .titleAttr = 0x1E,
-                      .count = count,
-                      .hotAttr = 0x1B,
-                      .barAttr = 0x1F,
-                      .initial = initial,
-                      .hotKeys = hotKeys,
+    return PopupMenu({.x = 29, .y = 11, .maxRows = maxRows, .attr = 0x13, .frame = Frame::Double,
+                      .frameAttr = 0x11, .title = title, .titleAttr = 0x1E, .count = count,
+                      .hotAttr = 0x1B, .barAttr = 0x1F, .initial = initial, .hotKeys = hotKeys,
                       .sideKeys = sideKeys});
   }
 
@@ -198,17 +188,9 @@ TEST_F(Menus, WindowWidths) {
   InitVideo();
   SetEntries({std::string(30, 'L'), "short"});
   try {
-    PopupMenu({.x = 29,
-               .y = 11,
-               .maxRows = 6,
-               .attr = 0x13,
-               .frame = Frame::Double,
-               .frameAttr = 0x11,
-               .title = "ten chars!",
-               .titleAttr = 0x1E,
-               .count = count,
-               .hotAttr = 0x1B,
-               .barAttr = 0x1F});
+    PopupMenu({.x = 29, .y = 11, .maxRows = 6, .attr = 0x13, .frame = Frame::Double,
+               .frameAttr = 0x11, .title = "ten chars!", .titleAttr = 0x1E, .count = count,
+               .hotAttr = 0x1B, .barAttr = 0x1F});
   } catch (const screen::OutOfKeys&) {
   }
   EXPECT_EQ(screen::CharAt(29 + 32, 11), 0xBB);  // InnerWidth 30, 33 wide
@@ -224,23 +206,11 @@ TEST_F(Menus, EntriesAreCutTo30Characters) {
 
 TEST_F(Menus, OwnWindowFalseDrawsIntoTheCurrentWindow) {
   SetEntries({"One", "Two"});
-  OpenWindow({.x = 9,
-              .y = 4,
-              .width = 10,
-              .height = 4,
-              .attr = 0x13,
-              .frame = Frame::Single,
+  OpenWindow({.x = 9, .y = 4, .width = 10, .height = 4, .attr = 0x13, .frame = Frame::Single,
               .frameAttr = 0x11});
   screen::PushKeys({kKeyDown, kKeyEnter});
-  EXPECT_EQ(PopupMenu({.x = 9,
-                       .y = 4,
-                       .maxRows = 6,
-                       .attr = 0x13,
-                       .frame = Frame::Single,
-                       .frameAttr = 0x11,
-                       .count = 2,
-                       .hotAttr = 0x1B,
-                       .barAttr = 0x1F,
+  EXPECT_EQ(PopupMenu({.x = 9, .y = 4, .maxRows = 6, .attr = 0x13, .frame = Frame::Single,
+                       .frameAttr = 0x11, .count = 2, .hotAttr = 0x1B, .barAttr = 0x1F,
                        .ownWindow = false}),
             2);
   EXPECT_EQ(WindowCount, 1);

@@ -7,30 +7,16 @@ namespace {
 using Windows = ToolkitTest;
 
 void OpenPlain(std::uint8_t x, std::uint8_t y, std::uint8_t attr = 0x1F) {
-  OpenWindow({.x = x,
-              .y = y,
-              .width = 20,
-              .height = 6,
-              .attr = attr,
-              .frame = Frame::Single,
-              .frameAttr = attr,
-              .titleAttr = attr});
+  OpenWindow({.x = x, .y = y, .width = 20, .height = 6, .attr = attr, .frame = Frame::Single,
+              .frameAttr = attr, .titleAttr = attr});
 }
 
 TEST_F(Windows, ExampleWindowCellByCell) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow({.x = 20,
-              .y = 10,
-              .width = 40,
-              .height = 8,
-              .attr = 0x1F,
-              .effect = Effect::Explode,
-              .frame = Frame::DoubleTopBottom,
-              .frameAttr = 0x1B,
-              .title = "Title",
-              .titleAttr = 0x1E,
-              .shadow = Shadow::Grey});
+  OpenWindow({.x = 20, .y = 10, .width = 40, .height = 8, .attr = 0x1F, .effect = Effect::Explode,
+              .frame = Frame::DoubleTopBottom, .frameAttr = 0x1B, .title = "Title",
+              .titleAttr = 0x1E, .shadow = Shadow::Grey});
   // Frame: single vertical, double horizontal, columns 20..59, rows 10..17.
   EXPECT_EQ(screen::CharAt(20, 10), 0xD5);
   EXPECT_EQ(screen::CharAt(59, 10), 0xB8);
@@ -80,39 +66,20 @@ TEST_F(Windows, ExampleWindowCellByCell) {
 }
 
 TEST_F(Windows, ExplodingAndPlainClearingGiveTheSameBox) {
-  OpenWindow({.x = 3,
-              .y = 4,
-              .width = 11,
-              .height = 5,
-              .attr = 0x1F,
-              .frame = Frame::Double,
-              .frameAttr = 0x1B,
-              .shadow = Shadow::Black});
+  OpenWindow({.x = 3, .y = 4, .width = 11, .height = 5, .attr = 0x1F, .frame = Frame::Double,
+              .frameAttr = 0x1B, .shadow = Shadow::Black});
   std::string plain = Snapshot();
   CloseWindow();
-  OpenWindow({.x = 3,
-              .y = 4,
-              .width = 11,
-              .height = 5,
-              .attr = 0x1F,
-              .effect = Effect::Explode,
-              .frame = Frame::Double,
-              .frameAttr = 0x1B,
-              .shadow = Shadow::Black});
+  OpenWindow({.x = 3, .y = 4, .width = 11, .height = 5, .attr = 0x1F, .effect = Effect::Explode,
+              .frame = Frame::Double, .frameAttr = 0x1B, .shadow = Shadow::Black});
   EXPECT_EQ(Snapshot(), plain);
 }
 
 TEST_F(Windows, LeftShadowAndOtherEffects) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow({.x = 10,
-              .y = 5,
-              .width = 10,
-              .height = 4,
-              .attr = 0x1F,
-              .effect = Effect::NoClear,
-              .frame = Frame::Single,
-              .frameAttr = 0x1B,
+  OpenWindow({.x = 10, .y = 5, .width = 10, .height = 4, .attr = 0x1F, .effect = Effect::NoClear,
+              .frame = Frame::Single, .frameAttr = 0x1B,
               .shadow = Shadow::BlackLeft});  // effect 2: no clearing
   EXPECT_EQ(screen::CharAt(12, 6), static_cast<std::uint8_t>(before[(5 * 80 + 11) * 2]));
   for (int col = 8; col <= 17; ++col) EXPECT_EQ(screen::AttrAt(col, 9), 0x00);
@@ -126,16 +93,9 @@ TEST_F(Windows, LeftShadowAndOtherEffects) {
 TEST_F(Windows, TitlePlacements) {
   struct Case { std::uint8_t pos; int col; int row; };
   for (Case c : {Case{0, 13, 3}, {1, 31, 3}, {2, 52, 3}, {3, 13, 9}, {4, 31, 9}, {5, 52, 9}}) {
-    OpenWindow({.x = 10,
-                .y = 3,
-                .width = 60,
-                .height = 7,
-                .attr = 0x1F,
-                .frame = Frame::Single,
-                .frameAttr = 0x1B,
-                .title = "fourteen chars",
-                .titlePos = static_cast<TitlePos>(c.pos),
-                .titleAttr = 0x1E});
+    OpenWindow({.x = 10, .y = 3, .width = 60, .height = 7, .attr = 0x1F, .frame = Frame::Single,
+                .frameAttr = 0x1B, .title = "fourteen chars",
+                .titlePos = static_cast<TitlePos>(c.pos), .titleAttr = 0x1E});
     EXPECT_EQ(screen::TextAt(c.col, c.row, 16), " fourteen chars ") << int(c.pos);
     EXPECT_EQ(screen::CharAt(c.col - 1, c.row), 0xC4);
     CloseWindow();
@@ -151,16 +111,9 @@ TEST_F(Windows, ArgumentErrorsEndTheProgramWithTheirText) {
     InitVideo();
     screen::Window(5, 5, 20, 20);
     int code = ExitCodeOf([&] {
-      OpenWindow({.x = 10,
-                  .y = 5,
-                  .width = 30,
-                  .height = 10,
-                  .attr = 0x1F,
-                  .frame = static_cast<Frame>(c.frame),
-                  .frameAttr = 0x1B,
-                  .title = "T",
-                  .titlePos = static_cast<TitlePos>(c.titlePos),
-                  .titleAttr = 0x1E,
+      OpenWindow({.x = 10, .y = 5, .width = 30, .height = 10, .attr = 0x1F,
+                  .frame = static_cast<Frame>(c.frame), .frameAttr = 0x1B, .title = "T",
+                  .titlePos = static_cast<TitlePos>(c.titlePos), .titleAttr = 0x1E,
                   .shadow = static_cast<Shadow>(c.shadow)});
     });
     EXPECT_EQ(code, 0) << c.text;
@@ -175,28 +128,16 @@ TEST_F(Windows, ArgumentErrorsEndTheProgramWithTheirText) {
 
 TEST_F(Windows, InvalidShadowStopsAfterClearingInvalidFrameAfterShadow) {
   ExitCodeOf([] {
-    OpenWindow({.x = 10,
-                .y = 5,
-                .width = 30,
-                .height = 10,
-                .attr = 0x4F,
-                .frame = Frame::Single,
-                .frameAttr = 0x1B,
-                .shadow = static_cast<Shadow>(9)});
+    OpenWindow({.x = 10, .y = 5, .width = 30, .height = 10, .attr = 0x4F, .frame = Frame::Single,
+                .frameAttr = 0x1B, .shadow = static_cast<Shadow>(9)});
   });
   EXPECT_EQ(screen::AttrAt(15, 8), 0x4F);  // cleared
   EXPECT_EQ(screen::CharAt(10, 5), ' ');   // no frame
   screen::StartHeadless();
   InitVideo();
   ExitCodeOf([] {
-    OpenWindow({.x = 10,
-                .y = 5,
-                .width = 30,
-                .height = 10,
-                .attr = 0x4F,
-                .frame = static_cast<Frame>(8),
-                .frameAttr = 0x1B,
-                .shadow = Shadow::Grey});
+    OpenWindow({.x = 10, .y = 5, .width = 30, .height = 10, .attr = 0x4F,
+                .frame = static_cast<Frame>(8), .frameAttr = 0x1B, .shadow = Shadow::Grey});
   });
   EXPECT_EQ(screen::AttrAt(41, 15), 0x08);  // shadow drawn
   EXPECT_EQ(screen::CharAt(10, 5), ' ');
@@ -217,40 +158,17 @@ TEST_F(Windows, NestedWindowsRestoreEverythingInReverseOrder) {
   screen::GotoXY(5, 6);
   screen::SetTextAttr(0x3E);
   std::string start = Snapshot();
-  OpenWindow({.x = 5,
-              .y = 4,
-              .width = 30,
-              .height = 10,
-              .attr = 0x1F,
-              .frame = Frame::Double,
-              .frameAttr = 0x1B,
-              .title = "One",
-              .titlePos = TitlePos::TopCentre,
-              .titleAttr = 0x1E,
+  OpenWindow({.x = 5, .y = 4, .width = 30, .height = 10, .attr = 0x1F, .frame = Frame::Double,
+              .frameAttr = 0x1B, .title = "One", .titlePos = TitlePos::TopCentre, .titleAttr = 0x1E,
               .shadow = Shadow::Grey});
   std::string afterFirst = Snapshot();
-  OpenWindow({.x = 15,
-              .y = 8,
-              .width = 40,
-              .height = 12,
-              .attr = 0x4F,
-              .effect = Effect::Explode,
-              .frame = Frame::Single,
-              .frameAttr = 0x4E,
-              .title = "Two",
-              .titlePos = TitlePos::BottomCentre,
-              .titleAttr = 0x4E,
-              .shadow = Shadow::GreyLeft});
+  OpenWindow({.x = 15, .y = 8, .width = 40, .height = 12, .attr = 0x4F, .effect = Effect::Explode,
+              .frame = Frame::Single, .frameAttr = 0x4E, .title = "Two",
+              .titlePos = TitlePos::BottomCentre, .titleAttr = 0x4E, .shadow = Shadow::GreyLeft});
   screen::Write("inside two");
   std::string afterSecond = Snapshot();
-  OpenWindow({.x = 30,
-              .y = 2,
-              .width = 20,
-              .height = 20,
-              .attr = 0x70,
-              .frame = Frame::Solid,
-              .frameAttr = 0x70,
-              .shadow = Shadow::Black});
+  OpenWindow({.x = 30, .y = 2, .width = 20, .height = 20, .attr = 0x70, .frame = Frame::Solid,
+              .frameAttr = 0x70, .shadow = Shadow::Black});
   CloseWindow();
   EXPECT_EQ(Snapshot(), afterSecond);
   CloseWindow();
@@ -279,12 +197,7 @@ TEST_F(Windows, NestedWindowsRestoreEverythingInReverseOrder) {
 TEST_F(Windows, FrameTypeZeroOnlySavesTheScreen) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow({.x = 10,
-              .y = 5,
-              .width = 30,
-              .height = 10,
-              .attr = 0x1F,
-              .frameAttr = 0x1B,
+  OpenWindow({.x = 10, .y = 5, .width = 30, .height = 10, .attr = 0x1F, .frameAttr = 0x1B,
               .shadow = Shadow::Grey});
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(screen::WindowLeft(), 11);
@@ -297,15 +210,8 @@ TEST_F(Windows, ModeZeroDrawsTheBoxOnly) {
   screen::Window(5, 5, 30, 20);
   screen::GotoXY(4, 3);
   screen::SetTextAttr(0x2A);
-  OpenWindow({.mode = WindowMode::BoxOnly,
-              .x = 10,
-              .y = 5,
-              .width = 30,
-              .height = 10,
-              .attr = 0x1F,
-              .frameAttr = 0x1B,
-              .title = "Panel",
-              .titlePos = TitlePos::TopRight,
+  OpenWindow({.mode = WindowMode::BoxOnly, .x = 10, .y = 5, .width = 30, .height = 10, .attr = 0x1F,
+              .frameAttr = 0x1B, .title = "Panel", .titlePos = TitlePos::TopRight,
               .titleAttr = 0x1E});
   EXPECT_EQ(WindowCount, 0);
   EXPECT_EQ(screen::CharAt(10, 5), ' ');
@@ -321,29 +227,17 @@ TEST_F(Windows, ModeZeroDrawsTheBoxOnly) {
 TEST_F(Windows, OtherModesDoNothing) {
   PaintPattern();
   std::string before = Snapshot();
-  OpenWindow({.mode = static_cast<WindowMode>(2),
-              .x = 10,
-              .y = 5,
-              .width = 30,
-              .height = 10,
-              .attr = 0x1F,
-              .frame = static_cast<Frame>(9),
-              .frameAttr = 0x1B,
-              .titlePos = static_cast<TitlePos>(9),
-              .shadow = static_cast<Shadow>(9)});
+  OpenWindow({.mode = static_cast<WindowMode>(2), .x = 10, .y = 5, .width = 30, .height = 10,
+              .attr = 0x1F, .frame = static_cast<Frame>(9), .frameAttr = 0x1B,
+              .titlePos = static_cast<TitlePos>(9), .shadow = static_cast<Shadow>(9)});
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(WindowCount, 0);
 }
 
 TEST_F(Windows, FrameCharacterSets) {
   for (std::uint8_t type = 1; type <= 6; ++type) {
-    OpenWindow({.x = 10,
-                .y = 5,
-                .width = 5,
-                .height = 4,
-                .attr = 0x1F,
-                .frame = static_cast<Frame>(type),
-                .frameAttr = 0x1B});
+    OpenWindow({.x = 10, .y = 5, .width = 5, .height = 4, .attr = 0x1F,
+                .frame = static_cast<Frame>(type), .frameAttr = 0x1B});
     EXPECT_EQ(screen::CharAt(10, 5), FrameChars[type][0]);
     EXPECT_EQ(screen::CharAt(14, 5), FrameChars[type][1]);
     EXPECT_EQ(screen::CharAt(10, 8), FrameChars[type][2]);

@@ -44,18 +44,9 @@ void DrawDesktop() {
   WriteStrAttr(30, 1, "Toolkit demonstration", 0x70);
   WriteStrAttr(1, 25, RepeatChar(' ', 80), 0x70);
   WriteStrAttr(2, 25, "\x18\x19 move   Enter choose   first letter picks   ESC ends", 0x70);
-  OpenWindow({.mode = WindowMode::BoxOnly,
-              .x = 3,
-              .y = 4,
-              .width = 32,
-              .height = 8,
-              .attr = 0x1F,
-              .frame = Frame::Double,
-              .frameAttr = 0x1B,
-              .title = "Panel",
-              .titlePos = TitlePos::TopCentre,
-              .titleAttr = 0x1E,
-              .shadow = Shadow::Grey});
+  OpenWindow({.mode = WindowMode::BoxOnly, .x = 3, .y = 4, .width = 32, .height = 8, .attr = 0x1F,
+              .frame = Frame::Double, .frameAttr = 0x1B, .title = "Panel",
+              .titlePos = TitlePos::TopCentre, .titleAttr = 0x1E, .shadow = Shadow::Grey});
   WriteStrAttr(5, 6, "A box drawn without saving", 0x1F);
   WriteStrAttr(5, 7, "the screen: double frame,", 0x1F);
   WriteStrAttr(5, 8, "centred title, grey shadow.", 0x1F);
@@ -63,29 +54,16 @@ void DrawDesktop() {
 }
 
 void ShowBanner() {
-  OpenWindow({.x = 8,
-              .y = 18,
-              .width = 66,
-              .height = 3,
-              .attr = 0x30,
-              .frame = Frame::Single,
+  OpenWindow({.x = 8, .y = 18, .width = 66, .height = 3, .attr = 0x30, .frame = Frame::Single,
               .frameAttr = 0x3F});
   AnimateText(1, "Welcome to the text window toolkit", 0x30, TextEffect::SlideFromRight, 0);
 }
 
 void ShowHelp() {
   CursorOff();
-  OpenWindow({.x = 10,
-              .y = 5,
-              .width = 60,
-              .height = 12,
-              .attr = 0x70,
-              .effect = Effect::Explode,
-              .frame = Frame::DoubleTopBottom,
-              .frameAttr = 0x7F,
-              .title = "Help",
-              .titleAttr = 0x7E,
-              .shadow = Shadow::Grey});
+  OpenWindow({.x = 10, .y = 5, .width = 60, .height = 12, .attr = 0x70, .effect = Effect::Explode,
+              .frame = Frame::DoubleTopBottom, .frameAttr = 0x7F, .title = "Help",
+              .titleAttr = 0x7E, .shadow = Shadow::Grey});
   AnimateText(2, "A help page explodes open over the screen,", 0x70, TextEffect::SlideFromRight, 0);
   AnimateText(3, "shows a few centred lines and closes on any", 0x70, TextEffect::SlideFromRight,
               0);
@@ -101,15 +79,10 @@ void ShowNested() {
   for (std::uint8_t i = 0; i < 3; ++i) {
     auto offset = static_cast<std::uint8_t>(4 * i);
     OpenWindow({.x = static_cast<std::uint8_t>(6 + 2 * offset),
-                .y = static_cast<std::uint8_t>(4 + offset),
-                .width = 34,
-                .height = 8,
+                .y = static_cast<std::uint8_t>(4 + offset), .width = 34, .height = 8,
                 .attr = static_cast<std::uint8_t>(0x1F + 0x10 * i),
-                .frame = static_cast<Frame>(1 + i),
-                .frameAttr = 0x1E,
-                .title = titles[i],
-                .titlePos = static_cast<TitlePos>(i * 2),
-                .titleAttr = 0x1E,
+                .frame = static_cast<Frame>(1 + i), .frameAttr = 0x1E, .title = titles[i],
+                .titlePos = static_cast<TitlePos>(i * 2), .titleAttr = 0x1E,
                 .shadow = Shadow::Black});
     screen::Write("Window " + std::string(titles[i]) + ": a key opens the next, then each closes.");
   }
@@ -121,18 +94,9 @@ void ShowNested() {
 }
 
 void ShowAnimations() {
-  OpenWindow({.x = 12,
-              .y = 6,
-              .width = 56,
-              .height = 9,
-              .attr = 0x4F,
-              .effect = Effect::Explode,
-              .frame = Frame::Single,
-              .frameAttr = 0x4E,
-              .title = "Effects",
-              .titlePos = TitlePos::BottomCentre,
-              .titleAttr = 0x4E,
-              .shadow = Shadow::Grey});
+  OpenWindow({.x = 12, .y = 6, .width = 56, .height = 9, .attr = 0x4F, .effect = Effect::Explode,
+              .frame = Frame::Single, .frameAttr = 0x4E, .title = "Effects",
+              .titlePos = TitlePos::BottomCentre, .titleAttr = 0x4E, .shadow = Shadow::Grey});
   for (std::uint8_t effect = 0; effect <= 4; ++effect)
     AnimateText(static_cast<std::uint8_t>(effect + 2),
                 "Effect " + std::to_string(effect) + " shows the line", 0x4F,
@@ -143,15 +107,8 @@ void ShowAnimations() {
 
 // Shows the code of every key pressed, the latest on the bottom row; q ends.
 void ShowKeyCodes() {
-  OpenWindow({.x = 50,
-              .y = 3,
-              .width = 28,
-              .height = 20,
-              .attr = 0x5F,
-              .frame = Frame::Single,
-              .frameAttr = 0x5E,
-              .title = "Key codes",
-              .titlePos = TitlePos::TopCentre,
+  OpenWindow({.x = 50, .y = 3, .width = 28, .height = 20, .attr = 0x5F, .frame = Frame::Single,
+              .frameAttr = 0x5E, .title = "Key codes", .titlePos = TitlePos::TopCentre,
               .titleAttr = 0x5E});
   screen::Write("Press keys; q ends.");
   for (;;) {
@@ -164,13 +121,8 @@ void ShowKeyCodes() {
 
 void OpenElevenWindows() {
   for (std::uint8_t i = 0; i < 11; ++i)
-    OpenWindow({.x = static_cast<std::uint8_t>(2 + 3 * i),
-                .y = static_cast<std::uint8_t>(3 + i),
-                .width = 20,
-                .height = 6,
-                .attr = 0x2F,
-                .frame = Frame::Single,
-                .frameAttr = 0x2E});
+    OpenWindow({.x = static_cast<std::uint8_t>(2 + 3 * i), .y = static_cast<std::uint8_t>(3 + i),
+                .width = 20, .height = 6, .attr = 0x2F, .frame = Frame::Single, .frameAttr = 0x2E});
 }
 
 void FillMenu() {
@@ -197,18 +149,9 @@ int main(int argc, char** argv) {
   FillMenu();
   std::uint16_t choice = kHelp;
   for (;;) {
-    choice = PopupMenu({.x = 44,
-                        .y = 4,
-                        .maxRows = kEntries,
-                        .attr = 0x13,
-                        .frame = Frame::Double,
-                        .frameAttr = 0x11,
-                        .title = "Menu",
-                        .titleAttr = 0x1E,
-                        .shadow = Shadow::Grey,
-                        .count = kEntries,
-                        .hotAttr = 0x1B,
-                        .barAttr = 0x1F,
+    choice = PopupMenu({.x = 44, .y = 4, .maxRows = kEntries, .attr = 0x13, .frame = Frame::Double,
+                        .frameAttr = 0x11, .title = "Menu", .titleAttr = 0x1E,
+                        .shadow = Shadow::Grey, .count = kEntries, .hotAttr = 0x1B, .barAttr = 0x1F,
                         .initial = static_cast<std::uint8_t>(choice)});
     CloseWindow();
     if (choice == kHelp) ShowHelp();
