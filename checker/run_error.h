@@ -13,5 +13,6 @@ struct RunError {
 // Ends the run with a RunError when code is not 0.
 void Check(int code, std::string_view what);
 
-// The report on the local screen, e.g. "Runtime error 3: cannot change to C:\BBS\TEMP".
+// The report on the local screen, e.g. "Runtime error 3: cannot change to
+// C:\BBS\TEMP"; control bytes in it show as "?".
 std::string RunErrorReport(const RunError& error);

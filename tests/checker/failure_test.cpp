@@ -126,3 +126,13 @@ TEST_F(Failures, AFifoWithoutAReaderEndsTheRunAtOnce) {
   EXPECT_TRUE(HostExists(tree.receive + "/README"));
   EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
 }
+
+// The report echoes the configuration's text; its control bytes must not
+// reach the sysop's terminal.
+TEST_F(Failures, ControlBytesOfASettingShowAsQuestionMarks) {
+  Configure(tree.config.LogFile, "C:\\BBS\\NO\x1b[2JDIR\\FILE.LOG");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(Reported(run, "3: cannot create the log C:\\BBS\\NO?[2JDIR\\FILE.LOG")) << run.screen;
+  EXPECT_EQ(run.screen.find('\x1b'), std::string::npos);
+}
