@@ -97,3 +97,7 @@ void CloseActivityLog(ActivityLog& log) {
   log.IsOpen = false;
   Check(dos::CloseFile(log.File), "cannot close the log " + log.Path);
 }
+
+bool LogFileId(const ActivityLog& log, dos::FileId& id) {
+  return log.IsOpen && dos::IdOfFile(log.File, id) == dos::kOk;
+}

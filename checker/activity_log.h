@@ -29,3 +29,5 @@ std::string LogDirectory(std::string_view logFile);
 void OpenActivityLog(ActivityLog& log, std::string_view logFile);
 void WriteLogLine(ActivityLog& log, std::string_view line);
 void CloseActivityLog(ActivityLog& log);
+// The file of an open log on disk, so that no move replaces it.
+bool LogFileId(const ActivityLog& log, dos::FileId& id);

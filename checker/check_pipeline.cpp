@@ -5,10 +5,12 @@
 #include "checker/archive_inspection.h"
 #include "checker/file_operations.h"
 #include "checker/log_lines.h"
+#include "checker/odd_entries.h"
 #include "checker/outside_command.h"
+#include "checker/run_directories.h"
 #include "checker/run_error.h"
 #include "checker/unpack_watch.h"
-#include "platform/dos/dos_path.h"
+#include "platform/dos/path_walk.h"
 #include "shared/strings.h"
 #include "shared/text.h"
 
@@ -16,15 +18,13 @@ namespace {
 
 constexpr char kBell = 7;
 
-std::string PathInReceiveDir(const RunState& state, std::string_view name) {
-  return JoinText({state.ReceiveDir, "\\", name});
-}
+// The upload's host path, for the outside programs.
+std::string UploadHostPath(const RunState& state) { return dos::JoinHost(state.Receive.hostPath, state.UploadHostName); }
 
-std::string HostPathOf(std::string_view dosPath) {
-  dos::HostPath host = dos::ResolveExisting(dosPath);
-  Check(host.error, "cannot find " + std::string(dosPath));
-  return host.path;
-}
+RunDir ReceiveRunDir(const RunState& state) { return RunDir{state.Receive, state.ReceiveDir}; }
+
+// An empty hold directory is the root of the drive.
+std::string HoldDirText(const RunState& state) { return state.HoldDir.empty() ? "\\" : state.HoldDir; }
 
 void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
@@ -32,28 +32,29 @@ void ShowBlankLines(RunState& state, int count) {
 
 // Locks TestDir against the checkers of other nodes that share it; `here`
 // names it from the current directory.
-void LockTestDir(RunState& state, std::string_view here) {
+void LockTestDir(RunState& state) {
   if (state.TestLocked) return;
-  Check(host::LockDirectory(here, state.TestLock), "cannot lock " + state.TestDir);
+  Check(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
   state.TestLocked = true;
 }
 
 void EmptyTestDir(RunState& state) {
-  LockTestDir(state, state.TestDir);
-  DeleteMatching(state.TestDir, kAllFiles, state.ReceiveDir);
+  LockTestDir(state);
+  DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state));
   host::UnlockDirectory(state.TestLock);
   state.TestLocked = false;
 }
 
 void HoldFile(RunState& state, std::string_view name) {
-  MoveFile(name, JoinText({state.HoldDir, "\\", name}));
+  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Hold, HoldDirText(state)}, state.HoldRules);
   ShowBlankLines(state, 2);
 }
 
 void MovePassedFile(RunState& state, std::string_view name) {
   if (!state.CopyPassed) return;
   ShowText(state.Display, " Moving file to Upload directory,  please wait...");
-  MoveFile(name, JoinText({state.UploadPath, name}));
+  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Upload, UploadDirectory(state.UploadPath)},
+           state.UploadRules);
   ShowBlankLines(state, 2);
 }
 
@@ -63,7 +64,7 @@ void RejectFile(RunState& state, std::string_view name) {
   ShowLine(state.Display, " ");
   ShowText(state.Display, "   Deleting file, please wait.....");
   WriteLogLine(state.Log, RejectedLine(name));
-  DeleteMatching(state.ReceiveDir, name, state.ReceiveDir);
+  DeleteMatching(ReceiveRunDir(state), name, ReceiveRunDir(state));
   ShowBlankLines(state, 2);
 }
 
@@ -83,10 +84,18 @@ void PassScannedFile(RunState& state, std::string_view name) {
   MovePassedFile(state, name);
 }
 
+// A link or special entry is not scanned: nothing is read through it.
+void HoldOddEntry(RunState& state, std::string_view name, int status) {
+  ShowLine(state.Display, " ");
+  WriteLogLine(state.Log, ScanFailedLine(name, status));
+  HoldSuspectFile(state, name);
+}
+
 void ScanUnpackedFiles(RunState& state, std::string_view name) {
   ShowText(state.Display, "    Scanning files for virus, please wait...");
   LocalLineEnd();
-  int status = RunScanner(state, HostPathOf(state.TestDir));
+  Check(state.Test.error, "cannot find " + state.TestDir);
+  int status = RunScanner(state, state.Test.hostPath);
   if (status == 0) return PassScannedFile(state, name);
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, ScanFailedLine(name, status));
@@ -134,11 +143,11 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
 
 // The engine unpacks into TestDir, current and locked while it runs.
 int RunEngine(RunState& state, const HostCommand& command) {
-  Check(dos::ChangeDirectory(state.TestDir), "cannot change to " + state.TestDir);
-  LockTestDir(state, ".");
+  Check(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir);
+  LockTestDir(state);
   int status = 0;
   int passed = WatchedEngineRun(state, command, status);
-  Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
+  Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
   return passed != 0 ? passed : status;
 }
 
@@ -146,7 +155,7 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   std::string ext = TextOf(state.Config.EngineExt[engine]);
   ShowLine(state.Display, " ");
   ShowText(state.Display, JoinText({"Un", ext, "ing ", name, ", please wait..."}));
-  std::string archive = HostPathOf(PathInReceiveDir(state, name));
+  std::string archive = UploadHostPath(state);
   HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), archive);
   LocalLineEnd();
   int status = InspectBeforeUnpacking(archive, state.Limits);
@@ -162,7 +171,7 @@ void ScanPlainFile(RunState& state, std::string_view name) {
   ShowLine(state.Display, " ");
   ShowText(state.Display, JoinText({"    Scanning ", name, " for virus, please wait..."}));
   LocalLineEnd();
-  int status = RunScanner(state, HostPathOf(PathInReceiveDir(state, name)));
+  int status = RunScanner(state, UploadHostPath(state));
   if (status == 0) return PassScannedFile(state, name);
   ShowBlankLines(state, 2);
   HoldSuspectFile(state, name);
@@ -194,7 +203,12 @@ std::string_view ExtensionOf(std::string_view name) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-void CheckFile(RunState& state, std::string_view name) {
-  if (!ApplyFirstRule(state, name)) ScanPlainFile(state, name);
+void CheckFile(RunState& state, std::string_view name, const std::string& hostName) {
+  state.UploadHostName = hostName;
+  if (int status = OddEntryStatus(state.Receive, hostName); status != 0) {
+    HoldOddEntry(state, name, status);
+  } else if (!ApplyFirstRule(state, name)) {
+    ScanPlainFile(state, name);
+  }
   EmptyTestDir(state);
 }

@@ -11,5 +11,6 @@
 std::string_view ExtensionOf(std::string_view name);
 
 // Runs the checks on one file of the receive directory, which is current
-// on entry and again on return.
-void CheckFile(RunState& state, std::string_view name);
+// on entry and again on return: `name` as the search returned it,
+// `hostName` the entry's own name.
+void CheckFile(RunState& state, std::string_view name, const std::string& hostName);

@@ -1,6 +1,7 @@
-// Refuses configurations that would lose uploads: the test directory must be
-// a directory of its own, and nothing may be moved onto the receive
-// directory itself.
+// Refuses configurations that would lose uploads or hand the checker's own
+// files to callers: the test directory must be a directory of its own,
+// nothing may be moved onto the receive directory itself, and the hold and
+// upload directories hold neither the configuration nor the log.
 #pragma once
 
 #include <string>
@@ -8,10 +9,14 @@
 #include "checker/run_state.h"
 
 // The complaint for the local screen, or an empty text when the
-// directories are apart. Each directory is looked at from where the run
-// uses it, links followed: the receive directory is entered for the look
-// and left again, so the current directory is as it was.
+// directories are apart. The directories must be held (HoldRunDirectories);
+// they are compared as directories, by device and inode, so a link or a
+// bind mount of one is that directory.
 std::string DirectoryConflict(const RunState& state);
+
+// The same in a few words ("The hold directory is the receive directory"),
+// without the framing of the start-up message.
+std::string DirectoryConflictReason(const RunState& state);
 
 // The same in a few words ("The hold directory is the receive directory"),
 // without the framing of the start-up message.

@@ -7,7 +7,6 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_move.h"
-#include "platform/dos/dos_path.h"
 #include "platform/dos/dos_search.h"
 #include "platform/dos/dos_tree.h"
 
@@ -29,13 +28,6 @@ void DeleteEachMatch(std::string_view mask, std::string_view directory) {
   if (code != dos::kNoMoreFiles) Check(code, "cannot search " + Text(directory));
 }
 
-std::string HostNameOf(std::string_view dosPath) {
-  dos::HostPath host = dos::ResolveExisting(dosPath);
-  Check(host.error, "cannot find " + Text(dosPath));
-  std::size_t cut = host.path.find_last_of('/');
-  return cut == std::string::npos ? host.path : host.path.substr(cut + 1);
-}
-
 int CopyBlocks(dos::DosFile& from, dos::DosFile& to) {
   std::uint64_t remaining = 0;
   int code = dos::FileSize(from, remaining);
@@ -52,51 +44,79 @@ int CopyBlocks(dos::DosFile& from, dos::DosFile& to) {
   return code;
 }
 
-// Copies into a temporary file in the destination directory and puts it in
-// place under hostName. Returns 0 or the number of the step that failed,
-// with what it was doing; the temporary file is gone on failure.
-int CopyIntoPlace(dos::DosFile& from, const std::string& directory, const std::string& hostName, std::string& what) {
-  dos::DosFile to;
-  std::string tempHostPath;
-  int code = dos::CreateTempFileIn(directory, to, tempHostPath);
+// Copies into a temporary file of the destination directory and names it.
+// Returns 0 or the number of the step that failed, with what it was doing;
+// the temporary file is gone on failure.
+int CopyIntoPlace(dos::DosFile& from, unsigned permissions, RunDir to, const std::string& hostName,
+                  const dos::MoveRules& rules, dos::Placed& placed, std::string& what) {
+  dos::DosFile file;
+  dos::TempFile temp;
+  int code = dos::CreateTempFileIn(to.held, file, temp);
   if (code != dos::kOk) {
-    what = "cannot create a file in " + directory;
+    what = "cannot create a file in " + Text(to.text);
     return code;
   }
-  code = CopyBlocks(from, to);
-  int closed = dos::CloseFile(to);
-  if (code == dos::kOk) code = closed;
-  if (code == dos::kOk) code = dos::PlaceTempFile(tempHostPath, directory, hostName);
+  code = CopyBlocks(from, file);
+  if (code == dos::kOk) code = dos::PlaceCopy(file, temp, permissions, to.held, hostName, rules, placed);
   if (code != dos::kOk) {
-    dos::DiscardTempFile(tempHostPath);
-    what = "cannot copy into " + directory;
+    dos::DiscardTempFile(file, temp, to.held);
+    what = "cannot copy into " + Text(to.text);
+    return code;
   }
-  return code;
+  return dos::CloseFile(file);
+}
+
+void CopyAcross(RunDir receive, std::string_view source, const std::string& hostName, unsigned permissions,
+                RunDir to, const dos::MoveRules& rules, dos::Placed& placed) {
+  dos::DosFile from;
+  Check(dos::OpenEntryForReading(receive.held, hostName, from), "cannot open " + Text(source));
+  std::string what;
+  int code = CopyIntoPlace(from, permissions, to, hostName, rules, placed, what);
+  int closed = dos::CloseFile(from);
+  Check(code, what + " for " + Text(source));
+  Check(closed, "cannot close " + Text(source));
+}
+
+// The destination as DOS sees it: a path the 255-character limit would cut
+// names another file, so it stops the run instead.
+void CheckJoinedPath(std::string_view directory, std::string_view name) {
+  bool separated = !directory.empty() && (directory.back() == '\\' || directory.back() == ':');
+  if (directory.size() + (separated ? 0 : 1) + name.size() <= 255) return;
+  Check(dos::kPathNotFound, "cannot move " + Text(name) + " to " + Text(directory) +
+                                ": the path would be longer than 255 characters");
 }
 
 }  // namespace
 
-void DeleteMatching(std::string_view directory, std::string_view mask, std::string_view receiveDir) {
-  Check(dos::ChangeDirectory(directory), "cannot change to " + Text(directory));
-  // The directory is current now: a relative name is meant from where the
-  // call started, and that is where it was entered.
+void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive) {
+  Check(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text));
   if (mask == kAllFiles) {
-    Check(dos::EmptyDirectory("."), "cannot empty " + Text(directory));
+    Check(dos::EmptyDirectory("."), "cannot empty " + Text(directory.text));
   } else {
-    DeleteEachMatch(mask, directory);
+    DeleteEachMatch(mask, directory.text);
   }
-  Check(dos::ChangeDirectory(receiveDir), "cannot change to " + Text(receiveDir));
+  Check(dos::EnterDirectory(receive.held), "cannot change to " + Text(receive.text));
 }
 
-void MoveFile(std::string_view source, std::string_view destination) {
-  std::string hostName = HostNameOf(source);
-  std::string directory = DirectoryOf(destination);
-  dos::DosFile from;
-  Check(dos::OpenFile(source, from), "cannot open " + Text(source));
-  std::string what;
-  int code = CopyIntoPlace(from, directory, hostName, what);
-  int closed = dos::CloseFile(from);
-  Check(code, what + " for " + Text(source));
-  Check(closed, "cannot close " + Text(source));
-  Check(dos::DeleteFile(source), "cannot delete " + Text(source));
+void MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
+              dos::MoveRules& rules) {
+  CheckJoinedPath(to.text, source);
+  Check(to.held.error, "cannot create a file in " + Text(to.text) + " for " + Text(source));
+  dos::EntryInfo entry = dos::InfoOfEntry(receive.held, hostName);
+  Check(entry.error, "cannot open " + Text(source));
+  // Opened for reading and writing by design: a read-only upload stays.
+  // Links and special entries are held whatever their mode.
+  if (entry.kind == dos::EntryKind::File && entry.readOnly) Check(dos::kAccessDenied, "cannot open " + Text(source));
+  dos::Placed placed;
+  int code = dos::RenameEntry(receive.held, hostName, to.held, rules, placed);
+  if (code != dos::kNotSameDevice) {
+    Check(code, "cannot move " + Text(source) + " to " + Text(to.text));
+  } else if (entry.kind == dos::EntryKind::File || entry.kind == dos::EntryKind::SharedFile) {
+    CopyAcross(receive, source, hostName, entry.permissions, to, rules, placed);
+  } else {
+    Check(dos::RemakeEntry(receive.held, hostName, to.held, rules, placed),
+          "cannot make " + Text(source) + " anew in " + Text(to.text));
+  }
+  rules.keep.push_back(placed.id);
+  if (code == dos::kNotSameDevice) Check(dos::DeleteEntry(receive.held, hostName), "cannot delete " + Text(source));
 }

@@ -3,18 +3,34 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "platform/dos/held_dir.h"
+#include "platform/dos/move_target.h"
 
 inline constexpr std::size_t kCopyBufferSize = 20000;
 inline constexpr std::string_view kAllFiles = "*.*";
 
-// Deletes every ordinary file in the directory whose name matches the mask,
-// then makes receiveDir current. The mask "*.*" empties the directory
-// whole: subdirectories and links go too (links are unlinked, not followed).
-void DeleteMatching(std::string_view directory, std::string_view mask, std::string_view receiveDir);
+// A held directory with the text it was configured as, for reports.
+struct RunDir {
+  const dos::HeldDir& held;
+  std::string_view text;
+};
 
-// Moves source to destination (a directory, a backslash and a name) by
-// copying through CopyBuffer into a temporary file of the destination
-// directory, which then takes the source's own host name; the source is
-// deleted last. A failure leaves the source in place and no partial file.
-void MoveFile(std::string_view source, std::string_view destination);
+// Deletes every ordinary file in the directory whose name matches the mask,
+// then makes the receive directory current. The mask "*.*" empties the
+// directory whole: subdirectories and links go too (links are unlinked, not
+// followed).
+void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive);
+
+// Moves the entry `hostName` (DOS name `source`) of the receive directory
+// into `to`, under the name the rules allow (the file placed is then kept
+// from later moves of the run). On one file system that is a rename; across
+// two, a plain file is copied through CopyBuffer into a temporary file that
+// then takes its name, and a link or special entry is made anew there; the
+// source goes last. The permission bits are kept. A failure leaves the
+// source in place and no partial file. The path of `to`, a backslash and
+// the name must fit in 255 characters.
+void MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
+              dos::MoveRules& rules);

@@ -6,11 +6,12 @@
 #include "checker/command_line.h"
 #include "checker/directory_guard.h"
 #include "checker/host_settings.h"
+#include "checker/run_directories.h"
 #include "checker/run_error.h"
 #include "checker/whole_number.h"
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_path.h"
+#include "platform/dos/held_dir.h"
 #include "platform/dos/dos_search.h"
 #include "platform/host/clock.h"
 #include "platform/host/local_screen.h"
@@ -73,18 +74,18 @@ std::size_t LargerCount(const ConfigRecord& config) {
 }
 
 void CheckEveryFile(RunState& state) {
-  Check(dos::ChangeDirectory(state.ReceiveDir), "cannot change to " + state.ReceiveDir);
+  Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
   dos::SearchRec found;
   int code = dos::FindFirst("*.*", kArchiveAttribute, found);
   while (code == dos::kOk) {
-    CheckFile(state, found.name);
+    CheckFile(state, found.name, found.hostName);
     code = dos::FindNext(found);
   }
   if (code != dos::kNoMoreFiles) Check(code, "cannot search " + state.ReceiveDir);
 }
 
 void EndRun(RunState& state) {
-  Check(dos::ChangeDirectory(state.HomeDir), "cannot change to " + state.HomeDir);
+  if (!state.HomeDir.empty()) Check(dos::EnterDirectory(state.Home), "cannot change to " + state.HomeDir);
   CloseActivityLog(state.Log);
   CloseCallerPort(state.Display);
   host::DelayMilliseconds(state.DelayMs);
@@ -113,6 +114,7 @@ std::optional<int> OpenPortAndCheckSettings(RunState& state, const std::vector<s
   std::optional<int> stop;
   if (!ReadDelay(state)) stop = StopWith("Error with time delay setting, run setup.", kExitDelay);
   state.UploadPath = BuildUploadPath(words);
+  if (!stop) HoldRunDirectories(state);
   std::string conflict = stop ? "" : DirectoryConflict(state);
   if (!conflict.empty()) stop = StopWith(conflict, kExitStartUp);
   if (stop) CloseCallerPort(state.Display);
@@ -126,6 +128,7 @@ int RunChecker(RunState& state, const std::vector<std::string>& words) {
   if (!stop) stop = OpenPortAndCheckSettings(state, words);
   if (stop) return *stop;
   OpenActivityLog(state.Log, TextOf(state.Config.LogFile));
+  PrepareMoves(state);
   state.TestCount = LargerCount(state.Config);
   ShowLine(state.Display, "");
   ShowLine(state.Display, "");

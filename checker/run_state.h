@@ -10,6 +10,8 @@
 #include "checker/caller_display.h"
 #include "checker/unpack_limits.h"
 #include "config/config_record.h"
+#include "platform/dos/held_dir.h"
+#include "platform/dos/move_target.h"
 #include "platform/host/dir_lock.h"
 
 struct RunState {
@@ -27,6 +29,15 @@ struct RunState {
   std::string TestDir;
   std::string HoldDir;
   std::string HomeDir;
+  // The same directories held open from start-up on (the upload directory
+  // and the log's directory too), and the one the checker started in.
+  dos::HeldDir Start, Receive, Test, Hold, Upload, Home, LogDir;
+  // What moves may replace: held files of earlier runs, nothing in the
+  // upload directory; never a file this run placed or the checker's own.
+  dos::MoveRules HoldRules{true, {}, {}};
+  dos::MoveRules UploadRules{false, {}, {}};
+  // The host name of the file being checked.
+  std::string UploadHostName;
   // Held from the unpacking of an archive to the emptying of TestDir.
   host::DirectoryLock TestLock{};
   bool TestLocked = false;

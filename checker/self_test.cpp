@@ -3,6 +3,7 @@
 #include "checker/caller_display.h"
 #include "checker/directory_guard.h"
 #include "checker/host_settings.h"
+#include "checker/run_directories.h"
 #include "checker/run_error.h"
 #include "checker/run_sequence.h"
 #include "checker/self_test_programs.h"
@@ -60,7 +61,9 @@ void CheckDirectories(SelfTestReport& report, const RunState& state) {
 void CheckDirectorySettings(SelfTestReport& report, const RunState& state) {
   const char* check = "Directory settings keep uploads safe";
   try {
-    std::string reason = DirectoryConflictReason(state);
+    RunState held = state;
+    HoldRunDirectories(held);
+    std::string reason = DirectoryConflictReason(held);
     if (reason.empty()) return ReportOk(report, check);
     ReportFailed(report, check, reason + ": the checker refuses to run, correct it in the setup");
   } catch (const RunError& error) {

@@ -24,8 +24,8 @@
 #include "checker/file_operations.h"
 #include "checker/run_error.h"
 #include "config/config_defaults.h"
-#include "platform/dos/dos_path.h"
 #include "bench/support/run_to_end.h"
+#include "platform/dos/held_dir.h"
 
 namespace {
 
@@ -90,46 +90,72 @@ void CheckerBeside(const fs::path& scratch, int n) {
 double TimeMoveFile(const fs::path& src, const fs::path& dst, const std::string& bytes) {
   WriteFile(src / "BIG.DAT", bytes);
   fs::remove(dst / "BIG.DAT");
-  setenv("MERVO_DRIVE_C", src.parent_path().c_str(), 1);
-  dos::ChangeDirectory("C:\\SRC");
+  dos::HeldDir from, to;
+  dos::HoldDirectory(src.string(), from);
+  dos::HoldDirectory(dst.string(), to);
+  dos::MoveRules rules{true, {}, {}};
   Clock::time_point start = Clock::now();
   try {
-    MoveFile("BIG.DAT", "C:\\DST\\BIG.DAT");
+    MoveFile(RunDir{from, "SRC"}, "BIG.DAT", "BIG.DAT", RunDir{to, "DST"}, rules);
   } catch (const RunError& error) {
     std::printf("MoveFile failed: %s\n", RunErrorReport(error).c_str());
     std::exit(1);
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  dos::ReleaseDirectory(from);
+  dos::ReleaseDirectory(to);
+  return seconds;
 }
 
-// cp of the same file; with `synced` also its flush to the disk, as the move
-// flushes the copy before it takes the destination name.
-double TimeCp(const fs::path& src, const fs::path& dst, const std::string& bytes, bool synced) {
+// An outside program's move of the same file: mv, or cp and then (with
+// `synced`) its flush to the disk, as the move flushes a copy before it
+// takes the destination name.
+double TimeTool(const fs::path& src, const fs::path& dst, const std::string& bytes, const char* tool, bool synced) {
   WriteFile(src / "BIG.DAT", bytes);
   fs::remove(dst / "BIG.DAT");
-  double seconds = RunToEnd({"/bin/cp", (src / "BIG.DAT").string(), (dst / "BIG.DAT").string()}).seconds;
+  double seconds = RunToEnd({tool, (src / "BIG.DAT").string(), (dst / "BIG.DAT").string()}).seconds;
   if (synced) seconds += RunToEnd({"/bin/sync", (dst / "BIG.DAT").string()}).seconds;
   return seconds;
 }
 
-void MoveBesideCp(const fs::path& scratch, long mib) {
+struct MoveTimes {
+  double move = 1e9, mv = 1e9, cp = 1e9, cpSync = 1e9;
+};
+
+MoveTimes TimeMoves(const fs::path& src, const fs::path& dst, const std::string& bytes) {
+  MoveTimes best;
+  for (int round = 0; round < kRounds; ++round) {
+    best.move = std::min(best.move, TimeMoveFile(src, dst, bytes));
+    best.mv = std::min(best.mv, TimeTool(src, dst, bytes, "/bin/mv", false));
+    best.cp = std::min(best.cp, TimeTool(src, dst, bytes, "/bin/cp", false));
+    best.cpSync = std::min(best.cpSync, TimeTool(src, dst, bytes, "/bin/cp", true));
+  }
+  return best;
+}
+
+void ReportMoves(const char* where, const MoveTimes& t) {
+  std::printf("  %-22s MoveFile %.4f s  mv %.4f s  cp %.4f s  cp+sync %.4f s\n", where, t.move, t.mv, t.cp, t.cpSync);
+  std::printf("  %-22s MoveFile / mv = %.3f   MoveFile / (cp + sync) = %.3f\n", "", t.move / t.mv, t.move / t.cpSync);
+}
+
+// On one file system, and from it to a tmpfs when /dev/shm is one.
+void MoveBesideTools(const fs::path& scratch, long mib) {
   fs::path src = scratch / "move/SRC";
   fs::path dst = scratch / "move/DST";
   fs::create_directories(src);
   fs::create_directories(dst);
   std::string bytes(static_cast<std::size_t>(mib) << 20, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
-  double bestMove = 1e9;
-  double bestCp = 1e9;
-  double bestSyncedCp = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    bestMove = std::min(bestMove, TimeMoveFile(src, dst, bytes));
-    bestCp = std::min(bestCp, TimeCp(src, dst, bytes, false));
-    bestSyncedCp = std::min(bestSyncedCp, TimeCp(src, dst, bytes, true));
+  std::printf("\nMove of %ld MiB (best of %d)\n", mib, kRounds);
+  ReportMoves("one file system:", TimeMoves(src, dst, bytes));
+  char pattern[] = "/dev/shm/checker-bench-XXXXXX";
+  struct stat a {}, b {};
+  if (mkdtemp(pattern) == nullptr || stat(pattern, &a) != 0 || stat(src.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+    std::printf("  no second file system at /dev/shm\n");
+    return;
   }
-  std::printf("\nMoveFile of %ld MiB (best of %d): %.3f s\n", mib, kRounds, bestMove);
-  std::printf("  cp:            %.3f s   MoveFile / cp = %.2f\n", bestCp, bestMove / bestCp);
-  std::printf("  cp, then sync: %.3f s   MoveFile / (cp + sync) = %.2f\n", bestSyncedCp, bestMove / bestSyncedCp);
+  ReportMoves("to a tmpfs:", TimeMoves(src, pattern, bytes));
+  fs::remove_all(pattern);
 }
 
 }  // namespace
@@ -151,7 +177,7 @@ int main(int argc, char** argv) {
   std::printf("%7s %10s %10s %10s %9s %10s %9s\n", "N", "checker s", "baseline s", "own s", "own/base", "own us/file",
               "peak KiB");
   for (int n : sizes) CheckerBeside(scratch, n);
-  MoveBesideCp(scratch, mib);
+  MoveBesideTools(scratch, mib);
   fs::remove_all(scratch);
   return 0;
 }

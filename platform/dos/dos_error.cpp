@@ -51,6 +51,7 @@ std::string DosErrorText(int error) {
     case kInvalidHandle: return "invalid handle";
     case kInvalidDrive: return "invalid drive";
     case kNotSameDevice: return "not same device";
+    case kFileExists: return "file exists";
     case kShortRead: return "short read";
     case kShortWrite: return "disk full";
     case kWriteProtected: return "write-protected disk";

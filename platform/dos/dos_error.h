@@ -15,6 +15,7 @@ inline constexpr int kInvalidHandle = 6;
 inline constexpr int kInvalidDrive = 15;
 inline constexpr int kNotSameDevice = 17;
 inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kFileExists = 80;       // a name taken in the meantime
 inline constexpr int kShortRead = 100;
 inline constexpr int kShortWrite = 101;      // disk full
 inline constexpr int kCriticalBase = 150;    // + critical-error code

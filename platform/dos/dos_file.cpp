@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
@@ -82,6 +83,28 @@ int CreateFileForAppend(std::string_view dosPath, DosFile& file) {
 int CreateFile(std::string_view dosPath, DosFile& file) {
   IgnoreFileSizeSignal();
   return OpenHost(ResolveForCreate(dosPath), O_CREAT | O_TRUNC, file);
+}
+
+int OpenEntryForReading(const HeldDir& directory, std::string_view hostName, DosFile& file) {
+  if (directory.error != kOk) return directory.error;
+  int fd = openat(directory.fd, std::string(hostName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file = DosFile{fd, Device::None};
+  return kOk;
+}
+
+int DeleteEntry(const HeldDir& directory, std::string_view hostName) {
+  if (directory.error != kOk) return directory.error;
+  if (unlinkat(directory.fd, std::string(hostName).c_str(), 0) == 0) return kOk;
+  return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
+}
+
+int IdOfFile(const DosFile& file, FileId& id) {
+  struct stat info {};
+  if (file.device != Device::None || fstat(file.fd, &info) != 0) return kInvalidHandle;
+  id = IdOf(info);
+  return kOk;
 }
 
 int ReadBlock(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {

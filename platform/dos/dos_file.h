@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/held_dir.h"
 
 namespace dos {
 
@@ -19,6 +20,13 @@ struct DosFile {
 
 int OpenFile(std::string_view dosPath, DosFile& file);    // read/write; read-only file: 5
 int CreateFile(std::string_view dosPath, DosFile& file);  // existing file truncated
+// Opens the entry of that host name in a held directory for reading, never
+// through a link; 2 when it is gone.
+int OpenEntryForReading(const HeldDir& directory, std::string_view hostName, DosFile& file);
+// Removes the entry of that host name itself (a link, not what it names).
+int DeleteEntry(const HeldDir& directory, std::string_view hostName);
+// The device and inode of an open file.
+int IdOfFile(const DosFile& file, FileId& id);
 // Opens an existing file like OpenFile, but every write goes to the end of
 // the file as it is at that moment, in one piece: several processes may add
 // lines to one file without writing over each other.

@@ -1,121 +1,120 @@
 #include "platform/dos/dos_move.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <climits>
+#include <cstdio>
 
-#include "platform/dos/dir_cache.h"
-#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_names.h"
-#include "platform/dos/path_walk.h"
 
 namespace dos {
 namespace {
 
-constexpr int kNameAttempts = 100;
-constexpr std::size_t kRandomLength = 12;
+// Other checkers may take a free name between the look and the move.
+constexpr int kPlaceAttempts = 20;
 
-// The host directory a DOS directory names; 3 when it is missing or no
-// directory, 15 for a drive that is not mapped.
-int HostDirectoryOf(std::string_view dosDirectory, std::string& hostDir) {
-  HostPath directory = ResolveExisting(dosDirectory.empty() ? std::string_view(".") : dosDirectory);
-  if (directory.error == kFileNotFound || directory.device != Device::None) return kPathNotFound;
-  if (directory.error != kOk) return directory.error;
-  struct stat info {};
-  if (stat(directory.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
-  hostDir = directory.path;
+constexpr mode_t kSpecialBits = S_ISUID | S_ISGID | S_ISVTX;
+
+int Taken(int err) { return err == EEXIST ? kFileExists : ErrorFromErrno(err); }
+
+int RenameInto(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveTarget& target) {
+  const char* source = hostName.c_str();
+  const char* name = target.name.c_str();
+  if (target.replaces) return renameat(from.fd, source, to.fd, name) == 0 ? kOk : Taken(errno);
+  if (renameat2(from.fd, source, to.fd, name, RENAME_NOREPLACE) == 0) return kOk;
+  if (errno != EINVAL) return Taken(errno);
+  if (linkat(from.fd, source, to.fd, name, 0) != 0) return Taken(errno);
+  unlinkat(from.fd, source, 0);
   return kOk;
 }
 
-std::string RandomName() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[kRandomLength] = {};
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    static unsigned counter = 0;
-    for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(getpid() + counter++ * 7919U);
+int MakeLike(const HeldDir& from, const std::string& hostName, const struct stat& info, const HeldDir& to,
+             const MoveTarget& target) {
+  if (target.replaces) unlinkat(to.fd, target.name.c_str(), 0);
+  if (S_ISLNK(info.st_mode)) {
+    char text[PATH_MAX];
+    ssize_t length = readlinkat(from.fd, hostName.c_str(), text, sizeof text - 1);
+    if (length < 0) return ErrorFromErrno(errno);
+    text[length] = '\0';
+    return symlinkat(text, to.fd, target.name.c_str()) == 0 ? kOk : Taken(errno);
   }
-  std::string name(kTempNamePrefix);
-  for (unsigned char byte : bytes) name += kLetters[byte % (sizeof kLetters - 1)];
-  return name;
+  mode_t mode = info.st_mode & (S_IFMT | 0777);
+  if (mknodat(to.fd, target.name.c_str(), mode, info.st_rdev) != 0) return Taken(errno);
+  // The new entry got the umask; it keeps the source's bits instead.
+  return fchmodat(to.fd, target.name.c_str(), mode & 0777, 0) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
-// Every entry of the directory that equals hostName without regard to case.
-std::vector<std::string> TwinsInDirectory(const std::string& hostDir, const std::string& hostName, int& error) {
-  const DirNames* names = NamesOfDirectory(hostDir, error);
-  if (names == nullptr) return {};
-  return CaseTwinsOf(*names, UpperAscii(hostName));
-}
-
-// An entry that may be replaced: no directory, not read-only.
-int ReplaceableEntry(const std::string& hostPath) {
-  struct stat info {};
-  if (lstat(hostPath.c_str(), &info) != 0) return errno == ENOENT ? kOk : ErrorFromErrno(errno);
-  if (S_ISDIR(info.st_mode) || IsReadOnly(info)) return kAccessDenied;
-  return kOk;
-}
-
-// Data first on the disk, then the name: a crash never leaves an empty file
-// under the destination name once the source is gone. Data the disk could
-// not take (a write error reported only now) fails the move, so the source
-// is kept.
-int FlushToDisk(const std::string& hostPath) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return ErrorFromErrno(errno);
-  int error = fsync(fd) == 0 ? kOk : ErrorFromErrno(errno);
-  close(fd);
-  return error;
-}
-
-}  // namespace
-
-bool IsTempFileName(std::string_view hostName) { return hostName.starts_with(kTempNamePrefix); }
-
-int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& tempHostPath) {
-  std::string hostDir;
-  if (int error = HostDirectoryOf(dosDirectory, hostDir); error != kOk) return error;
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string path = JoinHost(hostDir, RandomName());
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      file = DosFile{fd, Device::None};
-      tempHostPath = std::move(path);
-      return kOk;
-    }
-    if (errno != EEXIST) return ErrorFromErrno(errno);
+// Finds the name and places the entry under it, again with a new name
+// while another process takes the chosen one first.
+template <typename PlaceUnder>
+int PlaceWithRules(const HeldDir& to, const std::string& hostName, const MoveRules& rules, Placed& placed,
+                   PlaceUnder place) {
+  for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+    MoveTarget target = TargetIn(to, hostName, rules);
+    if (target.error != kOk) return target.error;
+    int error = place(target);
+    if (error == kFileExists) continue;
+    if (error != kOk) return error;
+    RemoveReplacedTwins(to, target);
+    placed.name = target.name;
+    return kOk;
   }
   return kAccessDenied;
 }
 
-int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory, const std::string& hostName) {
-  if (IsDirectoryReference(hostName) || hostName.find('/') != std::string::npos ||
-      hostName.find('\0') != std::string::npos) {
-    return kPathNotFound;
+}  // namespace
+
+int RenameEntry(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveRules& rules,
+                Placed& placed) {
+  if (from.error != kOk) return from.error;
+  if (to.error != kOk) return to.error;
+  struct stat info {};
+  if (fstatat(from.fd, hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
   }
-  std::string hostDir;
-  if (int error = HostDirectoryOf(dosDirectory, hostDir); error != kOk) return error;
-  int error = kOk;
-  std::vector<std::string> twins = TwinsInDirectory(hostDir, hostName, error);
-  if (error != kOk) return error;
-  std::string target = JoinHost(hostDir, hostName);
-  if (int refused = ReplaceableEntry(target); refused != kOk) return refused;
-  for (const std::string& twin : twins) {
-    if (int refused = ReplaceableEntry(JoinHost(hostDir, twin)); refused != kOk) return refused;
+  if (info.st_dev != to.id.device) return kNotSameDevice;
+  if (S_ISREG(info.st_mode) && (info.st_mode & kSpecialBits) != 0 &&
+      fchmodat(from.fd, hostName.c_str(), info.st_mode & 0777, 0) != 0) {
+    return ErrorFromErrno(errno);
   }
-  if (int flushed = FlushToDisk(tempHostPath); flushed != kOk) return flushed;
-  if (rename(tempHostPath.c_str(), target.c_str()) != 0) return ErrorFromErrno(errno);
-  for (const std::string& twin : twins) {
-    if (twin != hostName) unlink(JoinHost(hostDir, twin).c_str());
-  }
-  return kOk;
+  placed.id = IdOf(info);
+  // Two mounts of one file system cannot rename between them: EXDEV, and
+  // the caller copies.
+  return PlaceWithRules(to, hostName, rules, placed,
+                        [&](const MoveTarget& target) { return RenameInto(from, hostName, to, target); });
 }
 
-void DiscardTempFile(const std::string& tempHostPath) {
-  if (!tempHostPath.empty()) unlink(tempHostPath.c_str());
+int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,
+              const std::string& hostName, const MoveRules& rules, Placed& placed) {
+  if (fchmod(file.fd, permissions & 0777) != 0) return ErrorFromErrno(errno);
+  // Data first on the disk, then the name: a crash never leaves an empty
+  // file under the name once the source is gone, and data the disk could
+  // not take (a write error reported only now) fails the move.
+  if (fsync(file.fd) != 0) return ErrorFromErrno(errno);
+  struct stat info {};
+  if (fstat(file.fd, &info) != 0) return ErrorFromErrno(errno);
+  placed.id = IdOf(info);
+  return PlaceWithRules(to, hostName, rules, placed, [&](const MoveTarget& target) {
+    return NameTempFile(file, temp, to, target.name, target.replaces);
+  });
+}
+
+int RemakeEntry(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveRules& rules,
+                Placed& placed) {
+  if (to.error != kOk) return to.error;
+  struct stat info {};
+  if (fstatat(from.fd, hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
+  }
+  int error = PlaceWithRules(to, hostName, rules, placed,
+                             [&](const MoveTarget& target) { return MakeLike(from, hostName, info, to, target); });
+  if (error != kOk) return error;
+  struct stat made {};
+  if (fstatat(to.fd, placed.name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0) placed.id = IdOf(made);
+  return kOk;
 }
 
 }  // namespace dos

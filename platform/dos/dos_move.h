@@ -1,42 +1,40 @@
-// The host half of a move that never leaves a partial file under the
-// destination name: the copy goes to a temporary file in the destination
-// directory, which is then renamed into place.
-//
-// Temporary files are named ".mervo-tmp-" followed by random characters and
-// live only in the hold and upload directories, never in the receive
-// directory. The directory search lists them like any other name: a caller
-// may upload a file of that shape, and it must be checked and moved all the
-// same (it keeps its own name, like every upload).
+// Moves of entries between held directories. On one file system a move is a
+// rename: atomic, nothing copied, nothing partial. Between file systems a
+// plain file is copied by the caller into a temporary file (temp_files.h)
+// that PlaceCopy then names, and a link, FIFO, device or socket is made anew
+// by RemakeEntry; the caller removes the source last. Whatever the way, the
+// entry keeps its permission bits, without set-user-ID, set-group-ID and
+// sticky bits, and takes the name that MoveRules allow (move_target.h).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/entry_kind.h"
+#include "platform/dos/held_dir.h"
+#include "platform/dos/move_target.h"
+#include "platform/dos/temp_files.h"
 
 namespace dos {
 
-inline constexpr std::string_view kTempNamePrefix = ".mervo-tmp-";
+// Where a moved entry ended up.
+struct Placed {
+  std::string name;
+  FileId id;
+};
 
-// True for a host name made by CreateTempFileIn.
-bool IsTempFileName(std::string_view hostName);
+// Renames hostName of `from` into `to`. Returns 0, 17 when the two lie on
+// different file systems (nothing has changed then), or a DOS error.
+int RenameEntry(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveRules& rules,
+                Placed& placed);
 
-// Creates a new temporary file (never an existing one) in a DOS directory
-// and opens it for writing. Returns 0, 3 for a missing directory, 15 for a
-// missing drive, or another DOS error number.
-int CreateTempFileIn(std::string_view dosDirectory, DosFile& file, std::string& tempHostPath);
+// Sets the permissions, flushes the copy to the disk and names it.
+int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,
+              const std::string& hostName, const MoveRules& rules, Placed& placed);
 
-// Flushes the temporary file to the disk and renames it to hostName in that
-// directory, so a crash after the source is deleted cannot lose the data.
-// hostName is the caller's own name, kept as it is. Every existing entry
-// whose host name equals hostName without regard to case is replaced (for
-// a plain 8.3 name that is also every entry of the same DOS name), so the
-// directory never holds two case twins. A read-only entry among them, or a
-// directory, is refused with 5 and nothing changes; "", ".", ".." and a name
-// holding '/' are refused with 3.
-int PlaceTempFile(const std::string& tempHostPath, std::string_view dosDirectory, const std::string& hostName);
-
-// Removes a temporary file (nothing happens when it is gone already).
-void DiscardTempFile(const std::string& tempHostPath);
+// Makes a link (with the same target text), FIFO, device or socket like
+// hostName of `from` in `to`, never reading through it.
+int RemakeEntry(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveRules& rules,
+                Placed& placed);
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_error.h"
@@ -118,6 +119,29 @@ int WalkByNames(Location& directory, const std::vector<std::string_view>& parts)
   return kOk;
 }
 
+bool IsDirectoryOnHost(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The first of the entries that FindEntry would consider for a typed name,
+// in its order, that is a directory.
+std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed) {
+  if (typed.empty() || !IsAllowedInName(typed)) return std::nullopt;
+  std::string upper = UpperAscii(typed);
+  if (!HasAliasShape(upper) && IsDirectoryOnHost(JoinHost(hostDir, typed))) return std::string(typed);
+  int error = kOk;
+  const DirNames* names = NamesOfDirectory(hostDir, error);
+  if (names == nullptr) return std::nullopt;
+  std::vector<std::string> candidates = CaseTwinsOf(*names, upper);
+  if (const std::string* host = HostOfDosName(*names, upper)) candidates.insert(candidates.begin(), *host);
+  if (const std::string* host = HostOfFirstAlias(*names, upper)) candidates.push_back(*host);
+  for (const std::string& candidate : candidates) {
+    if (IsDirectoryOnHost(JoinHost(hostDir, candidate))) return candidate;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void AppendHostName(std::string& path, std::string_view name) {
@@ -181,6 +205,31 @@ PathEnd WalkToLast(std::string_view dosPath) {
   parts.pop_back();
   if (!WalkExactly(end.directory, parts, info, hostPath)) end.error = WalkByNames(end.directory, parts);
   return end;
+}
+
+int WalkToDirectory(std::string_view dosPath, Location& directory) {
+  std::string_view rest = dosPath;
+  int error = kOk;
+  directory = StartOf(rest, error);
+  if (error != kOk) return error;
+  std::vector<std::string_view> parts = SplitParts(rest);
+  struct stat info {};
+  std::string hostPath;
+  Location exact = directory;
+  if (WalkExactly(exact, parts, info, hostPath) && IsDirectoryOnHost(hostPath)) {
+    directory = std::move(exact);
+    return kOk;
+  }
+  for (std::string_view part : parts) {
+    if (IsDirectoryReference(part)) {
+      StepToReference(directory, part);
+      continue;
+    }
+    std::optional<std::string> name = DirectoryEntry(HostPathOf(directory), part);
+    if (!name) return kPathNotFound;
+    directory.names.push_back(std::move(*name));
+  }
+  return IsDirectoryOnHost(HostPathOf(directory)) ? kOk : kPathNotFound;
 }
 
 Entry FindEntry(const std::string& hostDir, std::string_view typed) {

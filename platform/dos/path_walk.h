@@ -43,6 +43,12 @@ struct PathEnd {
 };
 PathEnd WalkToLast(std::string_view dosPath);
 
+// The directory that a DOS path names, every name on the way taken as a
+// directory (links to one followed): an entry of another kind that has the
+// same name, an upload called TEST beside the directory test, is passed by.
+// Returns 0, 3 when there is no such directory, 15 for a drive not mapped.
+int WalkToDirectory(std::string_view dosPath, Location& directory);
+
 bool IsDirectoryReference(std::string_view part);  // "", "." or ".."
 void StepToReference(Location& location, std::string_view part);
 

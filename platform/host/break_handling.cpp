@@ -3,15 +3,20 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/dos/temp_files.h"
 #include "platform/host/running_group.h"
 
 namespace host {
 namespace {
 
-// Only async-signal-safe calls: kill and _exit.
+// Only async-signal-safe calls: kill, unlink and _exit. A move's named
+// temporary file goes with the checker.
 void OnBreak(int signal) {
   pid_t group = RunningGroup();
-  if (group == 0) _exit(kBreakExitCode);
+  if (group == 0) {
+    dos::RemovePendingTempFile();
+    _exit(kBreakExitCode);
+  }
   if (signal == SIGTERM) {
     kill(-group, SIGKILL);
     _exit(kBreakExitCode);

@@ -1,5 +1,7 @@
 #include "checker/directory_guard.h"
 
+#include "checker/run_directories.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos_path.h"
@@ -22,6 +24,7 @@ std::string ConflictOf(const Dirs& dirs) {
   state.HoldDir = dirs.hold;
   state.UploadPath = dirs.upload;
   state.CopyPassed = dirs.copyPassed;
+  HoldRunDirectories(state);
   return DirectoryConflict(state);
 }
 

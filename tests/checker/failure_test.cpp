@@ -73,15 +73,24 @@ TEST_F(Failures, MissingHomeDirectoryEndsTheRunAfterTheLastFile) {
   EXPECT_NE(run.log.find("GOOD.ZIP passed VIRUS scan."), std::string::npos);
 }
 
+// Only a copy can fill the disk: the upload directory is drive D: on a
+// tmpfs, another file system than the receive directory's.
 TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
+  char pattern[] = "/dev/shm/mervo-files-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  std::string files = pattern;
+  MakeDirs(files + "/FILES");
   Configure(tree.config.LogFile, "");
   std::string bytes = PatternBytes(300000, 'f');
   WriteHostFile(tree.receive + "/BIG.DAT", bytes);
-  RunResult run = RunMervock(tree, {"0", "C:\\BBS\\FILES"}, WithFileSizeLimit(100000));
+  RunOptions options = WithFileSizeLimit(100000);
+  options.env["MERVO_DRIVE_D"] = files;
+  RunResult run = RunMervock(tree, {"0", "D:\\FILES"}, options);
   EXPECT_EQ(run.exitCode, 101) << run.screen;
-  EXPECT_TRUE(Reported(run, "101: cannot copy into C:\\BBS\\FILES for BIG.DAT")) << run.screen;
-  EXPECT_TRUE(ListDir(tree.files).empty());
+  EXPECT_TRUE(Reported(run, "101: cannot copy into D:\\FILES for BIG.DAT")) << run.screen;
+  EXPECT_TRUE(ListDir(files + "/FILES").empty());
   EXPECT_EQ(ReadHostFile(tree.receive + "/BIG.DAT"), bytes);
+  RemoveScratchTree(ScratchTree{files});
 }
 
 // Every error of the caller's line names the host device behind the port.

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <filesystem>
 
 #include "checker/run_error.h"
 #include "platform/dos/dos_path.h"
@@ -23,39 +26,68 @@ class MoveFileTest : public ::testing::Test {
     hold = "C:\\" + id + "\\HOLD";
     MakeDirs(HostOf(receive));
     MakeDirs(HostOf(hold));
-    ASSERT_EQ(dos::ChangeDirectory(receive), 0);
+    ASSERT_EQ(dos::HoldDirectory(receive, receiveDir), 0);
+    ASSERT_EQ(dos::HoldDirectory(hold, holdDir), 0);
+    ASSERT_EQ(dos::EnterDirectory(receiveDir), 0);
   }
-  int FailureOf(const std::string& source, const std::string& destination) {
+  void TearDown() override {
+    dos::ReleaseDirectory(receiveDir);
+    dos::ReleaseDirectory(holdDir);
+  }
+  void Move(const std::string& source, const std::string& hostName) {
+    MoveFile(RunDir{receiveDir, receive}, source, hostName, RunDir{holdDir, hold}, rules);
+  }
+  void Move(const std::string& name) { Move(name, name); }
+  int FailureOf(const std::string& name) {
     try {
-      MoveFile(source, destination);
+      Move(name);
     } catch (const RunError& error) {
       return error.code;
     }
     return 0;
   }
+  // The hold directory on another file system (a tmpfs), when there is one.
+  bool HoldOnAnotherFileSystem() {
+    char pattern[] = "/dev/shm/mervo-hold-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return false;
+    struct stat a {}, b {};
+    if (stat(pattern, &a) != 0 || stat(HostOf(receive).c_str(), &b) != 0 || a.st_dev == b.st_dev) return false;
+    hold = pattern;
+    return dos::HoldDirectory(hold, holdDir) == 0;
+  }
+  std::string HoldHost() const { return hold[0] == '/' ? hold : HostOf(hold); }
   std::string receive, hold;
+  dos::HeldDir receiveDir, holdDir;
+  dos::MoveRules rules{true, {}, {}};
 };
 
 }  // namespace
 
 TEST_F(MoveFileTest, CopiesEveryBlockSizeExactlyAndDeletesTheSource) {
+  bool across = HoldOnAnotherFileSystem();
   for (std::size_t size : {std::size_t{0}, std::size_t{19999}, std::size_t{20000}, std::size_t{20001},
                            std::size_t{65432}}) {
     std::string bytes = PatternBytes(size, static_cast<char>(size % 13));
     WriteHostFile(HostOf(receive) + "/F.BIN", bytes);
-    MoveFile("F.BIN", hold + "\\F.BIN");
-    EXPECT_EQ(ReadHostFile(HostOf(hold) + "/F.BIN"), bytes) << size;
+    chmod((HostOf(receive) + "/F.BIN").c_str(), 0604);
+    rules.keep.clear();
+    Move("F.BIN");
+    EXPECT_EQ(ReadHostFile(HoldHost() + "/F.BIN"), bytes) << size << (across ? " across" : "");
     EXPECT_FALSE(HostExists(HostOf(receive) + "/F.BIN")) << size;
+    struct stat info {};
+    ASSERT_EQ(stat((HoldHost() + "/F.BIN").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604U);
   }
-  EXPECT_EQ(ListDir(HostOf(hold)), std::vector<std::string>{"F.BIN"});
+  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"F.BIN"});
+  if (across) std::filesystem::remove_all(hold);
 }
 
 TEST_F(MoveFileTest, ReplacesAnExistingDestinationAndItsCaseTwin) {
-  WriteHostFile(HostOf(hold) + "/files.zip", PatternBytes(50000, 'x'));
+  WriteHostFile(HoldHost() + "/files.zip", PatternBytes(50000, 'x'));
   WriteHostFile(HostOf(receive) + "/Files.Zip", "short");
-  MoveFile("FILES.ZIP", hold + "\\FILES.ZIP");
-  EXPECT_EQ(ListDir(HostOf(hold)), std::vector<std::string>{"Files.Zip"});
-  EXPECT_EQ(ReadHostFile(HostOf(hold) + "/Files.Zip"), "short");
+  Move("FILES.ZIP", "Files.Zip");
+  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"Files.Zip"});
+  EXPECT_EQ(ReadHostFile(HoldHost() + "/Files.Zip"), "short");
 }
 
 TEST_F(MoveFileTest, KeepsTheCallersHostName) {
@@ -63,31 +95,34 @@ TEST_F(MoveFileTest, KeepsTheCallersHostName) {
   dos::HostPath found = dos::ResolveExisting("my long upload name.tar.gz");
   ASSERT_EQ(found.error, 0);
   std::string dosName = found.path.substr(found.path.find_last_of('/') + 1);
-  MoveFile("my long upload name.tar.gz", hold + "\\" + dosName);
-  EXPECT_EQ(ListDir(HostOf(hold)), std::vector<std::string>{"my long upload name.tar.gz"});
+  Move(dosName, "my long upload name.tar.gz");
+  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"my long upload name.tar.gz"});
 }
 
 TEST_F(MoveFileTest, FailuresKeepTheSourceAndLeaveNothingBehind) {
   WriteHostFile(HostOf(receive) + "/KEEP.TXT", "keep");
-  EXPECT_EQ(FailureOf("GONE.TXT", hold + "\\GONE.TXT"), 2);
-  EXPECT_EQ(FailureOf("KEEP.TXT", hold + "\\NODIR\\KEEP.TXT"), 3);
-  WriteHostFile(HostOf(hold) + "/KEEP.TXT", "old");
-  MakeReadOnly(HostOf(hold) + "/KEEP.TXT");
-  EXPECT_EQ(FailureOf("KEEP.TXT", hold + "\\KEEP.TXT"), 5);
-  EXPECT_EQ(ReadHostFile(HostOf(hold) + "/KEEP.TXT"), "old");
-  EXPECT_EQ(ListDir(HostOf(hold)), std::vector<std::string>{"KEEP.TXT"});
+  EXPECT_EQ(FailureOf("GONE.TXT"), 2);
+  dos::HoldDirectory(hold + "\\NODIR", holdDir);
+  EXPECT_EQ(FailureOf("KEEP.TXT"), 3);
+  dos::HoldDirectory(hold, holdDir);
+  WriteHostFile(HoldHost() + "/KEEP.TXT", "old");
+  MakeReadOnly(HoldHost() + "/KEEP.TXT");
+  EXPECT_EQ(FailureOf("KEEP.TXT"), 5);
+  EXPECT_EQ(ReadHostFile(HoldHost() + "/KEEP.TXT"), "old");
+  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"KEEP.TXT"});
   EXPECT_EQ(ReadHostFile(HostOf(receive) + "/KEEP.TXT"), "keep");
 }
 
 TEST_F(MoveFileTest, ReadOnlySourceIsRefused) {
   WriteHostFile(HostOf(receive) + "/RO.TXT", "ro");
   MakeReadOnly(HostOf(receive) + "/RO.TXT");
-  EXPECT_EQ(FailureOf("RO.TXT", hold + "\\RO.TXT"), 5);
-  EXPECT_TRUE(ListDir(HostOf(hold)).empty());
+  EXPECT_EQ(FailureOf("RO.TXT"), 5);
+  EXPECT_TRUE(ListDir(HoldHost()).empty());
   EXPECT_TRUE(HostExists(HostOf(receive) + "/RO.TXT"));
 }
 
 TEST_F(MoveFileTest, DiskFullIsErrorHundredAndOneWithNothingPartial) {
+  if (!HoldOnAnotherFileSystem()) GTEST_SKIP() << "no second file system to copy to";
   std::string bytes = PatternBytes(100000, 'd');
   WriteHostFile(HostOf(receive) + "/BIG.BIN", bytes);
   pid_t child = fork();
@@ -95,45 +130,48 @@ TEST_F(MoveFileTest, DiskFullIsErrorHundredAndOneWithNothingPartial) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{50000, 50000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(FailureOf("BIG.BIN", hold + "\\BIG.BIN"));
+    _exit(FailureOf("BIG.BIN"));
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 101);
-  EXPECT_TRUE(ListDir(HostOf(hold)).empty());
+  EXPECT_TRUE(ListDir(hold).empty());
   EXPECT_EQ(ReadHostFile(HostOf(receive) + "/BIG.BIN"), bytes);
+  std::filesystem::remove_all(hold);
 }
 
 TEST_F(MoveFileTest, DeleteMatchingTakesOnlyTheMaskAndReturnsToReceiveDir) {
-  WriteHostFile(HostOf(hold) + "/BAD.BAT", "x");
-  WriteHostFile(HostOf(hold) + "/BAD.TXT", "x");
-  DeleteMatching(hold, "BAD.BAT", receive);
-  EXPECT_EQ(ListDir(HostOf(hold)), std::vector<std::string>{"BAD.TXT"});
+  WriteHostFile(HoldHost() + "/BAD.BAT", "x");
+  WriteHostFile(HoldHost() + "/BAD.TXT", "x");
+  DeleteMatching(RunDir{holdDir, hold}, "BAD.BAT", RunDir{receiveDir, receive});
+  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"BAD.TXT"});
   EXPECT_EQ(dos::CurrentDirectory(), receive);
-  DeleteMatching(hold, "NONE.TXT", receive);
-  EXPECT_EQ(ListDir(HostOf(hold)), std::vector<std::string>{"BAD.TXT"});
+  DeleteMatching(RunDir{holdDir, hold}, "NONE.TXT", RunDir{receiveDir, receive});
+  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"BAD.TXT"});
 }
 
 TEST_F(MoveFileTest, EmptyingRemovesSubdirectoriesAndLinksButNotWhatLinksPointTo) {
   std::string outside = HostOf(receive) + "/../OUTSIDE";
   MakeDirs(outside);
   WriteHostFile(outside + "/PRECIOUS.TXT", "p");
-  MakeDirs(HostOf(hold) + "/SUB/DEEP");
-  WriteHostFile(HostOf(hold) + "/SUB/DEEP/X.TXT", "x");
-  WriteHostFile(HostOf(hold) + "/.hidden", "h");
-  WriteHostFile(HostOf(hold) + "/RO.TXT", "r");
-  MakeReadOnly(HostOf(hold) + "/RO.TXT");
-  ASSERT_EQ(symlink(outside.c_str(), (HostOf(hold) + "/LINK").c_str()), 0);
-  DeleteMatching(hold, kAllFiles, receive);
-  EXPECT_TRUE(ListDir(HostOf(hold)).empty());
+  MakeDirs(HoldHost() + "/SUB/DEEP");
+  WriteHostFile(HoldHost() + "/SUB/DEEP/X.TXT", "x");
+  WriteHostFile(HoldHost() + "/.hidden", "h");
+  WriteHostFile(HoldHost() + "/RO.TXT", "r");
+  MakeReadOnly(HoldHost() + "/RO.TXT");
+  ASSERT_EQ(symlink(outside.c_str(), (HoldHost() + "/LINK").c_str()), 0);
+  DeleteMatching(RunDir{holdDir, hold}, kAllFiles, RunDir{receiveDir, receive});
+  EXPECT_TRUE(ListDir(HoldHost()).empty());
   EXPECT_EQ(ReadHostFile(outside + "/PRECIOUS.TXT"), "p");
   EXPECT_EQ(dos::CurrentDirectory(), receive);
 }
 
 TEST_F(MoveFileTest, DeleteMatchingInAMissingDirectoryIsErrorThree) {
   try {
-    DeleteMatching(receive + "\\NOPE", kAllFiles, receive);
+    dos::HeldDir missing;
+    dos::HoldDirectory(receive + "\\NOPE", missing);
+    DeleteMatching(RunDir{missing, receive + "\\NOPE"}, kAllFiles, RunDir{receiveDir, receive});
     FAIL();
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, 3);

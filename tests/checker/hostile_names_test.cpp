@@ -73,19 +73,29 @@ TEST_F(HostileNames, EachUploadIsScannedOnceByItsOwnPath) {
   ExpectNothingOutsideTouched();
 }
 
-TEST_F(HostileNames, MovedUploadsKeepTheirNamesAndCaseTwinsReplaceEachOther) {
+// Case twins arrive side by side: the first keeps its name, the others
+// take free ones.
+TEST_F(HostileNames, MovedUploadsKeepTheirNamesAndCaseTwinsAllArrive) {
   WriteConfig(tree);
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   ASSERT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_EQ(Scanned().size(), kHostileNames.size());
   EXPECT_EQ(ListDir(tree.receive), Names{"TEST"});
-  Names moved = ListDir(tree.files);
+  const Names twins = {"TWIN.TXT", "Twin.txt", "twin.TXT"};
+  Names twinContents;
+  for (const std::string& name : ListDir(tree.files)) {
+    if (name.size() >= 4 && (name.compare(0, 4, "Twin") == 0 || name.compare(0, 4, "TWIN") == 0 ||
+                             name.compare(0, 4, "twin") == 0)) {
+      twinContents.push_back(ReadHostFile(tree.files + "/" + name));
+    }
+  }
+  std::sort(twinContents.begin(), twinContents.end());
+  EXPECT_EQ(twinContents, twins);
   for (const std::string& name : kHostileNames) {
-    bool twin = name == "Twin.txt" || name == "TWIN.TXT" || name == "twin.TXT";
-    if (twin) continue;
+    if (std::find(twins.begin(), twins.end(), name) != twins.end()) continue;
     EXPECT_EQ(ReadHostFile(tree.files + "/" + name), name) << name;
   }
-  EXPECT_EQ(moved.size(), kHostileNames.size() - 2);
+  EXPECT_EQ(ListDir(tree.files).size(), kHostileNames.size());
   ExpectNothingOutsideTouched();
 }
 

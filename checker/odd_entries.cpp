@@ -1,0 +1,18 @@
+#include "checker/odd_entries.h"
+
+#include "platform/dos/entry_kind.h"
+
+int OddEntryStatus(const dos::HeldDir& receive, const std::string& hostName) {
+  dos::EntryInfo entry = dos::InfoOfEntry(receive, hostName);
+  if (entry.error != 0) return 0;
+  switch (entry.kind) {
+    case dos::EntryKind::Link: return kHeldSymbolicLink;
+    case dos::EntryKind::Fifo: return kHeldFifo;
+    case dos::EntryKind::Device: return kHeldDevice;
+    case dos::EntryKind::Socket: return kHeldSocket;
+    case dos::EntryKind::SharedFile: return kHeldSharedFile;
+    case dos::EntryKind::File:
+    case dos::EntryKind::Directory: break;
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+#include "checker/run_directories.h"
+
+#include "checker/activity_log.h"
+#include "checker/run_error.h"
+#include "platform/dos/temp_files.h"
+
+namespace {
+
+// An empty receive directory leaves the start-up directory current; an
+// empty hold directory puts held files into the root.
+std::string ReceiveDirectory(const std::string& receiveDir) { return receiveDir.empty() ? "." : receiveDir; }
+std::string HoldDirectory(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
+
+void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir) {
+  if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir);
+}
+
+std::vector<std::string> CheckerFileNames() {
+  std::vector<std::string> names{"MERVOCK.CFG"};
+  for (char digit = '0'; digit <= '9'; ++digit) names.push_back(std::string("MERVO") + digit + ".CFG");
+  return names;
+}
+
+}  // namespace
+
+std::string UploadDirectory(const std::string& uploadPath) {
+  if (uploadPath.size() > 1 && uploadPath.back() == '\\' && uploadPath[uploadPath.size() - 2] != ':') {
+    return uploadPath.substr(0, uploadPath.size() - 1);
+  }
+  return uploadPath;
+}
+
+void HoldRunDirectories(RunState& state) {
+  Check(dos::HoldDirectory(".", state.Start), "cannot keep the start-up directory");
+  HoldIfSet(LogDirectory(TextOf(state.Config.LogFile)), state.LogDir);
+  dos::HoldDirectory(ReceiveDirectory(state.ReceiveDir), state.Receive);
+  // With no receive directory to enter, the others are taken from where
+  // the checker started; the run ends before any file is touched.
+  if (int entered = dos::EnterDirectory(state.Receive); entered != 0) {
+    dos::ReleaseDirectory(state.Receive);
+    state.Receive.error = entered;
+  }
+  HoldIfSet(state.TestDir, state.Test);
+  dos::HoldDirectory(HoldDirectory(state.HoldDir), state.Hold);
+  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload);
+  HoldIfSet(state.HomeDir, state.Home);
+  Check(dos::EnterDirectory(state.Start), "cannot return to the start-up directory");
+}
+
+void PrepareMoves(RunState& state) {
+  std::vector<std::string> names = CheckerFileNames();
+  state.HoldRules.keepNames = names;
+  state.UploadRules.keepNames = names;
+  dos::FileId log;
+  if (LogFileId(state.Log, log)) {
+    state.HoldRules.keep.push_back(log);
+    state.UploadRules.keep.push_back(log);
+  }
+  dos::RemoveStaleTempFiles(state.Hold);
+  if (state.CopyPassed) dos::RemoveStaleTempFiles(state.Upload);
+}

@@ -1,0 +1,25 @@
+// The directories of a run, resolved once at start-up and held open: each
+// from where the run uses it, as a directory only.
+#pragma once
+
+#include <string>
+
+#include "checker/run_state.h"
+
+// Holds the start-up directory, the receive directory and the log's
+// directory as seen from it, and the test, hold, upload and home
+// directories as seen from the receive directory, as every per-file step
+// and the end of the run use them. The start-up directory is current again
+// afterwards. A directory that cannot be held keeps its error, reported
+// where the run first needs it.
+void HoldRunDirectories(RunState& state);
+
+// The upload directory of an upload path: without its closing backslash,
+// unless that is a root.
+std::string UploadDirectory(const std::string& uploadPath);
+
+// The move rules of the run: besides the files the run places, neither the
+// log in use nor a file called MERVOCK.CFG or MERVO0.CFG to MERVO9.CFG is
+// replaced. The checker's own stale temporary files in the hold and upload
+// directories go.
+void PrepareMoves(RunState& state);

@@ -1,0 +1,22 @@
+// What kind of entry a name in a held directory is, seen without following
+// a link: the checker scans and copies only plain files of one link.
+#pragma once
+
+#include <string_view>
+
+#include "platform/dos/held_dir.h"
+
+namespace dos {
+
+enum class EntryKind { File, SharedFile, Link, Fifo, Device, Socket, Directory };
+
+struct EntryInfo {
+  int error = 0;  // 2 when the name is gone
+  EntryKind kind = EntryKind::File;
+  bool readOnly = false;
+  unsigned permissions = 0;  // the permission bits, set-ID and sticky bits left out
+};
+
+EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName);
+
+}  // namespace dos

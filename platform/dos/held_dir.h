@@ -1,0 +1,48 @@
+// Directories that a run works in, resolved once and held open: names are
+// then looked up relative to the descriptor, so no entry that appears later
+// (an upload named like the directory) can stand for it, and two settings
+// are the same directory exactly when they hold the same device and inode,
+// whatever path leads there (a link, a bind mount, another drive letter).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+FileId IdOf(const struct stat& info);
+
+struct HeldDir {
+  int error = 3;         // 0 when held; else the DOS error of the resolution
+  int fd = -1;
+  std::string hostPath;  // as resolved, for outside programs and messages
+  FileId id;
+};
+
+// Resolves a DOS path to a directory only (see WalkToDirectory) and opens
+// it; an empty text is the current directory. Returns dir.error: 0, 3 for
+// no such directory, 15 for a drive not mapped.
+int HoldDirectory(std::string_view dosPath, HeldDir& dir);
+void ReleaseDirectory(HeldDir& dir);
+
+// Makes a held directory current; a directory that could not be held gives
+// its error.
+int EnterDirectory(const HeldDir& dir);
+
+// Both held, and one directory.
+bool SameDirectory(const HeldDir& a, const HeldDir& b);
+
+// `inner` is held and lies somewhere below `outer` (not `outer` itself),
+// judged by climbing from `inner` through "..".
+bool LiesBelow(const HeldDir& inner, const HeldDir& outer);
+
+}  // namespace dos
