@@ -5,9 +5,12 @@
 #include <locale.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+#include "platform/host/zip_central_names.h"
 
 namespace host {
 namespace {
@@ -103,17 +106,18 @@ class TimesInUtc {
   std::optional<std::string> previous_;
 };
 
-void ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& listing) {
+// Returns false when the listing stopped at `stopAfter`.
+bool ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& listing) {
   struct archive_entry* entry = nullptr;
   for (;;) {
-    if (stopAfter > 0 && listing.members.size() >= stopAfter) return;
+    if (stopAfter > 0 && listing.members.size() >= stopAfter) return false;
     int result = archive_read_next_header(reader, &entry);
-    if (result == ARCHIVE_EOF) return;
+    if (result == ARCHIVE_EOF) return true;
     if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
       if (listing.members.empty()) listing.outcome = ListingOutcome::NotListed;
       else listing.outcome = ListingOutcome::Doubtful;
       listing.complaint = ComplaintOf(reader);
-      return;
+      return true;
     }
     if (result == ARCHIVE_WARN && listing.outcome == ListingOutcome::Complete) {
       listing.outcome = ListingOutcome::Doubtful;
@@ -121,6 +125,28 @@ void ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& 
     }
     listing.members.push_back(MemberOf(entry));
   }
+}
+
+std::string WithoutTrailingSlash(std::string name) {
+  if (!name.empty() && name.back() == '/') name.pop_back();
+  return name;
+}
+
+// The listing names the members from their local headers; the central
+// directory must name the same ones.
+bool AgreesWithCentralDirectory(const std::string& hostPath, const ArchiveListing& listing) {
+  std::optional<std::vector<std::string>> central = ZipCentralNames(hostPath);
+  if (!central) return true;
+  std::vector<std::string> listed;
+  for (const ArchiveMember& member : listing.members) listed.push_back(WithoutTrailingSlash(member.path));
+  for (std::string& name : *central) name = WithoutTrailingSlash(name);
+  std::sort(listed.begin(), listed.end());
+  std::sort(central->begin(), central->end());
+  return listed == *central;
+}
+
+bool IsZip(struct archive* reader) {
+  return (archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 
 }  // namespace
@@ -134,8 +160,13 @@ ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
   SupportArchiveFormats(reader.get());
   if (archive_read_open_filename(reader.get(), hostPath.c_str(), kReadBlock) != ARCHIVE_OK) return listing;
   listing.outcome = ListingOutcome::Complete;
-  ReadMembers(reader.get(), stopAfter, listing);
+  bool whole = ReadMembers(reader.get(), stopAfter, listing);
   if (listing.outcome == ListingOutcome::NotListed) listing.members.clear();
+  if (whole && listing.outcome == ListingOutcome::Complete && IsZip(reader.get()) &&
+      !AgreesWithCentralDirectory(hostPath, listing)) {
+    listing.outcome = ListingOutcome::Doubtful;
+    listing.complaint = "the central directory names other members than the local headers";
+  }
   return listing;
 }
 

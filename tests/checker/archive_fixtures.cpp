@@ -46,30 +46,44 @@ void Put(std::string& out, std::uint64_t value, int bytes) {
 }
 
 struct ZipMember {
-  std::string name;
+  std::string name;          // in the central directory
+  std::string localName;     // in the local header; empty for the same
   std::uint16_t method = 0;  // 0 stored, 8 deflated
   std::uint32_t crc = 0;
   std::string data;          // as stored in the archive
   std::uint32_t localSize = 0, centralSize = 0;  // the stated unpacked sizes
 };
 
-std::string ZipOf(const ZipMember& m) {
-  std::string out;
+void PutLocalHeader(std::string& out, const ZipMember& m) {
+  const std::string& name = m.localName.empty() ? m.name : m.localName;
   Put(out, 0x04034b50, 4);
   Put(out, 20, 2); Put(out, 0, 2); Put(out, m.method, 2); Put(out, 0, 4);
   Put(out, m.crc, 4); Put(out, m.data.size(), 4); Put(out, m.localSize, 4);
-  Put(out, m.name.size(), 2); Put(out, 0, 2);
-  out += m.name + m.data;
-  std::size_t central = out.size();
+  Put(out, name.size(), 2); Put(out, 0, 2);
+  out += name + m.data;
+}
+
+void PutCentralEntry(std::string& out, const ZipMember& m, std::size_t localAt) {
   Put(out, 0x02014b50, 4);
   Put(out, 20, 2); Put(out, 20, 2); Put(out, 0, 2); Put(out, m.method, 2); Put(out, 0, 4);
   Put(out, m.crc, 4); Put(out, m.data.size(), 4); Put(out, m.centralSize, 4);
   Put(out, m.name.size(), 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2);
-  Put(out, 0100644U << 16, 4); Put(out, 0, 4);
+  Put(out, 0100644U << 16, 4); Put(out, localAt, 4);
   out += m.name;
+}
+
+std::string ZipOf(const std::vector<ZipMember>& members) {
+  std::string out;
+  std::vector<std::size_t> localAt;
+  for (const ZipMember& m : members) {
+    localAt.push_back(out.size());
+    PutLocalHeader(out, m);
+  }
+  std::size_t central = out.size();
+  for (std::size_t i = 0; i < members.size(); ++i) PutCentralEntry(out, members[i], localAt[i]);
   std::size_t centralSize = out.size() - central;
   Put(out, 0x06054b50, 4);
-  Put(out, 0, 2); Put(out, 0, 2); Put(out, 1, 2); Put(out, 1, 2);
+  Put(out, 0, 2); Put(out, 0, 2); Put(out, members.size(), 2); Put(out, members.size(), 2);
   Put(out, centralSize, 4); Put(out, central, 4); Put(out, 0, 2);
   return out;
 }
@@ -137,10 +151,19 @@ void WriteFixtureArchive(const std::string& hostPath, const std::string& format,
 
 void WriteZeroBomb(const std::string& hostPath, const std::string& name, std::uint64_t realSize,
                    std::uint32_t statedSize) {
-  WriteBytes(hostPath, ZipOf({name, 8, 0, DeflatedZeros(realSize), statedSize, statedSize}));
+  WriteBytes(hostPath, ZipOf({{name, "", 8, 0, DeflatedZeros(realSize), statedSize, statedSize}}));
 }
 
 void WriteZipWithLyingHeader(const std::string& hostPath, const std::string& name, const std::string& bytes) {
   std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
-  WriteBytes(hostPath, ZipOf({name, 0, 0, bytes, size, size * 10}));
+  WriteBytes(hostPath, ZipOf({{name, "", 0, 0, bytes, size, size * 10}}));
+}
+
+void WriteZipWithLocalNames(const std::string& hostPath, const std::vector<NamedTwice>& members) {
+  std::vector<ZipMember> zip;
+  for (const NamedTwice& m : members) {
+    std::uint32_t size = static_cast<std::uint32_t>(m.bytes.size());
+    zip.push_back({m.centralName, m.localName, 0, 0, m.bytes, size, size});
+  }
+  WriteBytes(hostPath, ZipOf(zip));
 }

@@ -27,3 +27,10 @@ void WriteZeroBomb(const std::string& hostPath, const std::string& name, std::ui
 // A ZIP of one stored member whose central directory states another
 // unpacked size than its local header.
 void WriteZipWithLyingHeader(const std::string& hostPath, const std::string& name, const std::string& bytes);
+
+// A ZIP of stored members, each named one way in its local header and
+// another in the central directory.
+struct NamedTwice {
+  std::string centralName, localName, bytes;
+};
+void WriteZipWithLocalNames(const std::string& hostPath, const std::vector<NamedTwice>& members);

@@ -86,14 +86,23 @@ TEST_F(HostileArchives, OrdinaryNamesInAnyCharacterSetPass) {
   EXPECT_EQ(ListDir(tree.files), (Names{"NAMES.TAR", "NAMES.ZIP"})) << run.log << run.screen;
 }
 
-TEST_F(HostileArchives, AHeaderThatLiesIsHeld) {
+// Headers that disagree: a size, or the names unzip takes from the central
+// directory while the listing reads the local headers (GAME.COM twice,
+// hidden as AAAA.COM).
+TEST_F(HostileArchives, HeadersThatLieAreHeld) {
   WriteZipWithLyingHeader(tree.receive + "/LIAR.ZIP", "GAME.COM", kEicar);
+  WriteZipWithLocalNames(tree.receive + "/NAMES.ZIP",
+                         {{"GAME.COM", "AAAA.COM", kEicar}, {"GAME.COM", "GAME.COM", "harmless"}});
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "Error in LIAR.ZIP!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
+  EXPECT_TRUE(LogHas(run, "Error in NAMES.ZIP!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
   EXPECT_NE(run.screen.find("Archive refused, the listing came with a warning: Inconsistent"), std::string::npos)
       << run.screen;
-  EXPECT_EQ(ListDir(tree.hold), Names{"LIAR.ZIP"});
+  EXPECT_NE(run.screen.find("the central directory names other members than the local headers"), std::string::npos)
+      << run.screen;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"LIAR.ZIP", "NAMES.ZIP"}));
+  ExpectOrdinaryUploadsChecked("NEXT");
 }
 
 TEST_F(HostileArchives, ListingsOverTheLimitsAreHeldBeforeUnpacking) {

@@ -1,0 +1,82 @@
+#include "platform/host/archive_listing.h"
+
+#include <cstdlib>
+
+#include "platform/host/zip_central_names.h"
+#include "tests/platform/host/host_test_util.h"
+
+namespace {
+
+using host::ArchiveListing;
+using host::ListArchive;
+using host::ListingOutcome;
+using host::MemberKind;
+using host_test::ScratchDir;
+
+// Runs a shell command in the directory; true when it succeeded.
+bool Shell(const std::string& dir, const std::string& command) {
+  return std::system(("cd '" + dir + "' && (" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace
+
+// ZIPs as the usual writers make them, ZIP64 and self-extractors among
+// them: every one lists completely, so none is refused for its headers, and
+// the central directory's names are read from each, so none escapes their
+// comparison with the local headers.
+TEST(ListArchive, OrdinaryZipsListWithoutComplaint) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "src/sub");
+  host_test::WriteText(scratch / "src/sub/a.txt", "a");
+  host_test::WriteText(scratch / "src/Gr\xc3\xbc\xc3\x9f" "e.txt", "b");
+  ASSERT_TRUE(Shell(scratch.path(), "zip -qr plain.zip src && zip -qr -fz zip64.zip src && zip -qrD nodirs.zip src"));
+  ASSERT_TRUE(Shell(scratch.path(), "echo data | zip -q stdin.zip - && printf '#!/bin/sh\nexit 0\n' | cat - plain.zip > sfx.zip"));
+  ASSERT_TRUE(Shell(scratch.path(), "/usr/bin/python3 -c \"import zipfile; z = zipfile.ZipFile('py.zip', 'w', "
+                                    "allowZip64=True); [z.writestr('f%d' % i, '') for i in range(70000)]; z.close()\""));
+  struct Case {
+    const char* name;
+    std::size_t members;
+  } cases[] = {{"plain.zip", 4}, {"zip64.zip", 4}, {"nodirs.zip", 2}, {"stdin.zip", 1}, {"sfx.zip", 4}, {"py.zip", 70000}};
+  for (const Case& c : cases) {
+    ArchiveListing listing = ListArchive(scratch / c.name, 0);
+    EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << c.name << ": " << listing.complaint;
+    EXPECT_EQ(listing.members.size(), c.members) << c.name;
+    std::optional<std::vector<std::string>> central = host::ZipCentralNames(scratch / c.name);
+    EXPECT_EQ(central ? central->size() : 0, c.members) << c.name;
+  }
+  EXPECT_EQ(ListArchive(scratch / "py.zip", 11).members.size(), 11U);
+}
+
+TEST(ListArchive, MembersComeWithTheirKindAndStatedSize) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "src/dir");
+  host_test::WriteText(scratch / "src/file", "12345");
+  ASSERT_EQ(symlink("file", (scratch / "src/link").c_str()), 0);
+  ASSERT_EQ(link((scratch / "src/file").c_str(), (scratch / "src/hard").c_str()), 0);
+  ASSERT_EQ(mkfifo((scratch / "src/fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(Shell(scratch / "src", "tar -czf ../all.tgz dir file hard link fifo"));
+  ArchiveListing listing = ListArchive(scratch / "all.tgz", 0);
+  ASSERT_EQ(listing.outcome, ListingOutcome::Complete) << listing.complaint;
+  ASSERT_EQ(listing.members.size(), 5U);
+  EXPECT_EQ(listing.members[0].kind, MemberKind::Directory);
+  EXPECT_EQ(listing.members[1].kind, MemberKind::File);
+  EXPECT_EQ(listing.members[1].size, std::optional<std::uint64_t>(5));
+  EXPECT_EQ(listing.members[2].kind, MemberKind::HardLink);
+  EXPECT_EQ(listing.members[3].kind, MemberKind::SymbolicLink);
+  EXPECT_EQ(listing.members[4].kind, MemberKind::Special);
+}
+
+// What libarchive cannot list goes to the engine alone: plain text (which
+// a lenient format would take for a damaged archive), an empty file, a
+// truncated ZIP.
+TEST(ListArchive, WhatIsNoArchiveIsNotListed) {
+  ScratchDir scratch;
+  host_test::WriteText(scratch / "text.arc", "just some words\nand a line\n");
+  host_test::WriteText(scratch / "empty.zoo", "");
+  host_test::WriteText(scratch / "cut.zip", "PK\x03\x04 cut short");
+  for (const char* name : {"text.arc", "empty.zoo", "cut.zip", "missing.zip"}) {
+    ArchiveListing listing = ListArchive(scratch / name, 0);
+    EXPECT_EQ(listing.outcome, ListingOutcome::NotListed) << name << ": " << listing.complaint;
+    EXPECT_TRUE(listing.members.empty()) << name;
+  }
+}
