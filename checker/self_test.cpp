@@ -136,7 +136,8 @@ int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
   ConfigLoad load = CheckerReadConfig(state.Config);
   if (!load.opened || load.error != 0) {
     ReportFailed(report, "Configuration MERVOCK.CFG",
-                 "cannot be read here: run the self-test in the node's home directory, or write one with mervocfg init");
+                 "cannot be read here: run the self-test in the node's home directory, "
+                 "or write one with mervocfg init");
     return ReportSummary(report);
   }
   ReportOk(report, "Configuration MERVOCK.CFG in " + dos::CurrentDirectory());

@@ -89,7 +89,9 @@ void ReportFailedRun(SelfTestReport& report, const std::string& check, const std
 // A program that cannot start is reported once, by name, and not tried again.
 bool ReportedStartFailure(SelfTestReport& report, const std::string& label, const Outcome& outcome) {
   if (outcome.started) return false;
-  ReportFailed(report, label + " starts", outcome.why + ": correct the program's path in the setup");
+  const char* hint = outcome.status == host::kStatusCannotRun ? ": make it executable (chmod 755), a script with a #! line"
+                                                              : ": correct the program's path in the setup";
+  ReportFailed(report, label + " starts", outcome.why + hint);
   return true;
 }
 
@@ -133,8 +135,8 @@ void CheckUnpacksGoodArchive(SelfTestReport& report, Scratch& scratch, const Eng
   if (ReportedStartFailure(report, engine.label, outcome)) return;
   std::string check = engine.label + " unpacks a good " + engine.ext + " archive";
   if (outcome.status != 0) {
-    return ReportFailedRun(report, check, "it fails a good archive (" + StatusText(outcome.status) + "): check its options",
-                           outcome);
+    std::string hint = "it fails a good archive (" + StatusText(outcome.status) + "): check its options";
+    return ReportFailedRun(report, check, hint, outcome);
   }
   std::optional<std::string> member = host::ReadScratchFile(unpackDir + "/" + std::string(kMemberName), 4096);
   if (member != kMemberBytes) {

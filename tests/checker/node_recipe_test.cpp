@@ -96,7 +96,8 @@ class NodeRecipe : public ::testing::Test {
   // database here, as on a machine where freshclam has not run, and
   // clamdscan talks to the private clamd (in place of the shared one too).
   std::string WithTestSignatures(const std::string& wrapper, const PrivateClamd& clamd) {
-    std::string own = Replaced(wrapper, "/usr/bin/clamscan ", "/usr/bin/clamscan --database=" + root + "/UTIL/MERVO.NDB ");
+    std::string database = "--database=" + root + "/UTIL/MERVO.NDB ";
+    std::string own = Replaced(wrapper, "/usr/bin/clamscan ", "/usr/bin/clamscan " + database);
     if (own.find("--config-file=") != std::string::npos) {
       return Replaced(own, "/etc/mervock/clamd-remote.conf", clamd.config);  // the shared clamd
     }

@@ -126,7 +126,7 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
        "FAILED  ZIP engine starts: cannot find the program \"/usr/bin/no-such-unzip\""},
       {"a scanner that cannot run",
        [](BbsTree& t) { chmod((t.util + "/SCAN.SH").c_str(), 0644); },
-       "FAILED  Virus scanner starts: cannot run " },
+       "FAILED  Virus scanner starts: cannot run ", {"--self-test", "1"}, {}, "make it executable"},
       {"a missing hold directory",
        [](BbsTree& t) { StoreText(t.config.HoldDir, "C:\\BBS\\GONE"); },
        "FAILED  Hold directory C:\\BBS\\GONE (", {"--self-test", "1"}, {},
