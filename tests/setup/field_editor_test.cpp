@@ -55,6 +55,7 @@ TEST_F(FieldEditorTest, ResultIsTheEditedTextCutAndTrimmed) {
       {"ABC", 20, "D", "DABC"},      // ESC keeps the edit
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("initial \"" + c.initial + "\", keys \"" + c.keys + "\"");
     screen::PushText(c.keys);
     screen::PushKeys({kKeyEsc});
     std::uint8_t index = 1;

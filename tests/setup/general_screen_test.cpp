@@ -83,6 +83,7 @@ TEST_F(GeneralScreenTest, TheRejectListIsParsedIntoTheRecord) {
       {";", {""}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("typed " + c.typed);
     FreshScreen();
     Config = DefaultConfigRecord();
     PushRetype(c.typed);

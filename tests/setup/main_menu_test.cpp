@@ -193,6 +193,7 @@ TEST_F(MainMenuTest, TheBarComesBackOnTheScreenLastChosen) {
     int row;
   } cases[] = {{'n', 12}, {'P', 13}, {'g', 14}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("menu letter ") + static_cast<char>(c.letter));
     FreshScreen();
     screen::PushKeys({' ', c.letter, kKeyEsc});
     if (c.letter == 'P') screen::PushKeys({'n'});  // no to creating the receive directory

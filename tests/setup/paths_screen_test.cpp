@@ -52,6 +52,7 @@ TEST_F(PathsScreenTest, DirectoriesAreStoredInUpperCaseWithoutOneTrailingBacksla
     std::string stored;
   } cases[] = {{"c:\\bbs\\temp\\", "C:\\BBS\\TEMP"}, {"c:\\x\\\\", "C:\\X\\"}, {"", ""}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("typed " + c.typed);
     FreshScreen();
     PushRetype(c.typed);
     screen::PushKeys({kKeyEnter, 'n'});
@@ -125,6 +126,7 @@ TEST_F(PathsScreenTest, CopyUploadsTakesYNAndSpace) {
   } cases[] = {{'N', ' ', 'Y'}, {'Y', ' ', 'N'}, {'y', ' ', 'N'}, {'?', ' ', 'N'},
                {'N', 'y', 'Y'}, {'Y', 'n', 'N'}, {'Y', 'q', 'Y'}, {'Y', kKeyF9, 'Y'}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("value ") + c.before + ", key " + std::to_string(c.key));
     FreshScreen();
     Config.CopyUploads = c.before;
     screen::PushKeys({kKeyUp, c.key});
@@ -142,6 +144,7 @@ TEST_F(PathsScreenTest, CopyUploadsLeavesByEnterUpAndEsc) {
     int editRow;
   } cases[] = {{kKeyEnter, 5}, {kKeyDown, 5}, {kKeyUp, 13}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("key " + std::to_string(c.key));
     FreshScreen();
     screen::PushKeys({kKeyUp, c.key});
     EXPECT_TRUE(RunsOutOfKeys([this] { PathsScreen(session); }));
@@ -164,6 +167,7 @@ TEST_F(PathsScreenTest, F1OnEachFieldOpensItsPageAndComesBack) {
                {2, "Hold Directory", 11, 9},   {3, "Home Directory", 13, 11},
                {4, "Path\\Name for Log File", 3, 13}, {5, "Copy Uploads", 5, 15}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
     const int titleLength = static_cast<int>(c.title.size());
     FreshScreen();
     for (int i = 0; i < c.downs; ++i) screen::PushKeyCode(kKeyDown);

@@ -93,6 +93,7 @@ TEST_F(Windows, LeftShadowAndOtherEffects) {
 TEST_F(Windows, TitlePlacements) {
   struct Case { std::uint8_t pos; int col; int row; };
   for (Case c : {Case{0, 13, 3}, {1, 31, 3}, {2, 52, 3}, {3, 13, 9}, {4, 31, 9}, {5, 52, 9}}) {
+    SCOPED_TRACE("title position " + std::to_string(c.pos));
     OpenWindow({.x = 10, .y = 3, .width = 60, .height = 7, .attr = 0x1F, .frame = Frame::Single,
                 .frameAttr = 0x1B, .title = "fourteen chars",
                 .titlePos = static_cast<TitlePos>(c.pos), .titleAttr = 0x1E});
@@ -107,6 +108,7 @@ TEST_F(Windows, ArgumentErrorsEndTheProgramWithTheirText) {
   for (Case c : {Case{7, 0, 0, "ERROR: Invalid Frame type (7)"},
                  {1, 5, 0, "ERROR: Invalid shadow type (5)"},
                  {1, 0, 6, "ERROR: Invalid title position (6)"}}) {
+    SCOPED_TRACE(c.text);
     screen::StartHeadless();
     InitVideo();
     screen::Window(5, 5, 20, 20);
