@@ -28,12 +28,12 @@ struct ScreenField {
   // it before it is shown again.
   std::function<void(std::string_view typed)> Store = {};
   const HelpPage* Help = nullptr;  // F1; none: F1 just edits the field again
-  std::function<void()> BeforeEdit = {};
-  std::function<void()> AfterShow = {};
+  std::function<void()> BeforeEdit = {};  // before the editor opens
+  std::function<void()> AfterShow = {};   // once the stored value is shown
   // A field that reads its own keys instead of opening the editor.
   std::function<void(std::uint8_t& FieldIndex)> ReadKeys = {};
-  // F9 and F10 on the field, which is number field; without it the field is
-  // edited again.
+  // What F9 (add) and F10 (delete) do on the field numbered field, left in
+  // FieldIndex; without it the field is edited again.
   std::function<void(std::uint8_t field, std::uint8_t& FieldIndex)> AddOrDelete = {};
 };
 
