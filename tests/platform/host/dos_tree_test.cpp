@@ -54,31 +54,63 @@ TEST_F(EmptyDirectoryTest, RemovesEverythingInsideAndNothingOutside) {
   EXPECT_TRUE(OutsideIsWhole());
 }
 
-// An archive may nest directories far deeper than a process may hold
-// descriptors open, and deeper than a host path may be long.
-TEST_F(EmptyDirectoryTest, NestingDeeperThanTheDescriptorLimitIsRemoved) {
-  constexpr int kDepth = 1500;
-  int fd = open(Host("c/bbs/temp").c_str(), O_RDONLY | O_DIRECTORY);
-  for (int level = 0; level < kDepth && fd >= 0; ++level) {
-    ASSERT_EQ(mkdirat(fd, "level", 0755), 0);
-    int file = openat(fd, "file", O_WRONLY | O_CREAT, 0644);
-    close(file);
+// Nests `depth` directories named "level" under the test directory, with a
+// file beside each when `files`; returns the deepest one, open.
+int MakeNested(const std::string& top, int depth, bool files) {
+  int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < depth && fd >= 0; ++level) {
+    if (mkdirat(fd, "level", 0755) != 0) return -1;
+    if (files) close(openat(fd, "file", O_WRONLY | O_CREAT, 0644));
     int next = openat(fd, "level", O_RDONLY | O_DIRECTORY);
     close(fd);
     fd = next;
   }
-  ASSERT_EQ(symlinkat(Host("outside").c_str(), fd, "deep-link"), 0);
-  close(fd);
+  return fd;
+}
+
+// EmptyDirectory with the process held to 64 descriptors.
+int EmptyWithFewDescriptors(const std::string& dosDirectory) {
   struct rlimit saved {};
   getrlimit(RLIMIT_NOFILE, &saved);
   struct rlimit few = saved;
   few.rlim_cur = 64;
   setrlimit(RLIMIT_NOFILE, &few);
-  int result = dos::EmptyDirectory("C:\\BBS\\TEMP");
+  int result = dos::EmptyDirectory(dosDirectory);
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(result, 0);
+  return result;
+}
+
+// An archive may nest directories far deeper than a process may hold
+// descriptors open, and deeper than a host path may be long.
+TEST_F(EmptyDirectoryTest, NestingDeeperThanTheDescriptorLimitIsRemoved) {
+  int fd = MakeNested(Host("c/bbs/temp"), 1500, true);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(symlinkat(Host("outside").c_str(), fd, "deep-link"), 0);
+  close(fd);
+  EXPECT_EQ(EmptyWithFewDescriptors("C:\\BBS\\TEMP"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
   EXPECT_TRUE(OutsideIsWhole());
+}
+
+// Nesting that would overflow the stack of a removal that recurses, with
+// the deepest directory locked by its mode. The levels are made in memory
+// (tmpfs) when the host has it: a disk takes a minute to remove them.
+TEST_F(EmptyDirectoryTest, HundredThousandLevelsAreRemovedWithoutStack) {
+  char pattern[] = "/dev/shm/mervo-deep-XXXXXX";
+  std::string top = mkdtemp(pattern) != nullptr ? pattern : Host("deep");
+  std::filesystem::create_directories(top);
+  setenv("MERVO_DRIVE_D", top.c_str(), 1);
+  for (int depth : {15'000, 100'000}) {
+    int fd = MakeNested(top, depth, false);
+    ASSERT_GE(fd, 0) << depth;
+    close(openat(fd, "last", O_WRONLY | O_CREAT, 0000));
+    fchmod(fd, 0);
+    close(fd);
+    EXPECT_EQ(EmptyWithFewDescriptors("D:\\"), 0) << depth;
+    EXPECT_TRUE(std::filesystem::is_empty(top)) << depth;
+  }
+  dos::EmptyDirectory("D:\\");
+  rmdir(top.c_str());
 }
 
 TEST_F(EmptyDirectoryTest, EmptyDirectoryStaysAndRelativePathsWork) {

@@ -1,0 +1,32 @@
+// Walking a directory tree depth first without recursion: whatever its
+// depth, the walk takes no stack and holds one directory open (two for a
+// moment), and it never follows a link.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+namespace dos {
+
+struct TreeVisitor {
+  // Each entry that is not a directory (a link, even to a directory, is
+  // one), with the directory that holds it. Returns 0 or an errno.
+  std::function<int(int directoryFd, const std::string& name, const struct stat& info)> onEntry;
+  // Each subdirectory once everything in it has been walked, with its
+  // parent. Returns 0 or an errno. May be empty.
+  std::function<int(int parentFd, const std::string& name)> onLeave;
+};
+
+// Walks everything inside the open directory. A subdirectory whose owner
+// lacks read, write or search gets them, so that it can be walked. Each
+// parent is closed on the way down and opened again through "..", which
+// must lead back to the same directory; else the tree was moved while it
+// was walked, and the walk stops with ESTALE. After any other failure the
+// walk goes on. Returns 0 or the first errno. `directoryFd` may be replaced
+// by a new descriptor of the same directory; it is -1 when the directory
+// could not be found again.
+int WalkTree(int& directoryFd, const TreeVisitor& visitor);
+
+}  // namespace dos
