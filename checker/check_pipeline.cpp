@@ -10,6 +10,7 @@
 #include "checker/run_directories.h"
 #include "checker/run_error.h"
 #include "checker/unpack_watch.h"
+#include "checker/unpacked_tree.h"
 #include "platform/dos/path_walk.h"
 #include "shared/strings.h"
 #include "shared/text.h"
@@ -40,6 +41,7 @@ void LockTestDir(RunState& state) {
 
 void EmptyTestDir(RunState& state) {
   LockTestDir(state);
+  MendTestDir(state);
   DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state));
   host::UnlockDirectory(state.TestLock);
   state.TestLocked = false;
@@ -141,14 +143,18 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
   return passed;
 }
 
-// The engine unpacks into TestDir, current and locked while it runs.
+// The engine unpacks into TestDir, current and locked while it runs; what
+// it unpacked must be readable for the scan.
 int RunEngine(RunState& state, const HostCommand& command) {
+  TestDirMode own = MendTestDir(state);
   Check(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir);
   LockTestDir(state);
   int status = 0;
   int passed = WatchedEngineRun(state, command, status);
   Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
-  return passed != 0 ? passed : status;
+  RestoreTestDir(state, own);
+  if (passed != 0) return passed;
+  return status != 0 ? status : ReadableTreeStatus(state);
 }
 
 void TestArchive(RunState& state, std::string_view name, std::size_t engine) {

@@ -3,6 +3,7 @@
 #include "checker/activity_log.h"
 #include "checker/run_error.h"
 #include "platform/dos/temp_files.h"
+#include "platform/dos/unpacked_tree.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ void HoldRunDirectories(RunState& state) {
     dos::ReleaseDirectory(state.Receive);
     state.Receive.error = entered;
   }
+  // A test directory that a run stopped in the middle left locked is
+  // mended first: holding it needs its owner's rights.
+  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir);
   HoldIfSet(state.TestDir, state.Test);
   dos::HoldDirectory(HoldDirectory(state.HoldDir), state.Hold);
   dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload);

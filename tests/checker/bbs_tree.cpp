@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "config/config_defaults.h"
@@ -169,6 +171,12 @@ RunOptions WithFileSizeLimit(long bytes) {
   return options;
 }
 
+RunOptions AsUser(const std::string& user) {
+  RunOptions options;
+  options.user = user;
+  return options;
+}
+
 RunOptions InOwnProcessGroup() {
   RunOptions options;
   options.ownProcessGroup = true;
@@ -181,11 +189,32 @@ RunOptions WithoutDevices() {
   return options;
 }
 
+namespace {
+
+// Every entry of the tree that the tests made (links themselves) goes to
+// the user; one a test gave to a third user stays that user's.
+void GiveTreeTo(const BbsTree& tree, const std::string& user) {
+  passwd* account = getpwnam(user.c_str());
+  if (account == nullptr) throw std::runtime_error("no user " + user);
+  auto give = [&](const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && info.st_uid == geteuid()) lchown(path.c_str(), account->pw_uid, account->pw_gid);
+  };
+  give(tree.root);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root)) give(entry.path());
+}
+
+}  // namespace
+
 int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
                  const std::string& screenFile) {
   std::string binary = std::string(MERVO_BUILD_DIR) + "/" + options.program;
   std::vector<std::string> argv;
-  if (options.fixedClock) argv = {"/usr/bin/faketime", "-f", "2026-03-07 21:41:00"};
+  if (!options.user.empty() && geteuid() == 0) {
+    GiveTreeTo(tree, options.user);
+    argv = {"/usr/sbin/runuser", "-u", options.user, "-m", "--"};
+  }
+  if (options.fixedClock) argv.insert(argv.end(), {"/usr/bin/faketime", "-f", "2026-03-07 21:41:00"});
   argv.insert(argv.end(), options.wrapper.begin(), options.wrapper.end());
   argv.push_back(binary);
   argv.insert(argv.end(), args.begin(), args.end());
@@ -193,7 +222,7 @@ int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, cons
   if (child == 0) {
     if (options.ownProcessGroup) setpgid(0, 0);
     if (chdir(tree.home.c_str()) != 0) _exit(126);
-    int out = open(screenFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = options.screenFd >= 0 ? options.screenFd : open(screenFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = open("/dev/null", O_RDONLY);
     int errors = open((screenFile + ".ERR").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);

@@ -49,6 +49,10 @@ struct RunOptions {
   bool terminalCaller = false; // the caller's device is a pseudo-terminal in raw mode
   std::vector<int> closedStreams;  // standard descriptors closed at the start, as a daemon may leave them
   std::vector<std::string> wrapper;  // a command that runs mervock (its path and arguments follow)
+  // When the tests run as root: the checker runs as this user (runuser), the
+  // tree given to it first, so that modes bind as they do for a BBS's user.
+  std::string user;
+  int screenFd = -1;           // when set, standard output (instead of the screen file)
 };
 
 RunOptions FixedClock();
@@ -60,6 +64,7 @@ RunOptions InOwnProcessGroup();
 // mervock in a private mount namespace with an empty /dev, as on a host
 // without serial ports.
 RunOptions WithoutDevices();
+RunOptions AsUser(const std::string& user);
 
 struct RunResult {
   int exitCode = -1;   // exit status, or -signal
