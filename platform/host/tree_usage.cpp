@@ -77,7 +77,7 @@ int ClimbTo(int fd, const Level& parent) {
 
 TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap) {
   Count count{{}, entryCap, byteCap};
-  int fd = open(hostDir.c_str(), kOpenDirectory);
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the top may be a link
   if (fd < 0) return count.usage;
   std::vector<Level> path;
   path.push_back(ReadLevel(fd, count));

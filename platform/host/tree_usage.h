@@ -12,7 +12,7 @@ struct TreeUsage {
   std::uint64_t bytes = 0;    // the sizes of the regular files
 };
 
-// Counts the tree below `hostDir`, stopping as soon as the entries pass
+// Counts the tree below `hostDir` (which may itself be a link), stopping as soon as the entries pass
 // `entryCap` or the bytes pass `byteCap` (0: no cap). Directories that cannot
 // be opened, or that moved while they were read, are counted but not
 // entered. At most two descriptors are open at any time.
