@@ -62,6 +62,8 @@ TEST(MeasureTree, CountsEveryEntryAndTheFilesBytesWithoutFollowingLinks) {
   TreeUsage usage = MeasureTree(top, 0, 0);
   EXPECT_EQ(usage.entries, 7U);  // one, fifo, a, a/b, a/link, a/b/two, a/b/up
   EXPECT_EQ(usage.bytes, 1024U);
+  ASSERT_EQ(symlink(top.c_str(), (scratch / "ramdisk").c_str()), 0);  // a test directory that is a link
+  EXPECT_EQ(MeasureTree(scratch / "ramdisk", 0, 0).entries, 7U);
   EXPECT_EQ(MeasureTree(scratch / "missing", 0, 0).entries, 0U);
 }
 
