@@ -16,7 +16,7 @@ enum Scan : std::uint8_t {
   kScanEsc = 0x01, kScanBackspace = 0x0E, kScanTab = 0x0F, kScanEnter = 0x1C,
   kScanF1 = 0x3B, kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B,
   kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52,
-  kScanDel = 0x53, kScanF11 = 0x85, kScanF12 = 0x86,
+  kScanDel = 0x53, kScanF11 = 0x85, kScanF12 = 0x86, kScanAltTab = 0xA5,
 };
 
 // The outcome of looking at the front of the pending bytes.
@@ -128,24 +128,61 @@ Step Ss3Sequence(std::string_view s) {
   return {3, LetterKey(final, Modifier::kNone)};
 }
 
-// Terminals send Alt with a letter as ESC and the letter. The PC keyboard
-// gives such a key its own extended code, which the screens ignore, so Alt-E
-// in a field never turns into ESC (leave the screen) and E (the menu's
-// "Exit Configuration").
-std::optional<BiosKey> AltLetter(char letter) {
+// Terminals send Alt with a key as ESC and the key. The PC keyboard gives
+// such a key its own extended code, which the screens ignore, so Alt-E in a
+// field never turns into ESC (leave the screen) and E (the menu's "Exit
+// Configuration"), nor Alt-Enter into ESC and Enter (pick the entry again).
+std::optional<BiosKey> AltOfCharacter(char ch) {
   static constexpr std::uint8_t kLetterScans[26] = {
       0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
       0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if (letter >= 'a' && letter <= 'z') return Extended(kLetterScans[letter - 'a']);
-  if (letter >= 'A' && letter <= 'Z') return Extended(kLetterScans[letter - 'A']);
-  return std::nullopt;
+  // The other printable keys, plain and shifted (Alt ignores Shift), and the
+  // scan codes the PC gives them with Alt.
+  static constexpr std::string_view kPlain = "1234567890-=[];'`\\,./ ";
+  static constexpr std::string_view kShifted = "!@#$%^&*()_+{}:\"~|<>?";
+  static constexpr std::uint8_t kSymbolScans[] = {0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F,
+                                                  0x80, 0x81, 0x82, 0x83, 0x1A, 0x1B, 0x27, 0x28,
+                                                  0x29, 0x2B, 0x33, 0x34, 0x35, 0x39};
+  if (ch >= 'a' && ch <= 'z') return Extended(kLetterScans[ch - 'a']);
+  if (ch >= 'A' && ch <= 'Z') return Extended(kLetterScans[ch - 'A']);
+  if (std::size_t at = kPlain.find(ch); at != std::string_view::npos) return Extended(kSymbolScans[at]);
+  if (std::size_t at = kShifted.find(ch); at != std::string_view::npos) return Extended(kSymbolScans[at]);
+  switch (ch) {
+    case '\x7f': case '\b': return Extended(kScanBackspace);
+    case '\r': return Extended(kScanEnter);
+    case '\t': return Extended(kScanAltTab);
+    default: return std::nullopt;
+  }
+}
+
+// The Alt form of a key that an escape sequence gave.
+BiosKey AltOfKey(BiosKey key) {
+  if (key.charCode != 0) return AltOfCharacter(static_cast<char>(key.charCode)).value_or(key);
+  std::uint8_t scan = key.scanCode;
+  if (scan >= kScanF1 && scan < kScanF1 + 10) return FunctionKey(scan - kScanF1 + 1, Modifier::kAlt);
+  if (scan == kScanF11 || scan == kScanF12) return FunctionKey(scan == kScanF11 ? 11 : 12, Modifier::kAlt);
+  if (scan == kScanTab) return Extended(kScanAltTab);
+  return EditingKey(scan, Modifier::kAlt);
+}
+
+// ESC and a whole escape sequence: Alt with that key. ESC and a lone ESC
+// stay two ESC keys (pressed twice, or queued while a screen was busy).
+Step AltSequence(std::string_view s) {
+  if (s.size() < 3) return {};
+  if (s[2] != '[' && s[2] != 'O') return {1, BiosKey{0x1B, kScanEsc}};
+  Step inner = s[2] == '[' ? ControlSequence(s.substr(1)) : Ss3Sequence(s.substr(1));
+  if (inner.used == 0) return {};
+  if (inner.key == BiosKey{0x1B, kScanEsc}) return {1, inner.key};  // not a sequence after all
+  if (inner.key) inner.key = AltOfKey(*inner.key);
+  return {inner.used + 1, inner.key};
 }
 
 Step EscapeSequence(std::string_view s) {
   if (s.size() < 2) return {};
   if (s[1] == '[') return ControlSequence(s);
   if (s[1] == 'O') return Ss3Sequence(s);
-  if (std::optional<BiosKey> alt = AltLetter(s[1])) return {2, alt};
+  if (s[1] == kEsc) return AltSequence(s);
+  if (std::optional<BiosKey> alt = AltOfCharacter(s[1])) return {2, alt};
   return {1, BiosKey{0x1B, kScanEsc}};  // ESC, then whatever follows on its own
 }
 
@@ -208,11 +245,26 @@ std::vector<BiosKey> DecodeKeys(KeyDecoder& decoder, std::string_view bytes) {
 
 bool DecoderWaiting(const KeyDecoder& decoder) { return !decoder.pending.empty(); }
 
+// What the pending bytes are when nothing more came: a lone ESC is the ESC
+// key, ESC [ and ESC O are Alt with the bracket or the letter, and the start
+// of a longer sequence or of a UTF-8 character is dropped, being nothing the
+// operator typed.
 std::vector<BiosKey> FlushKeys(KeyDecoder& decoder) {
   std::vector<BiosKey> keys;
   while (!decoder.pending.empty()) {
-    std::string rest = decoder.pending.substr(1);
-    if (decoder.pending[0] == kEsc) keys.push_back(BiosKey{0x1B, kScanEsc});
+    std::string_view pending = decoder.pending;
+    std::size_t used = 1;
+    if (pending[0] == kEsc) {
+      if (pending.size() == 1 || pending[1] == kEsc) {
+        keys.push_back(BiosKey{0x1B, kScanEsc});
+      } else if (pending.size() == 2) {
+        keys.push_back(*AltOfCharacter(pending[1]));
+        used = 2;
+      } else {
+        used = pending.size();
+      }
+    }
+    std::string rest(pending.substr(used));
     decoder.pending.clear();
     for (BiosKey key : DecodeKeys(decoder, rest)) keys.push_back(key);
   }

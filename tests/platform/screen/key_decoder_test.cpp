@@ -80,19 +80,33 @@ TEST(KeyDecoder, SplitSequenceWaitsForTheRest) {
   EXPECT_FALSE(screen::DecoderWaiting(decoder));
 }
 
-TEST(KeyDecoder, EscFollowedByKeysStaysEscAndTheKeys) {
-  EXPECT_EQ(CodesOf("\x1b" "1"), (std::vector<int>{kKeyEsc, '1'}));
-  EXPECT_EQ(CodesOf("\x1b\x1b[A"), (std::vector<int>{kKeyEsc, kKeyUp}));
-  // A lone ESC [ left by a timeout is ESC and the bracket.
-  EXPECT_EQ(CodesOf("\x1b["), (std::vector<int>{kKeyEsc, '['}));
-}
-
-// Alt with a letter is the PC's extended key (scan code + 128), never ESC and
-// the letter, so it cannot leave a screen and pick a menu entry.
-TEST(KeyDecoder, AltLettersAreExtendedKeys) {
-  EXPECT_EQ(CodesOf("\x1b" "e"), (std::vector<int>{0x12 | 0x80}));
-  EXPECT_EQ(CodesOf("\x1bQ"), (std::vector<int>{0x10 | 0x80}));
-  EXPECT_EQ(CodesOf("\x1bm\x1b" "x"), (std::vector<int>{0x32 | 0x80, 0x2D | 0x80}));
+// ESC and a key at once is Alt with that key: the PC's extended key (scan
+// code + 128), which the screens ignore, never ESC and the key, which would
+// leave a screen and then act on the key.
+TEST(KeyDecoder, EscAndAKeyAtOnceIsOneAltKey) {
+  struct Case {
+    const char* bytes;
+    std::vector<int> codes;
+  } cases[] = {
+      {"\x1b" "e", {0x12 | 0x80}},          {"\x1bQ", {0x10 | 0x80}},
+      {"\x1bm\x1b" "x", {0x32 | 0x80, 0x2D | 0x80}},
+      {"\x1b" "1", {0x78 | 0x80}},          {"\x1b!", {0x78 | 0x80}},  // Shift changes nothing
+      {"\x1b" "0", {0x81 | 0x80}},          {"\x1b;", {0x27 | 0x80}},
+      {"\x1b ", {0x39 | 0x80}},             {"\x1b\x7f", {0x0E | 0x80}},
+      {"\x1b\b", {0x0E | 0x80}},            {"\x1b\r", {0x1C | 0x80}},
+      {"\x1b\t", {0xA5}},                   {"\x1b\x1b[A", {0x98}},
+      {"\x1b\x1bOP", {0x68 | 0x80}},        {"\x1b\x1b[21~", {0x71 | 0x80}},
+      {"\x1b\x1b[1;5D", {0x73 | 0x80}},     // already Ctrl: stays Ctrl-Left
+      // Left alone by a timeout, ESC [ and ESC O are Alt with the bracket or
+      // the letter; twice ESC is two ESC keys.
+      {"\x1b[", {0x1A | 0x80}},             {"\x1bO", {0x18 | 0x80}},
+      {"\x1b\x1b", {kKeyEsc, kKeyEsc}},     {"\x1b\x1b\x1b[B", {kKeyEsc, 0xA0}},
+      // ESC before a control character or a character outside ASCII is ESC.
+      {"\x1b\x01", {kKeyEsc, 1}},           {"\x1b\xc3\xa9", {kKeyEsc, 0x82 & 0x7F}},
+      // An unfinished sequence left by a timeout is nothing anyone typed.
+      {"\x1b[1;5", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodesOf(c.bytes), c.codes) << testing::PrintToString(c.bytes);
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
@@ -130,10 +144,10 @@ TEST(KeyDecoder, OutsideUtf8BytesAreCodePage437Already) {
 TEST(KeyDecoder, ReadKeyCodeGivesTheBytesThroughTheKeyboard) {
   screen::StartHeadless();
   InitVideo();
-  screen::PushTerminalBytes("\x1b[A\x1bOP\x1b[21~\r\x1b\x7f");
+  screen::PushTerminalBytes("\x1b[A\x1bOP\x1b[21~\r\x7f\x1b");
   std::vector<int> codes;
   while (screen::KeysLeft() > 0) codes.push_back(ReadKeyCode());
-  EXPECT_EQ(codes, (std::vector<int>{200, 187, 196, 13, 27, 8}));
+  EXPECT_EQ(codes, (std::vector<int>{200, 187, 196, 13, 8, 27}));
 }
 
 }  // namespace
