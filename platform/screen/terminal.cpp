@@ -84,7 +84,8 @@ struct Terminal final : FrontEnd {
   int PairOf(const CellStyle& style);
   void ShowCursor();
   void Queue(const std::vector<BiosKey>& keys);
-  bool ReadInput(int timeoutMs);
+  bool WaitForInput(int timeoutMs);
+  void ReadWaitingInput();
 };
 
 Terminal* active = nullptr;
@@ -216,48 +217,52 @@ void Terminal::Queue(const std::vector<BiosKey>& keys) {
   for (BiosKey key : keys) QueueKey(key);
 }
 
-// Waits up to timeoutMs (-1: no limit) for bytes and decodes them. False
-// when the wait ended without input.
-bool Terminal::ReadInput(int timeoutMs) {
+// Waits up to timeoutMs (-1: no limit) for bytes; true when there are some.
+bool Terminal::WaitForInput(int timeoutMs) {
   pollfd input{inFd, POLLIN, 0};
   int ready = poll(&input, 1, timeoutMs);
-  if (ready < 0 && errno == EINTR) {
-    if (TakeResize()) {
-      TakeSize();
-      Present();
-    }
-    return false;
+  if (ready < 0 && errno == EINTR && TakeResize()) {
+    TakeSize();
+    Present();
   }
-  if (ready == 0) return false;
-  char bytes[256];
-  ssize_t count = ready > 0 ? read(inFd, bytes, sizeof bytes) : -1;
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (count <= 0) {
-    // The terminal has gone away: nobody is left to answer.
-    ShutdownScreen();
-    std::exit(1);
-  }
-  pendingSince = Clock::now();
-  Queue(DecodeKeys(decoder, std::string_view(bytes, static_cast<std::size_t>(count))));
-  return true;
+  return ready > 0;
 }
 
-// Reads until a key is queued (wait) or nothing more is there (no wait). A
-// lone ESC becomes the ESC key once the escape delay has passed without
-// the rest of a sequence.
+// Reads and decodes every byte that is waiting, so that no sequence is cut
+// where one read ends, however long the backlog. A sequence still unfinished
+// with nothing more in the kernel's buffer starts the escape delay now.
+void Terminal::ReadWaitingInput() {
+  do {
+    char bytes[256];
+    ssize_t count = read(inFd, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) break;
+    if (count <= 0) {
+      // The terminal has gone away: nobody is left to answer.
+      ShutdownScreen();
+      std::exit(1);
+    }
+    Queue(DecodeKeys(decoder, std::string_view(bytes, static_cast<std::size_t>(count))));
+  } while (WaitForInput(0));
+  if (DecoderWaiting(decoder)) pendingSince = Clock::now();
+}
+
+// Reads until a key is queued (wait) or nothing more is there (no wait). An
+// unfinished sequence becomes keys of its own (a lone ESC the ESC key) only
+// once the escape delay has passed with nothing more arriving.
 void Terminal::PollKeys(bool wait) {
   while (!KeysQueued()) {
     int timeout = wait ? -1 : 0;
     if (DecoderWaiting(decoder)) {
       auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pendingSince);
       int left = options.escapeDelayMs - static_cast<int>(waited.count());
-      if (left <= 0) {
+      if (left <= 0 && !WaitForInput(0)) {
         Queue(FlushKeys(decoder));
         continue;
       }
-      timeout = left;
+      timeout = left < 0 ? 0 : left;
     }
-    bool got = ReadInput(timeout);
+    bool got = WaitForInput(timeout);
+    if (got) ReadWaitingInput();
     if (!wait && !got && !DecoderWaiting(decoder)) return;
   }
 }

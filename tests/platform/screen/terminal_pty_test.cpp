@@ -2,67 +2,31 @@
 // program ends, the terminal modes come back and the screen is left.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/pty_run.h"
 
 namespace {
 
-struct PtyRun {
-  int master = -1;
-  pid_t child = -1;
-  std::string output;
-};
-
 PtyRun StartDemo(bool monochrome = false) {
-  PtyRun run;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  run.child = forkpty(&run.master, nullptr, nullptr, &size);
-  if (run.child == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    if (monochrome) setenv("MERVO_MONO", "1", 1);
-    std::string demo = std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo";
-    execl(demo.c_str(), demo.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return run;
+  std::vector<std::pair<std::string, std::string>> env;
+  if (monochrome) env.emplace_back("MERVO_MONO", "1");
+  return StartInPty(std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo", env);
 }
 
-// Reads what the program writes until text appears or the program ends.
-bool ReadUntil(PtyRun& run, const std::string& text) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (run.output.find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    pollfd input{run.master, POLLIN, 0};
-    if (poll(&input, 1, 100) <= 0) continue;
-    char bytes[4096];
-    ssize_t count = read(run.master, bytes, sizeof bytes);
-    if (count <= 0) return false;
-    run.output.append(bytes, static_cast<std::size_t>(count));
-  }
-  return true;
-}
+bool ReadUntil(PtyRun& run, const std::string& text) { return ReadUntilText(run, text); }
 
-void Send(const PtyRun& run, const std::string& bytes) {
-  ASSERT_EQ(write(run.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
+void Send(const PtyRun& run, const std::string& bytes) { ASSERT_TRUE(SendToPty(run, bytes)); }
 
-int WaitFor(PtyRun& run) {
-  ReadUntil(run, "\x01never\x01");  // drain to the end
-  int status = 0;
-  waitpid(run.child, &status, 0);
-  return status;
-}
+int WaitFor(PtyRun& run) { return WaitForEnd(run); }
 
 void ExpectTerminalGivenBack(const PtyRun& run, std::size_t from) {
   termios modes{};

@@ -1,0 +1,43 @@
+// A full-screen program for the pseudo-terminal tests of the key path: it
+// writes the code of every key it reads, one a line, to the file named by
+// MERVO_KEY_LOG ("ready" first), opens and closes a small exploding window
+// on each F1 so that the screen is busy while input queues up, and ends on q.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/screen/terminal.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/screen_primitives.h"
+#include "toolkit/windows.h"
+
+namespace {
+
+void LogLine(int fd, const std::string& line) {
+  std::string text = line + "\n";
+  if (write(fd, text.data(), text.size()) < 0) std::exit(3);
+}
+
+}  // namespace
+
+int main() {
+  const char* logPath = std::getenv("MERVO_KEY_LOG");
+  if (logPath == nullptr) return 2;
+  int log = open(logPath, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  if (log < 0) return 2;
+  if (!screen::StartTerminal()) return 1;
+  InitVideo();
+  LogLine(log, "ready");
+  for (;;) {
+    std::uint8_t code = ReadKeyCode();
+    LogLine(log, std::to_string(code));
+    if (code == 'q') break;
+    if (code == kKeyF1) {
+      OpenWindow(1, 30, 10, 12, 6, 0x70, 1, 4, 0x7F, "Help", 0, 0x7E, 4);
+      CloseWindow();
+    }
+  }
+  return 0;
+}
