@@ -88,7 +88,10 @@ EditResponse ApplyEditKey(FieldEditState& state, std::uint8_t key) {
     case kKeyDel: DeleteAt(state, EditPosition(state)); break;
     case kKeyIns: state.InsertMode = !state.InsertMode; return EditResponse::ModeChanged;
     default:
-      if (key >= 32 && key <= 127) return TypeCharacter(state, static_cast<char>(key));
+      if (key >= 32 && key < kKeyNotAscii) return TypeCharacter(state, static_cast<char>(key));
+      // Refused as a character past MaxLen is, rather than stored as
+      // something the operator did not type.
+      if (key == kKeyNotAscii) return EditResponse::Bell;
       break;
   }
   return EditResponse::None;

@@ -1,5 +1,6 @@
 // The key codes that ReadKeyCode returns: an ordinary key as its character
-// code with bit 7 cleared, an extended key as its scan code + 128.
+// code, an extended key as its scan code + 128, and any character outside
+// ASCII as 7Fh.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@ inline constexpr std::uint8_t kKeyTab = 9;
 inline constexpr std::uint8_t kKeyEnter = 13;
 inline constexpr std::uint8_t kKeyEsc = 27;
 inline constexpr std::uint8_t kKeySpace = 32;
+inline constexpr std::uint8_t kKeyNotAscii = 127;
 inline constexpr std::uint8_t kKeyF1 = 187;
 inline constexpr std::uint8_t kKeyF2 = 188;
 inline constexpr std::uint8_t kKeyF3 = 189;

@@ -4,6 +4,7 @@
 #include "platform/screen/program_end.h"
 #include "platform/screen/text_window.h"
 #include "platform/screen/video_buffer.h"
+#include "toolkit/key_codes.h"
 
 std::uint8_t* VideoBuffer = nullptr;
 std::uint8_t CursorStart = 6;
@@ -113,7 +114,11 @@ void SetBorder(std::uint8_t Color) { screen::SetBorderColor(Color); }
 std::uint8_t ReadKeyCode() {
   screen::BiosKey key = screen::ReadBiosKey();
   if (key.charCode == 0) return static_cast<std::uint8_t>(key.scanCode | 0x80);
-  return static_cast<std::uint8_t>(key.charCode & 0x7F);
+  // A character outside ASCII has no code of its own here; clearing bit 7
+  // would turn it into another letter, so it comes as 7Fh, which no screen
+  // takes and the field editor refuses.
+  if (key.charCode >= 0x80) return kKeyNotAscii;
+  return key.charCode;
 }
 
 void EndProgram(const std::string& message, int exitCode) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/screen/bell_limit.h"
 #include "platform/screen/front_end.h"
 #include "platform/screen/key_decoder.h"
 #include "platform/screen/keyboard.h"
@@ -17,6 +18,7 @@ struct Headless final : FrontEnd {
   HeadlessCounters counters;
   KeyDecoder decoder;
   std::function<void()> observer;
+  BellLimit bellLimit;
 
   void Present() override {
     ++counters.presents;
@@ -34,7 +36,10 @@ struct Headless final : FrontEnd {
     counters.delayedMs += ms;
     ++counters.delays;
   }
-  void Bell() override { ++counters.bells; }
+  // The clock is the sum of the delays so far.
+  void Bell() override {
+    if (BellDue(bellLimit, std::chrono::milliseconds(counters.delayedMs))) ++counters.bells;
+  }
   void Tone(unsigned hertz) override { counters.tones.push_back(hertz); }
   void Shutdown(const std::string&) override {}
   bool HaltThrows() const override { return true; }
@@ -56,7 +61,9 @@ void StartHeadless(HeadlessOptions options) {
   Headless& headless = TheHeadless();
   headless.script.clear();
   headless.counters = HeadlessCounters{};
+  headless.bellLimit = BellLimit{};
   headless.decoder = KeyDecoder{};
+  headless.decoder.utf8 = options.utf8Input;
   ClearKeyQueue();
   ClearVideoMemory();
   ResetTextWindow();

@@ -26,6 +26,7 @@ namespace screen {
 
 struct HeadlessOptions {
   bool monochrome = false;
+  bool utf8Input = true;  // PushTerminalBytes: UTF-8, else one byte a character
 };
 
 struct OutOfKeys {};
@@ -54,7 +55,7 @@ struct HeadlessCounters {
   int presents = 0;
   unsigned delayedMs = 0;
   int delays = 0;  // non-zero delays
-  int bells = 0;
+  int bells = 0;  // bells sounded: at most one per 100 ms of delays
   std::vector<unsigned> tones;  // each Sound frequency, 0 for NoSound
 };
 const HeadlessCounters& Counters();

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/screen/bell_limit.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/curses_port.h"
 #include "platform/screen/front_end.h"
@@ -56,6 +57,7 @@ struct Terminal final : FrontEnd {
   bool tooSmall = false;
   CursorLook shownCursor = CursorLook::kHidden;
   bool cursorShapeSent = false;
+  BellLimit bellLimit;
 
   bool Open();
   void Present() override;
@@ -65,9 +67,13 @@ struct Terminal final : FrontEnd {
   }
   void PollKeys(bool wait) override;
   void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  void Bell() override { cp::Beep(); }
+  // A tone has no terminal equivalent but the bell.
+  void Bell() override {
+    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+    if (BellDue(bellLimit, now)) cp::Beep();
+  }
   void Tone(unsigned hertz) override {
-    if (hertz > 0) cp::Beep();
+    if (hertz > 0) Bell();
   }
   void Shutdown(const std::string& message) override;
 

@@ -210,10 +210,64 @@ TEST_F(FieldEditorTest, DeletingKeysAtTheirLimitsDoNothing) {
   EXPECT_EQ(Edit(20, 10, "ABCD", index), "BC");
 }
 
-TEST_F(FieldEditorTest, Code127IsTypedAndOtherKeysAreIgnored) {
+// What the operator types is stored as typed or not at all: a character
+// outside printable ASCII is refused with the bell, as one past MaxLen is,
+// never changed into another letter.
+TEST_F(FieldEditorTest, TypedCharactersOutsideAsciiAreRefused) {
+  struct Case {
+    const char* name;
+    bool utf8;
+    std::string bytes;
+    std::string stored;
+    int bells;
+  } cases[] = {
+      {"ASCII as typed", true, "a~ Z", "a~ Z", 0},
+      {"UTF-8 sharp s", true, "Stra\xc3\x9f" "e", "Strae", 1},
+      {"UTF-8 e acute", true, "\xc3\xa9", "", 1},
+      {"UTF-8 A umlaut", true, "\xc3\x84", "", 1},
+      {"UTF-8 no-break space", true, "a\xc2\xa0", "a", 1},
+      {"UTF-8 euro, no PC character", true, "\xe2\x82\xac", "", 0},
+      {"Latin-1 sharp s", false, "Stra\xdf" "e", "Strae", 1},
+      {"Latin-1 e acute", false, "\xe9", "", 1},
+      {"Latin-1 A umlaut", false, "\xc4", "", 1},
+      {"Latin-1 no-break space", false, "a\xa0", "a", 1},
+  };
+  for (const Case& c : cases) {
+    FreshScreen({.utf8Input = c.utf8});
+    screen::PushTerminalBytes(c.bytes);
+    screen::PushKeys({kKeyEsc});
+    std::uint8_t index = 1;
+    EXPECT_EQ(Edit(20, 10, "", index), c.stored) << c.name;
+    EXPECT_EQ(screen::Counters().bells, c.bells) << c.name;
+  }
+  // Ctrl-Backspace gives 7Fh: never stored, in either mode.
+  for (bool overwrite : {false, true}) {
+    FreshScreen();
+    if (overwrite) screen::PushKeyCode(kKeyIns);
+    screen::PushKeys({127, kKeyEsc});
+    std::uint8_t index = 1;
+    EXPECT_EQ(Edit(20, 10, "A", index), "A");
+    EXPECT_EQ(screen::Counters().bells, 1);
+  }
+}
+
+// 500 characters pasted into a 70-character field: the first 70 go in and
+// the bell sounds once, not 430 times.
+TEST_F(FieldEditorTest, APasteIntoAFullFieldRingsOnce) {
+  std::string paste;
+  for (int i = 0; i < 500; ++i) paste += static_cast<char>('a' + i % 26);
+  screen::PushTerminalBytes(paste);
+  screen::PushKeys({kKeyEsc});
   std::uint8_t index = 1;
-  screen::PushKeys({127, kKeyPgUp, kKeyF2, 9, 1, kKeyEsc});
-  EXPECT_EQ(Edit(20, 10, "A", index), "\x7f" "A");
+  EXPECT_EQ(Edit(70, 70, "", index), paste.substr(0, 70));
+  EXPECT_EQ(screen::Counters().bells, 1);
+}
+
+TEST_F(FieldEditorTest, OtherKeysAreIgnored) {
+  std::uint8_t index = 1;
+  screen::PushKeys({kKeyPgUp, kKeyF2, 9, 1, 0x92, kKeyEsc});
+  EXPECT_EQ(Edit(20, 10, "A", index), "A");
+  EXPECT_EQ(screen::Counters().bells, 0);
 }
 
 }  // namespace

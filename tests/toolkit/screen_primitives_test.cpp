@@ -130,7 +130,8 @@ TEST_F(Primitives, CursorVisibilityAndShape) {
 TEST_F(Primitives, ReadKeyCodeMapsExtendedAndOrdinaryKeys) {
   for (auto [key, code] : {std::pair{screen::BiosKey{0, 0x48}, 200}, {{0, 0x3B}, 187},
                            {{0, 0x44}, 196}, {{13, 0x1C}, 13}, {{27, 0x01}, 27},
-                           {{'a', 0x1E}, 'a'}, {{0xE9, 0}, 0x69}}) {
+                           {{'a', 0x1E}, 'a'}, {{0x7E, 0x29}, 0x7E}, {{0xE9, 0}, 127},
+                           {{0x80, 0}, 127}, {{0xFF, 0}, 127}}) {
     SCOPED_TRACE("key code " + std::to_string(code));
     screen::QueueKey(key);
     EXPECT_EQ(ReadKeyCode(), code);

@@ -10,15 +10,13 @@
 
 namespace {
 
-// The key codes ReadKeyCode makes of the bytes a terminal sends.
+// The key codes ReadKeyCode gives for the bytes a terminal sends.
 std::vector<int> CodesOf(std::string_view bytes, bool utf8 = true) {
-  screen::KeyDecoder decoder;
-  decoder.utf8 = utf8;
-  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, bytes);
-  for (screen::BiosKey key : screen::FlushKeys(decoder)) keys.push_back(key);
+  screen::StartHeadless({.utf8Input = utf8});
+  InitVideo();
+  screen::PushTerminalBytes(bytes);
   std::vector<int> codes;
-  for (screen::BiosKey key : keys)
-    codes.push_back(key.charCode == 0 ? (key.scanCode | 0x80) : (key.charCode & 0x7F));
+  while (screen::KeysLeft() > 0) codes.push_back(ReadKeyCode());
   return codes;
 }
 
@@ -102,7 +100,7 @@ TEST(KeyDecoder, EscAndAKeyAtOnceIsOneAltKey) {
       {"\x1b[", {0x1A | 0x80}},             {"\x1bO", {0x18 | 0x80}},
       {"\x1b\x1b", {kKeyEsc, kKeyEsc}},     {"\x1b\x1b\x1b[B", {kKeyEsc, 0xA0}},
       // ESC before a control character or a character outside ASCII is ESC.
-      {"\x1b\x01", {kKeyEsc, 1}},           {"\x1b\xc3\xa9", {kKeyEsc, 0x82 & 0x7F}},
+      {"\x1b\x01", {kKeyEsc, 1}},           {"\x1b\xc3\xa9", {kKeyEsc, 0x7F}},
       // An unfinished sequence left by a timeout is nothing anyone typed.
       {"\x1b[1;5", {}},
   };
@@ -137,8 +135,8 @@ TEST(KeyDecoder, OutsideUtf8BytesAreCodePage437Already) {
   std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, "\x82");
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].charCode, 0x82);
-  // ReadKeyCode clears bit 7 of a typed character.
-  EXPECT_EQ(CodesOf("\x82", false), std::vector<int>{2});
+  // ReadKeyCode gives every character outside ASCII as 7Fh.
+  EXPECT_EQ(CodesOf("\x82", false), std::vector<int>{0x7F});
 }
 
 TEST(KeyDecoder, ReadKeyCodeGivesTheBytesThroughTheKeyboard) {

@@ -58,6 +58,20 @@ TEST_F(TextWindow, ControlCharactersAct) {
   EXPECT_EQ(screen::Counters().bells, 1);
 }
 
+// The headless clock is the sum of the delays: bells closer than 100 ms of
+// it are not sounded, and the text around them is written all the same.
+TEST_F(TextWindow, AtMostOneBellPer100Ms) {
+  screen::Write("a\a\a\ab");
+  EXPECT_EQ(screen::Counters().bells, 1);
+  screen::Delay(99);
+  screen::Write("\a");
+  EXPECT_EQ(screen::Counters().bells, 1);
+  screen::Delay(1);
+  screen::Write("\a\a");
+  EXPECT_EQ(screen::Counters().bells, 2);
+  EXPECT_EQ(screen::TextAt(1, 1, 3), "ab ");
+}
+
 TEST_F(TextWindow, ClearingUsesTheCurrentAttribute) {
   screen::Write("xxxxx");
   screen::Window(2, 1, 4, 2);
