@@ -59,7 +59,7 @@ struct Terminal final : FrontEnd {
   bool cursorShapeSent = false;
   BellLimit bellLimit;
 
-  bool Open();
+  std::string Open();
   void Present() override;
   void PresentBeforeDelay(unsigned ms) override {
     if (std::chrono::milliseconds(ms) >= kFrameInterval || Clock::now() - lastPresent >= kFrameInterval)
@@ -96,7 +96,16 @@ struct Terminal final : FrontEnd {
 
 Terminal* active = nullptr;
 
-bool Terminal::Open() {
+// Puts the cursor's style back as the user had it: DECSCUSR 0 is the
+// terminal's own default. Terminfo's Se is only the fallback, since for
+// xterm and tmux it is a steady block whatever the user's cursor was.
+std::string CursorStyleReset() {
+  std::string shape = cp::Capability("Ss");
+  return shape.empty() ? cp::Capability("Se") : cp::WithParameter(shape, 0);
+}
+
+// Why the terminal cannot show the screen; empty when it can.
+std::string Terminal::Open() {
   std::setlocale(LC_CTYPE, "");
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   decoder.utf8 = utf8;
@@ -106,11 +115,21 @@ bool Terminal::Open() {
   inputFile = fdopen(dup(inFd), "r");
   SaveTerminalModes(inFd);
   InstallSignalHandlers();
+  std::string problem;
   if (!cp::Open(options.termName, output, inputFile)) {
+    problem = "The terminal type is not known; set TERM.";
+  } else if (cp::Capability("cup").empty()) {
+    cp::Close();
+    RestoreTerminalModes();
+    const char* name = options.termName != nullptr ? options.termName : std::getenv("TERM");
+    problem = "The terminal type " + std::string(name != nullptr ? name : "") +
+              " cannot place the cursor, which a full-screen program needs; set TERM.";
+  }
+  if (!problem.empty()) {
     RemoveSignalHandlers();
     if (inputFile != nullptr) std::fclose(inputFile);
     inputFile = nullptr;
-    return false;
+    return problem;
   }
   if (options.monochrome || !cp::HasColours()) {
     depth = ColourDepth::kMonochrome;
@@ -118,10 +137,10 @@ bool Terminal::Open() {
     cp::StartColours();
     depth = cp::Colours() >= 16 && cp::ColourPairs() > 128 ? ColourDepth::kSixteen : ColourDepth::kEight;
   }
-  SetRestoreText(cp::Capability("sgr0") + cp::Capability("cnorm") + cp::Capability("Se") +
+  SetRestoreText(cp::Capability("sgr0") + cp::Capability("cnorm") + CursorStyleReset() +
                  cp::Capability("rmcup"), outFd);
   TakeSize();
-  return true;
+  return {};
 }
 
 void Terminal::TakeSize() {
@@ -275,7 +294,7 @@ void Terminal::PollKeys(bool wait) {
 
 void Terminal::Shutdown(const std::string& message) {
   if (cursorShapeSent) {
-    std::string reset = cp::Capability("Se");
+    std::string reset = CursorStyleReset();
     if (!reset.empty() && write(outFd, reset.data(), reset.size()) < 0) cursorShapeSent = false;
   }
   cp::Close();
@@ -300,8 +319,8 @@ bool StartTerminal(TerminalOptions options) {
   static Terminal terminal;
   terminal = Terminal{};
   terminal.options = std::move(options);
-  if (!terminal.Open()) {
-    std::fputs("The terminal type is not known; set TERM.\n", stderr);
+  if (std::string problem = terminal.Open(); !problem.empty()) {
+    std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
   ClearKeyQueue();

@@ -36,6 +36,12 @@ void ExpectTerminalGivenBack(const PtyRun& run, std::size_t from) {
   std::string tail = run.output.substr(from);
   EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos);  // normal screen back
   EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos);     // cursor shown
+  // A cursor style that was set is the terminal's own default again, not a
+  // block.
+  std::size_t style = tail.rfind(" q");
+  if (style != std::string::npos) {
+    EXPECT_EQ(tail.substr(style - 3, 5), "\x1b[0 q");
+  }
 }
 
 class TerminalPty : public ::testing::Test {
@@ -63,6 +69,16 @@ TEST_F(TerminalPty, NormalEnd) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectTerminalGivenBack(run, started);
+}
+
+TEST_F(TerminalPty, ACursorShownAndItsStyleSetIsGivenBackAsTheTerminalHadIt) {
+  Send(run, "n");  // three windows with the cursor shown; three keys close them
+  ASSERT_TRUE(ReadUntil(run, "\x1b[4 q"));
+  Send(run, "xxxq");
+  int status = WaitFor(run);
+  ASSERT_TRUE(WIFEXITED(status));
+  ExpectTerminalGivenBack(run, started);
+  EXPECT_NE(run.output.find("\x1b[0 q", started), std::string::npos);
 }
 
 TEST_F(TerminalPty, WindowErrorEndLeavesTheMessageOnTheNormalScreen) {
@@ -95,6 +111,20 @@ TEST_F(TerminalPty, LoneEscIsTheEscKey) {
   int status = WaitFor(run);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A terminal type that is not known, or one that cannot place the cursor,
+// is refused before anything is drawn.
+TEST(TerminalPtyType, UnknownOrWithoutCursorAddressingIsRefusedWithExit1) {
+  for (auto [term, message] : {std::pair{"dumb", "The terminal type dumb cannot place the cursor"},
+                               {"no-such-terminal", "The terminal type is not known; set TERM."}}) {
+    PtyRun run = StartInPty(std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo", {{"TERM", term}});
+    int status = WaitFor(run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << term;
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << term;
+    close(run.master);
+  }
 }
 
 TEST(TerminalPtyMono, MonochromeSendsNoColours) {
