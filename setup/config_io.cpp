@@ -6,6 +6,7 @@
 #include "config/config_file.h"
 #include "setup/palette.h"
 #include "setup/screen_layout.h"
+#include "setup/unsaved_changes.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
 
@@ -34,6 +35,7 @@ void ShowSaveFailure(const std::string& fileName, int error) {
 void LoadSetupConfigOrEnd(ConfigRecord& record) {
   ConfigLoad load = SetupLoadConfig(record);
   if (load.error != 0) EndWithRuntimeError(load.error);
+  NoteConfigInFile(record);
 }
 
 void SaveOrReport(SetupSession& session) {
@@ -41,6 +43,7 @@ void SaveOrReport(SetupSession& session) {
   menu.SaveRequested = false;
   std::string fileName(kConfigFileName);
   int error = SaveConfig(session.Config, fileName);
+  if (error == 0) NoteConfigInFile(session.Config);
   if (error == 0 && session.NodeDigit >= '1' && session.NodeDigit <= '9') {
     fileName = NodeFileName(session.NodeDigit);
     error = SaveConfig(session.Config, fileName);

@@ -1,6 +1,7 @@
 #include "setup/field_editor.h"
 
 #include "setup/field_edit_state.h"
+#include "setup/unsaved_changes.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/text_screen.h"
 
@@ -57,6 +58,7 @@ bool LeaveFieldIndex(std::uint8_t key, std::uint8_t& FieldIndex, std::uint8_t Fi
 std::string EditField(const EditOptions& o, std::string_view Initial, std::uint8_t& FieldIndex,
                       std::uint8_t FieldCount) {
   FieldEditState state = StartFieldEdit(Initial, o.maxLen, o.width - 6);
+  const std::string openedWith = state.Text;
   OpenWindow({.x = o.x, .y = o.y, .width = o.width, .height = 3, .attr = o.attr, .effect = o.effect,
               .frame = o.frame, .frameAttr = o.frameAttr, .title = o.title.substr(0, 80),
               .titlePos = o.titlePos, .titleAttr = o.titleAttr, .shadow = o.shadow});
@@ -65,10 +67,12 @@ std::string EditField(const EditOptions& o, std::string_view Initial, std::uint8
     std::uint8_t key = ReadKeyCode();  // waits for the key
     if (LeaveFieldIndex(key, FieldIndex, FieldCount)) break;
     EditResponse response = ApplyEditKey(state, key);
+    NoteFieldEdited(state.Text != openedWith);
     if (response == EditResponse::Bell) Write("\a");
     if (response == EditResponse::ModeChanged) SetEditCursorShape(state.InsertMode);
     DrawEditLine(state, o.attr);
   }
+  NoteFieldEdited(false);
   SetEditCursorShape(true);
   CloseWindow();
   return TrimRight(state.Text);

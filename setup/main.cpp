@@ -6,6 +6,7 @@
 #include "platform/screen/program_end.h"
 #include "platform/screen/terminal.h"
 #include "setup/main_menu.h"
+#include "setup/unsaved_changes.h"
 #include "shared/standard_options.h"
 #include "toolkit/init_video.h"
 
@@ -32,9 +33,11 @@ int main(int argc, char** argv) {
   if (argc == 2 && StandardOptionOf(argv[1]) == StandardOption::Help) return ShowHelp(kHelp);
   if (argc == 2 && StandardOptionOf(argv[1]) == StandardOption::Version) return ShowVersion("mervoset");
   if (argc > 1) return RefuseParameters();
-  if (!screen::StartTerminal()) return 1;
-  InitVideo();
   SetupSession session;
+  screen::TerminalOptions terminal;
+  terminal.unsavedChanges = [&session] { return HasUnsavedChanges(session); };
+  if (!screen::StartTerminal(terminal)) return 1;
+  InitVideo();
   int exitCode = RunSetup(session);
   screen::ShutdownScreen();
   return exitCode;

@@ -27,6 +27,7 @@
 #include "platform/screen/terminal_signals.h"
 #include "platform/screen/terminal_style.h"
 #include "platform/screen/text_window.h"
+#include "platform/screen/too_small.h"
 #include "platform/screen/video_buffer.h"
 
 namespace screen {
@@ -55,6 +56,7 @@ struct Terminal final : FrontEnd {
   std::array<std::uint8_t, kVisibleBytes> shown{};
   bool shownValid = false;
   bool tooSmall = false;
+  TooSmallState tooSmallState;
   CursorLook shownCursor = CursorLook::kHidden;
   bool cursorShapeSent = false;
   BellLimit bellLimit;
@@ -85,7 +87,9 @@ struct Terminal final : FrontEnd {
 
  private:
   void TakeSize();
+  void AskForFullSize();
   void ShowTooSmall();
+  void KeyWhileTooSmall(BiosKey key);
   void DrawCell(int col, int row, std::uint8_t ch, std::uint8_t attr);
   int PairOf(const CellStyle& style);
   void ShowCursor();
@@ -140,7 +144,20 @@ std::string Terminal::Open() {
   SetRestoreText(cp::Capability("sgr0") + cp::Capability("cnorm") + CursorStyleReset() +
                  cp::Capability("rmcup"), outFd);
   TakeSize();
+  if (tooSmall) AskForFullSize();
   return {};
+}
+
+// Many terminals honour the xterm request to resize the window; the others
+// ignore it. A moment is given for the new size to arrive.
+void Terminal::AskForFullSize() {
+  if (!isatty(outFd)) return;
+  std::string request = FullSizeRequest(cp::Columns(), cp::Lines());
+  if (write(outFd, request.data(), request.size()) < 0) return;
+  for (int i = 0; i < 10 && tooSmall; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TakeSize();
+  }
 }
 
 void Terminal::TakeSize() {
@@ -148,6 +165,7 @@ void Terminal::TakeSize() {
   if (ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     cp::Resize(size.ws_row, size.ws_col);
   tooSmall = cp::Lines() < kRows || cp::Columns() < kColumns;
+  if (!tooSmall) tooSmallState = TooSmallState{};
   cp::ForceFullRedraw();
   cp::Erase();
   shownValid = false;
@@ -157,17 +175,27 @@ void Terminal::ShowTooSmall() {
   cp::Erase();
   int cols = cp::Columns();
   int rows = cp::Lines();
-  const std::string message[] = {
-      "The screen is too small.", "It needs at least 80 columns by 25 rows;",
-      "now it has " + std::to_string(cols) + " by " + std::to_string(rows) + ".",
-      "Please enlarge the window."};
-  int top = rows / 2 - 2 < 0 ? 0 : rows / 2 - 2;
-  for (int i = 0; i < 4; ++i) {
-    std::string text = message[i].substr(0, static_cast<std::size_t>(cols));
+  std::vector<std::string> lines = TooSmallLines(tooSmallState, cols, rows);
+  int count = static_cast<int>(lines.size());
+  int top = rows / 2 - count / 2 < 0 ? 0 : rows / 2 - count / 2;
+  for (int i = 0; i < count; ++i) {
+    std::string text = lines[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(cols));
     cp::PutText(top + i, (cols - static_cast<int>(text.size())) / 2, text);
   }
   cp::CursorVisibility(0);
   cp::Refresh();
+}
+
+// Nothing the user sees could be meant by a key, but Ctrl-C leaves.
+void Terminal::KeyWhileTooSmall(BiosKey key) {
+  bool unsaved = options.unsavedChanges && options.unsavedChanges();
+  switch (screen::KeyWhileTooSmall(tooSmallState, key, unsaved)) {
+    case TooSmallAction::kNothing: break;
+    case TooSmallAction::kRedraw: ShowTooSmall(); break;
+    case TooSmallAction::kLeave:
+      ShutdownScreen();
+      std::exit(0);
+  }
 }
 
 int Terminal::PairOf(const CellStyle& style) {
@@ -238,8 +266,13 @@ void Terminal::Present() {
 }
 
 void Terminal::Queue(const std::vector<BiosKey>& keys) {
-  if (tooSmall) return;  // nothing the user sees could be meant
-  for (BiosKey key : keys) QueueKey(key);
+  for (BiosKey key : keys) {
+    if (tooSmall) {
+      KeyWhileTooSmall(key);
+    } else {
+      QueueKey(key);
+    }
+  }
 }
 
 // Waits up to timeoutMs (-1: no limit) for bytes; true when there are some.

@@ -24,6 +24,9 @@ struct TerminalOptions {
   const char* termName = nullptr;
   // Called after each presentation of the screen.
   std::function<void()> onPresent;
+  // True when leaving now would lose changes; asked before Ctrl-C leaves a
+  // terminal that is too small for the screen.
+  std::function<bool()> unsavedChanges;
 };
 
 // Starts the terminal front end with a blank screen. False (with a message on

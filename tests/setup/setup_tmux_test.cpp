@@ -29,10 +29,16 @@ class Tmux {
     if (!session_.socket.empty()) StopTmux(session_);
   }
 
-  // Runs command in dir with drive C: at drive.
-  void Start(const fs::path& dir, const fs::path& drive, const std::string& command) {
+  // Runs command in dir with drive C: at drive, in a window of 80 x rows.
+  void Start(const fs::path& dir, const fs::path& drive, const std::string& command, int rows = 25) {
     session_ = StartTmux("cd " + ShellQuote(dir.string()) + " && LANG=C.UTF-8 MERVO_DRIVE_C=" +
-                         ShellQuote(drive.string()) + " " + command + "; echo EXIT=$?; sleep 600");
+                             ShellQuote(drive.string()) + " " + command + "; echo EXIT=$?; sleep 600",
+                         rows);
+  }
+  void Resize(int rows) { ::Tmux(session_, "resize-window -y " + std::to_string(rows)); }
+  // From now on, what the program writes to the terminal is kept in file.
+  void RecordOutput(const fs::path& file) {
+    ::Tmux(session_, "pipe-pane -O " + ShellQuote("cat > " + ShellQuote(file.string())));
   }
   void Keys(const std::string& keys) { SendKeys(session_, keys); }
   void Type(const std::string& text) { SendKeys(session_, "-l " + ShellQuote(text)); }
@@ -223,6 +229,73 @@ TEST_F(SetupTmuxTest, EscOnTheStartScreenEndsAtOnce) {
   tmux.Keys("Escape");
   ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
   EXPECT_EQ(tmux.Screen().find("Mervo - the file upload checker."), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
+}
+
+// Started in a window of 80 x 24, the program asks the terminal for 25
+// rows, says what to do while it does not get them, ignores every key but
+// Ctrl-C, and leaves on Ctrl-C at once when nothing is changed.
+TEST_F(SetupTmuxTest, At80By24TheRequestIsMadeAndCtrlCLeaves) {
+  Tmux tmux;
+  fs::path go = root_ / "go";
+  std::string gated = "while [ ! -e " + ShellQuote(go.string()) + " ]; do sleep 0.02; done; exec " + SetupProgram();
+  tmux.Start(root_ / "HOME", root_, "sh -c " + ShellQuote(gated), 24);
+  tmux.RecordOutput(root_ / "output");
+  std::ofstream(go).put('\n');
+  ASSERT_TRUE(tmux.WaitFor("now it has 80 by 24.\n"));
+  ASSERT_TRUE(tmux.WaitFor("Enlarge the window to go on,\n"));
+  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
+  std::string output;
+  for (int i = 0; i < 200 && output.find("\x1b[8;25;80t") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream recorded(root_ / "output");
+    output.assign(std::istreambuf_iterator<char>(recorded), {});
+  }
+  EXPECT_NE(output.find("\x1b[8;25;80t"), std::string::npos);
+  EXPECT_EQ(output.find("\x1b[8;25;80t"), output.rfind("\x1b[8;25;80t")) << "asked once";
+
+  tmux.Keys("Escape");  // would end the program on the start screen
+  tmux.Keys("q");
+  tmux.Resize(25);
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue, <ESC> to abort."));
+  tmux.Resize(24);
+  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
+  tmux.Keys("C-c");
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
+  EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
+}
+
+// With an edit made, in a field still open or already in the record,
+// Ctrl-C asks first: Y leaves without saving, any other key goes back.
+TEST_F(SetupTmuxTest, TooSmallWithAnEditCtrlCAsksFirst) {
+  Tmux tmux;
+  tmux.Start(root_ / "HOME", root_, SetupProgram());
+  ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+  tmux.Keys("n");
+  ASSERT_TRUE(tmux.WaitFor("Node to configure: x"));
+  tmux.Keys("End");
+  tmux.Type(" Test");
+  ASSERT_TRUE(tmux.WaitFor("Riverbend Junction Test"));
+  tmux.Resize(24);
+  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
+  tmux.Keys("C-c");
+  ASSERT_TRUE(tmux.WaitFor("Some changes are not saved.\n"));
+  ASSERT_TRUE(tmux.WaitFor("Leave without saving them? (Y/N)"));
+  tmux.Keys("n");
+  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
+
+  tmux.Resize(25);  // the edit is still there; Enter puts it in the record
+  ASSERT_TRUE(tmux.WaitFor("Riverbend Junction Test"));
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Node to configure: x"));
+  tmux.Resize(24);
+  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
+  tmux.Keys("C-c");
+  ASSERT_TRUE(tmux.WaitFor("Leave without saving them? (Y/N)"));
+  tmux.Keys("y");
+  ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
   EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
 }
 

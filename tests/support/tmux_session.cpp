@@ -76,7 +76,7 @@ std::string ShellQuote(const std::string& text) {
 
 std::string RunCommand(const std::string& command) { return Run(command); }
 
-TmuxSession StartTmux(const std::string& command) {
+TmuxSession StartTmux(const std::string& command, int rows) {
   char scratch[] = "/tmp/mervo-tmux-XXXXXX";
   if (mkdtemp(scratch) == nullptr) throw std::runtime_error("no scratch directory");
   TmuxSession session{scratch, std::string(scratch) + "/socket"};
@@ -84,7 +84,7 @@ TmuxSession StartTmux(const std::string& command) {
   std::ofstream(session.dir + "/tmux.conf")
       << "set -g default-terminal \"" << (known ? "tmux-256color" : "screen-256color") << "\"\n"
       << "set -g status off\n";
-  Run("tmux -u -S " + session.socket + " -f " + session.dir + "/tmux.conf new-session -d -x 80 -y 25 " +
+  Run("tmux -u -S " + session.socket + " -f " + session.dir + "/tmux.conf new-session -d -x 80 -y " + std::to_string(rows) + " " +
       ShellQuote(command) + " 2>&1");
   return session;
 }

@@ -23,9 +23,9 @@ struct TmuxSession {
   std::string socket;
 };
 
-// Starts the server with command in an 80 x 25 window; the inner terminal
-// type is tmux-256color where known, else screen-256color.
-TmuxSession StartTmux(const std::string& command);
+// Starts the server with command in an 80 x 25 (or 80 x rows) window; the
+// inner terminal type is tmux-256color where known, else screen-256color.
+TmuxSession StartTmux(const std::string& command, int rows = 25);
 void StopTmux(TmuxSession& session);
 
 std::string Tmux(const TmuxSession& session, const std::string& arguments);

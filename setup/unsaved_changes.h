@@ -1,0 +1,13 @@
+// Whether leaving now would lose anything the operator did: the record
+// differs from what was last loaded from or saved to MERVOCK.CFG, or the
+// field being edited differs from the value it opened with.
+#pragma once
+
+#include "config/config_record.h"
+#include "setup/session.h"
+
+// After a load or a save: the record as the file now holds it.
+void NoteConfigInFile(const ConfigRecord& record);
+// While a field is edited: whether its text differs from where it started.
+void NoteFieldEdited(bool edited);
+bool HasUnsavedChanges(const SetupSession& session);
