@@ -36,6 +36,13 @@ class Tmux {
                          rows);
   }
   void Resize(int rows) { ::Tmux(session_, "resize-window -y " + std::to_string(rows)); }
+  // Down to 80 x 24 and Ctrl-C once the message is shown.
+  ::testing::AssertionResult ShrinkThenCtrlC() {
+    Resize(24);
+    ::testing::AssertionResult shown = WaitFor("or press Ctrl-C to leave the program.");
+    if (shown) Keys("C-c");
+    return shown;
+  }
   // From now on, what the program writes to the terminal is kept in file.
   void RecordOutput(const fs::path& file) {
     ::Tmux(session_, "pipe-pane -O " + ShellQuote("cat > " + ShellQuote(file.string())));
@@ -258,9 +265,7 @@ TEST_F(SetupTmuxTest, At80By24TheRequestIsMadeAndCtrlCLeaves) {
   tmux.Keys("q");
   tmux.Resize(25);
   ASSERT_TRUE(tmux.WaitFor("Press a key to continue, <ESC> to abort."));
-  tmux.Resize(24);
-  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
-  tmux.Keys("C-c");
+  ASSERT_TRUE(tmux.ShrinkThenCtrlC());
   ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
   EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
 }
@@ -278,21 +283,17 @@ TEST_F(SetupTmuxTest, TooSmallWithAnEditCtrlCAsksFirst) {
   tmux.Keys("End");
   tmux.Type(" Test");
   ASSERT_TRUE(tmux.WaitFor("Riverbend Junction Test"));
-  tmux.Resize(24);
-  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
-  tmux.Keys("C-c");
+  ASSERT_TRUE(tmux.ShrinkThenCtrlC());
   ASSERT_TRUE(tmux.WaitFor("Some changes are not saved.\n"));
   ASSERT_TRUE(tmux.WaitFor("Leave without saving them? (Y/N)"));
   tmux.Keys("n");
   ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
 
-  tmux.Resize(25);  // the edit is still there; Enter puts it in the record
+  tmux.Resize(25);  // the edit is still there; leaving the screen keeps it
   ASSERT_TRUE(tmux.WaitFor("Riverbend Junction Test"));
-  tmux.Keys("Enter");
-  ASSERT_TRUE(tmux.WaitFor("Node to configure: x"));
-  tmux.Resize(24);
-  ASSERT_TRUE(tmux.WaitFor("or press Ctrl-C to leave the program."));
-  tmux.Keys("C-c");
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+  ASSERT_TRUE(tmux.ShrinkThenCtrlC());
   ASSERT_TRUE(tmux.WaitFor("Leave without saving them? (Y/N)"));
   tmux.Keys("y");
   ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
