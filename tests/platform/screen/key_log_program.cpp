@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/screen/terminal.h"
+#include "toolkit/init_video.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
@@ -35,7 +36,9 @@ int main() {
     LogLine(log, std::to_string(code));
     if (code == 'q') break;
     if (code == kKeyF1) {
-      OpenWindow(1, 30, 10, 12, 6, 0x70, 1, 4, 0x7F, "Help", 0, 0x7E, 4);
+      OpenWindow({.x = 30, .y = 10, .width = 12, .height = 6, .attr = 0x70, .effect = Effect::Explode,
+                  .frame = Frame::Single, .frameAttr = 0x7F, .title = "Help", .titleAttr = 0x7E,
+                  .shadow = Shadow::Grey});
       CloseWindow();
     }
   }
