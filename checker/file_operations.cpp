@@ -28,9 +28,16 @@ void DeleteEachMatch(std::string_view mask, std::string_view directory) {
   if (code != dos::kNoMoreFiles) Check(code, "cannot search " + Text(directory));
 }
 
+// The kernel copies where it can; otherwise, or for what it left, the
+// copy goes through CopyBuffer in blocks of at most 20000 bytes.
 int CopyBlocks(dos::DosFile& from, dos::DosFile& to) {
   std::uint64_t remaining = 0;
   int code = dos::FileSize(from, remaining);
+  std::uint64_t copied = 0;
+  if (code == dos::kOk && remaining > 0) code = dos::CopyFileData(from, to, remaining, copied);
+  if (code != dos::kNotSameDevice) return code;
+  code = dos::kOk;
+  remaining -= copied;
   do {
     std::size_t count = remaining > kCopyBufferSize ? kCopyBufferSize : static_cast<std::size_t>(remaining);
     std::size_t got = 0;

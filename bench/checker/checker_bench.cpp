@@ -3,7 +3,10 @@
 //    (/bin/true) beside starting /bin/true N times: the checker's own cost
 //    as a share of the programs' start-up cost, per N;
 //  - the checker's peak memory per N;
-//  - MoveFile of a large file beside cp of the same file.
+//    once with the uploads left in place, once moved to the upload
+//    directory (CopyUploads Y);
+//  - MoveFile of a large file on one file system beside mv, and from it to
+//    a tmpfs beside mv and beside cp followed by sync.
 // Prints the figures; judges nothing.
 //
 //   bench/checker_bench [N...] [--move-mib M]
@@ -38,8 +41,9 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // A BBS tree whose receive directory holds n uploads, and a configuration
-// that scans each with /bin/true and leaves it in place.
-void MakeTree(const fs::path& root, int n) {
+// that scans each with /bin/true and leaves it in place or, with
+// `copyPassed`, moves it to the upload directory.
+void MakeTree(const fs::path& root, int n, bool copyPassed) {
   fs::remove_all(root);
   for (const char* dir : {"BBS/MERVO", "BBS/TEMP/TEST", "BBS/HOLD", "BBS/FILES"}) fs::create_directories(root / dir);
   for (int i = 0; i < n; ++i) {
@@ -48,7 +52,7 @@ void MakeTree(const fs::path& root, int n) {
     WriteFile(root / "BBS/TEMP" / name, "upload");
   }
   ConfigRecord config = DefaultConfigRecord();
-  config.CopyUploads = 'N';
+  config.CopyUploads = copyPassed ? 'Y' : 'N';
   StoreText(config.HomeDir, "C:\\BBS\\MERVO");
   StoreText(config.DelayText, "0");
   StoreText(config.VirusScanner, "/bin/true");
@@ -67,21 +71,21 @@ double StartTrueTimes(int n, const fs::path& upload) {
 
 // Best of a few rounds on each side, taken in turns, so that a busy machine
 // disturbs both alike.
-void CheckerBeside(const fs::path& scratch, int n) {
+void CheckerBeside(const fs::path& scratch, int n, bool copyPassed) {
   fs::path root = scratch / ("run" + std::to_string(n));
   setenv("MERVO_DRIVE_C", root.c_str(), 1);
   Spawned checker;
   checker.seconds = 1e9;
   double baseline = 1e9;
   for (int round = 0; round < kRounds; ++round) {
-    MakeTree(root, n);
+    MakeTree(root, n, copyPassed);
     Spawned run = RunToEnd({std::string(MERVO_BUILD_DIR) + "/mervock", "0", "C:\\BBS\\FILES"},
                            (root / "BBS/MERVO").string());
     if (run.seconds < checker.seconds) checker = run;
     baseline = std::min(baseline, StartTrueTimes(n, root / "BBS/TEMP/F000000.DAT"));
   }
   double own = checker.seconds - baseline;
-  std::printf("%7d %10.3f %10.3f %10.3f %8.1f%% %10.1f %9ld\n", n, checker.seconds, baseline, own,
+  std::printf("%7d%s %10.3f %10.3f %10.3f %8.1f%% %10.1f %9ld\n", n, copyPassed ? " moved" : " kept ", checker.seconds, baseline, own,
               100.0 * own / baseline, 1e6 * own / n, checker.peakKiB);
   if (!WIFEXITED(checker.status) || WEXITSTATUS(checker.status) != 0) std::printf("        (checker status %d)\n", checker.status);
   fs::remove_all(root);
@@ -174,9 +178,12 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/checker-bench-XXXXXX";
   fs::path scratch = mkdtemp(pattern);
   std::printf("checker over N uploads, scanner /bin/true, beside starting /bin/true N times\n");
-  std::printf("%7s %10s %10s %10s %9s %10s %9s\n", "N", "checker s", "baseline s", "own s", "own/base", "own us/file",
+  std::printf("%13s %10s %10s %10s %9s %10s %9s\n", "N, uploads", "checker s", "baseline s", "own s", "own/base", "own us/file",
               "peak KiB");
-  for (int n : sizes) CheckerBeside(scratch, n);
+  for (int n : sizes) {
+    CheckerBeside(scratch, n, false);
+    CheckerBeside(scratch, n, true);
+  }
   MoveBesideTools(scratch, mib);
   fs::remove_all(scratch);
   return 0;

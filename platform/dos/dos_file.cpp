@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,23 @@ int DeleteEntry(const HeldDir& directory, std::string_view hostName) {
   if (directory.error != kOk) return directory.error;
   if (unlinkat(directory.fd, std::string(hostName).c_str(), 0) == 0) return kOk;
   return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
+}
+
+int CopyFileData(DosFile& from, DosFile& to, std::uint64_t size, std::uint64_t& copied) {
+  copied = 0;
+  if (from.device != Device::None || to.device != Device::None) return kNotSameDevice;
+  IgnoreFileSizeSignal();
+  constexpr std::uint64_t kMostPerCall = 0x7ffff000;
+  while (copied < size) {
+    std::uint64_t left = size - copied;
+    ssize_t n = sendfile(to.fd, from.fd, nullptr, static_cast<std::size_t>(left < kMostPerCall ? left : kMostPerCall));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINVAL || errno == ENOSYS) && copied == 0) return kNotSameDevice;
+    if (n < 0) return ErrorFromErrno(errno);
+    if (n == 0) return kShortRead;
+    copied += static_cast<std::uint64_t>(n);
+  }
+  return kOk;
 }
 
 int IdOfFile(const DosFile& file, FileId& id) {

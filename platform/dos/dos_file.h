@@ -25,6 +25,12 @@ int CreateFile(std::string_view dosPath, DosFile& file);  // existing file trunc
 int OpenEntryForReading(const HeldDir& directory, std::string_view hostName, DosFile& file);
 // Removes the entry of that host name itself (a link, not what it names).
 int DeleteEntry(const HeldDir& directory, std::string_view hostName);
+// Copies `size` bytes from the read position of one disk file to the end
+// of another inside the kernel, no buffer of ours between them. Returns 0,
+// 101 when the destination cannot take them, 17 when the kernel cannot
+// copy between these two (the caller copies through a buffer then, from
+// where this stopped), or another DOS error; `copied` counts what arrived.
+int CopyFileData(DosFile& from, DosFile& to, std::uint64_t size, std::uint64_t& copied);
 // The device and inode of an open file.
 int IdOfFile(const DosFile& file, FileId& id);
 // Opens an existing file like OpenFile, but every write goes to the end of

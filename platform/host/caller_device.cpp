@@ -42,6 +42,7 @@ int CreateOutputFile(const std::string& name, CallerDevice& device) {
   int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return dos::ErrorFromErrno(errno);
   device.fd = fd;
+  device.raisesSigpipe = RaisesSigpipe(fd);
   return dos::kOk;
 }
 
@@ -54,6 +55,7 @@ int UseInheritedDescriptor(std::string_view number, CallerDevice& device) {
   if (flags < 0) return kInvalidHandle;
   if ((flags & O_ACCMODE) == O_RDONLY) return dos::kAccessDenied;
   device.fd = fd;
+  device.raisesSigpipe = RaisesSigpipe(fd);
   device.owned = false;
   return dos::kOk;
 }
@@ -101,6 +103,7 @@ int OpenCallerDevice(int port, CallerDevice& device) {
 
 int WriteCallerDevice(CallerDevice& device, std::string_view bytes) {
   if (device.fd < 0) return kInvalidHandle;
+  if (!device.raisesSigpipe) return dos::ErrorFromErrno(WriteAll(device.fd, bytes));
   SigpipeGuard guard;
   int err = WriteAll(device.fd, bytes);
   if (err == EPIPE) guard.ConsumePending();

@@ -16,6 +16,7 @@ struct CallerDevice {
   bool owned = true;      // false for fd:N: the descriptor is the BBS's, not closed
   std::string hostName;   // what the port stands for, as the variable names it
   bool noReader = false;  // the open failed because no one reads the FIFO
+  bool raisesSigpipe = true;  // a pipe or socket, whose writes are guarded
 };
 
 // The host name of port 1 or 2: the value of its variable, or the default.

@@ -15,6 +15,12 @@ namespace host {
 void WriteLocalScreen(std::string_view text) {
   if (text.empty()) return;
   std::fflush(stdout);
+  // Looked at once: the checker's standard output stays what it started with.
+  static const bool mayRaise = RaisesSigpipe(STDOUT_FILENO);
+  if (!mayRaise) {
+    WriteAll(STDOUT_FILENO, text);
+    return;
+  }
   SigpipeGuard guard;
   if (WriteAll(STDOUT_FILENO, text) != 0) guard.ConsumePending();
 }

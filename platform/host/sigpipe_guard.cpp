@@ -1,5 +1,6 @@
 #include "platform/host/sigpipe_guard.h"
 
+#include <sys/stat.h>
 #include <time.h>
 
 namespace host {
@@ -12,6 +13,11 @@ bool SigpipePending() {
 }
 
 }  // namespace
+
+bool RaisesSigpipe(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
 
 SigpipeGuard::SigpipeGuard() : wasPending_(SigpipePending()) {}
 

@@ -7,6 +7,10 @@
 
 namespace host {
 
+// Only a write to a pipe or a socket can raise SIGPIPE; writes to a
+// terminal, a file or a device need no guard.
+bool RaisesSigpipe(int fd);
+
 class SigpipeGuard {
  public:
   SigpipeGuard();
