@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "tests/platform/host/host_test_util.h"
@@ -44,6 +46,22 @@ TEST_F(BreakHandlingTest, BreakWithNoProgramRunningEndsWith255) {
     int status = host_test::ExitStatus(helper.pid);
     ASSERT_TRUE(WIFEXITED(status)) << c.name;
     EXPECT_EQ(WEXITSTATUS(status), host::kBreakExitCode) << c.name;
+    close(helper.output);
+  }
+}
+
+// A move's named temporary file goes with the checker.
+TEST_F(BreakHandlingTest, BreakRemovesTheNamedTemporaryFileOfAMove) {
+  for (SignalCase c : {SignalCase{SIGINT, "SIGINT"}, {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"}}) {
+    ScratchDir hold;
+    host_test::Started helper = host_test::Start({HOST_HELPER, "temp", hold.path()});
+    ASSERT_GT(helper.pid, 0);
+    ASSERT_EQ(host_test::ReadLine(helper.output), "ready");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(hold.path()), {}), 1) << c.name;
+    kill(helper.pid, c.signal);
+    int status = host_test::ExitStatus(helper.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == host::kBreakExitCode) << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(hold.path())) << c.name;
     close(helper.output);
   }
 }

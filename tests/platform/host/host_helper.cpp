@@ -9,6 +9,8 @@
 //   host_helper tty PTY PIDFILE       with PTY as its terminal (and standard
 //                                     input) runs a program that reads it,
 //                                     then the one of "child"
+//   host_helper temp DIR              makes a move's named temporary file in
+//                                     DIR and waits for a signal
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/temp_files.h"
 #include "platform/host/break_handling.h"
 #include "platform/host/dir_lock.h"
 #include "platform/host/local_screen.h"
@@ -69,6 +72,16 @@ int LockAndMark(const std::string& directory, const std::string& marker) {
   return 0;
 }
 
+int HoldTempFile(const std::string& directory) {
+  dos::HeldDir held;
+  dos::DosFile file;
+  dos::TempFile temp;
+  if (dos::HoldDirectory(directory, held) != 0 || dos::CreateNamedTempFileIn(held, file, temp) != 0) return 1;
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,5 +96,6 @@ int main(int argc, char** argv) {
   if (mode == "screen" && argc == 3) return WriteScreenThenBreak(argv[2]);
   if (mode == "tty" && argc == 4) return OnTerminal(argv[2], argv[3]);
   if (mode == "lock" && argc == 4) return LockAndMark(argv[2], argv[3]);
+  if (mode == "temp" && argc == 3) return HoldTempFile(argv[2]);
   return 2;
 }
