@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace dos {
+#include "platform/dos/dos_names.h"
 
-enum class Device { None, Nul, Con, Prn, Aux, Com1, Com2, Com3, Com4, Lpt1, Lpt2, Lpt3 };
+namespace dos {
 
 struct HostPath {
   int error = 0;          // 0 when resolved
