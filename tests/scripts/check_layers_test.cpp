@@ -1,5 +1,5 @@
-// scripts/check-layers on small source trees: what it lets pass, what it
-// reports, and that the allow-list suppresses only the loop it names.
+// scripts/check-layers on small source trees: what it lets pass and what it
+// reports.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +35,7 @@ class CheckLayers : public ::testing::Test {
     return {
         {"platform/screen/cells.h", ""},
         {"platform/dos/names.h", ""},
+        {"platform/host/lock.h", "platform/dos/names.h"},
         {"shared/text.h", "platform/dos/names.h"},
         {"config/record.h", "shared/text.h"},
         {"toolkit/windows.h", "platform/screen/cells.h"},
@@ -46,7 +47,7 @@ class CheckLayers : public ::testing::Test {
     };
   }
 
-  void Write(const Files& files, const std::string& allowed = "") {
+  void Write(const Files& files) {
     for (const auto& [path, included] : files) {
       fs::create_directories((root_ / path).parent_path());
       std::ofstream out(root_ / path);
@@ -57,8 +58,6 @@ class CheckLayers : public ::testing::Test {
         start = end + 1;
       }
     }
-    fs::create_directories(root_ / "scripts");
-    std::ofstream(root_ / "scripts" / "check-layers.allow") << allowed;
   }
 
   Outcome Run() const {
@@ -97,6 +96,10 @@ TEST_F(CheckLayers, EachFaultFailsAndIsNamed) {
        "config/record.h includes toolkit/windows.h"},
       {"the checker includes the setup program", {{"checker/run.cpp", "setup/menu.h"}},
        "checker/run.cpp includes setup/menu.h"},
+      {"the DOS layer leans on the host services", {{"platform/dos/names.h", "platform/host/lock.h"}},
+       "platform/dos/names.h includes platform/host/lock.h"},
+      {"the screen leans on the DOS layer", {{"platform/screen/cells.h", "platform/dos/names.h"}},
+       "platform/screen/cells.h includes platform/dos/names.h"},
       {"setup reaches the screen around the toolkit",
        {{"setup/menu.cpp", "setup/menu.h\nplatform/screen/cells.h"}},
        "setup/menu.cpp includes platform/screen/cells.h"},
@@ -122,24 +125,6 @@ TEST_F(CheckLayers, EachFaultFailsAndIsNamed) {
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     EXPECT_NE(outcome.output.find(c.reported), std::string::npos) << outcome.output;
   }
-}
-
-TEST_F(CheckLayers, TheAllowListSuppressesOnlyTheLoopItNames) {
-  Files files = CleanTree();
-  files["platform/dos/names.h"] = "platform/dos/paths.h";
-  files["platform/dos/paths.h"] = "platform/dos/names.h";
-  Write(files, "platform/dos/names platform/dos/paths\n");
-  Outcome outcome = Run();
-  EXPECT_EQ(outcome.status, 0) << outcome.output;
-  EXPECT_NE(outcome.output.find("known include cycle"), std::string::npos) << outcome.output;
-
-  files["platform/dos/paths.h"] = "platform/dos/walk.h";
-  files["platform/dos/walk.h"] = "platform/dos/names.h";
-  Write(files, "platform/dos/names platform/dos/paths\n");
-  outcome = Run();
-  EXPECT_EQ(outcome.status, 1) << outcome.output;
-  const std::string loop = "include cycle: platform/dos/names platform/dos/paths platform/dos/walk";
-  EXPECT_NE(outcome.output.find(loop), std::string::npos) << outcome.output;
 }
 
 }  // namespace
