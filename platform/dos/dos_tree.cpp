@@ -35,7 +35,7 @@ int EmptyDirectory(std::string_view dosDirectory) {
   if (directory.error != kOk) return directory.error;
   int fd = open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
-  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory});
+  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory, {}});
   if (fd >= 0) close(fd);
   return DosErrorOfRemoval(err);
 }

@@ -96,7 +96,10 @@ int Descend(int& fd, const std::string& name, std::vector<Level>& levels) {
 int VisitEntry(int& fd, const std::string& name, std::vector<Level>& levels, const TreeVisitor& visitor) {
   struct stat info {};
   if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISDIR(info.st_mode)) return Descend(fd, name, levels);
+  if (S_ISDIR(info.st_mode)) {
+    int entering = visitor.onEnter ? visitor.onEnter(fd, name, info) : 0;
+    return entering != 0 ? entering : Descend(fd, name, levels);
+  }
   return visitor.onEntry ? visitor.onEntry(fd, name, info) : 0;
 }
 
@@ -119,7 +122,7 @@ int WalkTree(int& directoryFd, const TreeVisitor& visitor) {
       break;
     }
     if (first == 0) first = err;
-    if (err == ESTALE) break;
+    if (err == ESTALE || err == kStopWalk) break;
   }
   return first;
 }

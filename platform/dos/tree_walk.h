@@ -5,18 +5,27 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 
 namespace dos {
 
+// What a visitor returns to end the walk at once (a count that has passed
+// its cap, say); the walk then returns it.
+inline constexpr int kStopWalk = ECANCELED;
+
 struct TreeVisitor {
+  using EntryVisit = std::function<int(int directoryFd, const std::string& name, const struct stat& info)>;
   // Each entry that is not a directory (a link, even to a directory, is
   // one), with the directory that holds it. Returns 0 or an errno.
-  std::function<int(int directoryFd, const std::string& name, const struct stat& info)> onEntry;
+  EntryVisit onEntry;
   // Each subdirectory once everything in it has been walked, with its
   // parent. Returns 0 or an errno. May be empty.
   std::function<int(int parentFd, const std::string& name)> onLeave;
+  // Each subdirectory before it is entered, with its parent; anything but
+  // 0 leaves it unentered. May be empty.
+  EntryVisit onEnter;
 };
 
 // Walks everything inside the open directory. A subdirectory whose owner
@@ -24,7 +33,7 @@ struct TreeVisitor {
 // parent is closed on the way down and opened again through "..", which
 // must lead back to the same directory; else the tree was moved while it
 // was walked, and the walk stops with ESTALE. After any other failure the
-// walk goes on. Returns 0 or the first errno. `directoryFd` may be replaced
+// walk goes on (a subdirectory that cannot be opened is not entered). Returns 0 or the first errno. `directoryFd` may be replaced
 // by a new descriptor of the same directory; it is -1 when the directory
 // could not be found again.
 int WalkTree(int& directoryFd, const TreeVisitor& visitor);

@@ -81,7 +81,7 @@ bool MakeTreeReadable(const HeldDir& dir) {
   if (dir.error != kOk) return false;
   int fd = dup(dir.fd);
   if (fd < 0) return false;
-  int err = WalkTree(fd, TreeVisitor{MakeFileReadable, {}});
+  int err = WalkTree(fd, TreeVisitor{MakeFileReadable, {}, {}});
   if (fd >= 0) close(fd);
   return err == 0;
 }

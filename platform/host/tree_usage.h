@@ -12,10 +12,13 @@ struct TreeUsage {
   std::uint64_t bytes = 0;    // the sizes of the regular files
 };
 
-// Counts the tree below `hostDir` (which may itself be a link), stopping as soon as the entries pass
-// `entryCap` or the bytes pass `byteCap` (0: no cap). Directories that cannot
-// be opened, or that moved while they were read, are counted but not
-// entered. At most two descriptors are open at any time.
+// Counts the tree below `hostDir` (which may itself be a link) with
+// dos::WalkTree, stopping as soon as the entries pass `entryCap` or the bytes
+// pass `byteCap` (0: no cap). A directory whose owner lacks read, write or
+// search gets them, so that an archive's modes cannot hide what it holds
+// from the count. Directories that cannot be opened are counted but not
+// entered; the count stops at one that moved while it was read. At most
+// three descriptors are open at any time.
 TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap);
 
 }  // namespace host

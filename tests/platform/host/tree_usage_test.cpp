@@ -96,3 +96,27 @@ TEST(MeasureTree, ADeepTreeTakesNeitherStackNorDescriptors) {
   unlink((scratch / "d/file").c_str());
   RemoveChain(scratch.path(), depth);
 }
+
+// An archive's modes cannot hide what it unpacked from the count: run as a
+// user that modes bind (nobody, when the tests run as root), a directory
+// restored without its owner's search right is entered all the same.
+TEST(MeasureTree, ADirectoryWithoutRightsIsCountedAsAnUserSeesIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to measure as nobody";
+  ScratchDir scratch;
+  std::string top = scratch / "top";
+  std::filesystem::create_directories(top + "/hidden");
+  host_test::WriteText(top + "/hidden/big", std::string(4096, 'x'));
+  for (const std::string& path : {scratch.path(), top, top + "/hidden", top + "/hidden/big"}) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  chmod((top + "/hidden").c_str(), 0600);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    TreeUsage usage = MeasureTree(top, 0, 0);
+    _exit(usage.entries == 2 && usage.bytes == 4096 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
