@@ -20,7 +20,9 @@ namespace {
 constexpr char kBell = 7;
 
 // The upload's host path, for the outside programs.
-std::string UploadHostPath(const RunState& state) { return dos::JoinHost(state.Receive.hostPath, state.UploadHostName); }
+std::string UploadHostPath(const RunState& state) {
+  return dos::JoinHost(state.Receive.hostPath, state.UploadHostName);
+}
 
 RunDir ReceiveRunDir(const RunState& state) { return RunDir{state.Receive, state.ReceiveDir}; }
 
@@ -31,8 +33,7 @@ void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
-// Locks TestDir against the checkers of other nodes that share it; `here`
-// names it from the current directory.
+// Locks TestDir against the checkers of other nodes that share it.
 void LockTestDir(RunState& state) {
   if (state.TestLocked) return;
   Check(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
@@ -48,7 +49,8 @@ void EmptyTestDir(RunState& state) {
 }
 
 void HoldFile(RunState& state, std::string_view name) {
-  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Hold, HoldDirText(state)}, state.HoldRules);
+  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Hold, HoldDirText(state)},
+           state.HoldRules);
   ShowBlankLines(state, 2);
 }
 

@@ -115,7 +115,7 @@ void MoveFile(RunDir receive, std::string_view source, const std::string& hostNa
   // Links and special entries are held whatever their mode.
   if (entry.kind == dos::EntryKind::File && entry.readOnly) Check(dos::kAccessDenied, "cannot open " + Text(source));
   dos::Placed placed;
-  int code = dos::RenameEntry(receive.held, hostName, to.held, rules, placed);
+  int code = dos::RenameEntry(receive.held, hostName, entry, to.held, rules, placed);
   if (code != dos::kNotSameDevice) {
     Check(code, "cannot move " + Text(source) + " to " + Text(to.text));
   } else if (entry.kind == dos::EntryKind::File || entry.kind == dos::EntryKind::SharedFile) {

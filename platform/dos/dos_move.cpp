@@ -16,8 +16,6 @@ namespace {
 // Other checkers may take a free name between the look and the move.
 constexpr int kPlaceAttempts = 20;
 
-constexpr mode_t kSpecialBits = S_ISUID | S_ISGID | S_ISVTX;
-
 int Taken(int err) { return err == EEXIST ? kFileExists : ErrorFromErrno(err); }
 
 int RenameInto(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveTarget& target) {
@@ -67,20 +65,17 @@ int PlaceWithRules(const HeldDir& to, const std::string& hostName, const MoveRul
 
 }  // namespace
 
-int RenameEntry(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveRules& rules,
-                Placed& placed) {
+int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInfo& entry, const HeldDir& to,
+                const MoveRules& rules, Placed& placed) {
   if (from.error != kOk) return from.error;
   if (to.error != kOk) return to.error;
-  struct stat info {};
-  if (fstatat(from.fd, hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
-  }
-  if (info.st_dev != to.id.device) return kNotSameDevice;
-  if (S_ISREG(info.st_mode) && (info.st_mode & kSpecialBits) != 0 &&
-      fchmodat(from.fd, hostName.c_str(), info.st_mode & 0777, 0) != 0) {
+  if (entry.error != kOk) return entry.error;
+  if (entry.id.device != to.id.device) return kNotSameDevice;
+  bool plain = entry.kind == EntryKind::File || entry.kind == EntryKind::SharedFile;
+  if (plain && entry.setIdOrSticky && fchmodat(from.fd, hostName.c_str(), entry.permissions, 0) != 0) {
     return ErrorFromErrno(errno);
   }
-  placed.id = IdOf(info);
+  placed.id = entry.id;
   // Two mounts of one file system cannot rename between them: EXDEV, and
   // the caller copies.
   return PlaceWithRules(to, hostName, rules, placed,

@@ -23,10 +23,11 @@ struct Placed {
   FileId id;
 };
 
-// Renames hostName of `from` into `to`. Returns 0, 17 when the two lie on
-// different file systems (nothing has changed then), or a DOS error.
-int RenameEntry(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveRules& rules,
-                Placed& placed);
+// Renames hostName of `from`, as InfoOfEntry saw it, into `to`. Returns 0,
+// 17 when the two lie on different file systems (nothing has changed
+// then), or a DOS error.
+int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInfo& entry, const HeldDir& to,
+                const MoveRules& rules, Placed& placed);
 
 // Sets the permissions, flushes the copy to the disk and names it.
 int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,

@@ -36,6 +36,8 @@ EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName) {
   entry.kind = KindOf(info);
   entry.readOnly = IsReadOnly(info);
   entry.permissions = info.st_mode & 0777;
+  entry.setIdOrSticky = (info.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0;
+  entry.id = IdOf(info);
   return entry;
 }
 

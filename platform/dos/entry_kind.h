@@ -15,6 +15,8 @@ struct EntryInfo {
   EntryKind kind = EntryKind::File;
   bool readOnly = false;
   unsigned permissions = 0;  // the permission bits, set-ID and sticky bits left out
+  bool setIdOrSticky = false;
+  FileId id;
 };
 
 EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName);

@@ -96,9 +96,8 @@ TEST_F(Moves, LinksAndSpecialEntriesAreHeldUnscannedAndTheRunGoesOn) {
   } held[] = {{"PASSWD.TXT", 620}, {"PIPE.TXT", 621}, {"DEVICE", 622}, {"SOCKET", 623}, {"SHADOW.TXT", 624}};
   for (const Held& h : held) {
     if (!devices && h.status == 622) continue;
-    EXPECT_NE(run.log.find(std::string("     --> ") + h.name + " FAILED virus scan!   ERROR: " + std::to_string(h.status)),
-              std::string::npos)
-        << h.name << "\n" << run.log;
+    std::string line = std::string("     --> ") + h.name + " FAILED virus scan!   ERROR: " + std::to_string(h.status);
+    EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
     EXPECT_TRUE(HostExists(tree.hold + "/" + h.name)) << h.name;
   }
   EXPECT_TRUE(S_ISLNK(ModeOf(tree.hold + "/PASSWD.TXT")));
@@ -138,7 +137,8 @@ TEST_F(Moves, TheCheckersOwnFilesCannotBeReachedByAMove) {
   } cases[] = {
       {&ConfigRecord::HomeDir, "C:\\BBS\\FILES", "   ERROR:  The home directory is the upload directory, run setup.\n"},
       {&ConfigRecord::HomeDir, "C:\\BBS\\HOLD\\.", "   ERROR:  The home directory is the hold directory, run setup.\n"},
-      {&ConfigRecord::LogFile, "C:\\BBS\\HOLD\\FILE.LOG", "   ERROR:  The log file lies in the hold directory, run setup.\n"},
+      {&ConfigRecord::LogFile, "C:\\BBS\\HOLD\\FILE.LOG",
+       "   ERROR:  The log file lies in the hold directory, run setup.\n"},
   };
   for (const Case& c : cases) {
     RemoveBbsTree(tree);

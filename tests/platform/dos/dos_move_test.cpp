@@ -48,7 +48,7 @@ class MoveEntryTest : public DosTree {
   }
 
   int Move(const std::string& name, const dos::MoveRules& rules, dos::Placed& placed) {
-    return dos::RenameEntry(recv, name, hold, rules, placed);
+    return dos::RenameEntry(recv, name, dos::InfoOfEntry(recv, name), hold, rules, placed);
   }
 
   // Copies a file of the receive directory into `to` as the checker does.
@@ -190,7 +190,7 @@ TEST_F(MoveEntryTest, AcrossFileSystemsTheCopyIsAnonymousUntilNamed) {
   std::filesystem::path existing = std::filesystem::path(otherPath) / "GAME.ZIP";
   std::ofstream(existing) << "the sysop's";
   dos::Placed placed;
-  EXPECT_EQ(dos::RenameEntry(recv, "game.zip", other, replaceNothing, placed), 17);
+  EXPECT_EQ(dos::RenameEntry(recv, "game.zip", dos::InfoOfEntry(recv, "game.zip"), other, replaceNothing, placed), 17);
   ASSERT_EQ(Copy("game.zip", other, replaceNothing, placed), 0);
   EXPECT_EQ(placed.name, "game~1.zip");
   EXPECT_EQ(ModeOf(otherPath + "/game~1.zip") & 07777, 0640U);
