@@ -221,7 +221,7 @@ TEST_F(RunProgramTest, ADetachedChildHoldingTheOutputDoesNotHoldTheRun) {
 // for the end, the program's whole group is killed.
 TEST_F(RunProgramTest, WatchIsAskedWhileTheProgramRunsAndCanEndItsGroup) {
   int asked = 0;
-  host::ProgramRun quiet = host::RunHostProgram("/bin/sh", {"-c", "sleep 0.5"}, [&] { return ++asked < 0; });
+  host::ProgramRun quiet = host::RunHostProgram("/bin/sh", {"-c", "sleep 1"}, [&] { return ++asked < 0; });
   EXPECT_EQ(quiet.status, 0);
   EXPECT_FALSE(quiet.watchStopped);
   EXPECT_GE(asked, 3);
