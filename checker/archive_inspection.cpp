@@ -3,6 +3,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/host/screen_text_filter.h"
+
 namespace {
 
 using host::ArchiveMember;
@@ -16,11 +18,13 @@ bool HasDrive(std::string_view path) {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Control bytes as "?", so a member name cannot act on the local screen.
+// Every control character as "?", so a member name can neither act on the
+// local screen nor start a forged line of its own.
 std::string Harmless(std::string_view text) {
-  std::string shown(text);
+  host::ScreenTextFilter filter;
+  std::string shown = host::FilterScreenText(filter, text) + host::FinishScreenText(filter);
   for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (c == '\r' || c == '\n' || c == '\t') c = '?';
   }
   return shown;
 }

@@ -68,6 +68,8 @@ TEST(InspectMembers, NoLimitMeansNoneAndTheReasonNamesTheMemberHarmlessly) {
   Inspection held = InspectMembers(Listing({File("\x1b[2J" "A"), File("\x1b[2j" "a")}), UnpackLimits{});
   EXPECT_EQ(held.Status, kHeldDuplicateMember);
   EXPECT_EQ(held.Reason, "member named twice: ?[2ja");
+  held = InspectMembers(Listing({{"\x9b" "2J\r     FOUND\n", Kind::SymbolicLink, 0}}), UnpackLimits{});
+  EXPECT_EQ(held.Reason, "link member: ?2J?     FOUND?");
 }
 
 TEST(UnpackLimitsText, SizesTakeKMGAndAnythingElseIsRefused) {
