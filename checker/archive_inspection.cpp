@@ -18,17 +18,6 @@ bool HasDrive(std::string_view path) {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Every control character as "?", so a member name can neither act on the
-// local screen nor start a forged line of its own.
-std::string Harmless(std::string_view text) {
-  host::ScreenTextFilter filter;
-  std::string shown = host::FilterScreenText(filter, text) + host::FinishScreenText(filter);
-  for (char& c : shown) {
-    if (c == '\r' || c == '\n' || c == '\t') c = '?';
-  }
-  return shown;
-}
-
 struct Walk {
   const UnpackLimits& limits;
   std::unordered_set<std::string> filePaths;
@@ -37,7 +26,7 @@ struct Walk {
 };
 
 Inspection Held(int status, std::string_view reason, std::string_view memberPath) {
-  return Inspection{status, std::string(reason) + ": " + Harmless(memberPath)};
+  return Inspection{status, std::string(reason) + ": " + host::ScreenLineText(memberPath)};
 }
 
 void AddBytes(std::uint64_t& total, std::uint64_t more) {
@@ -94,7 +83,7 @@ Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimit
     if (found.Status != 0) return found;
   }
   if (listing.outcome == host::ListingOutcome::Doubtful) {
-    return Inspection{kHeldDoubtfulListing, "the listing came with a warning: " + Harmless(listing.complaint)};
+    return Inspection{kHeldDoubtfulListing, "the listing came with a warning: " + host::ScreenLineText(listing.complaint)};
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checker/caller_display.h"
+#include "platform/host/screen_text_filter.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ void ReportFailed(SelfTestReport& report, std::string_view check, std::string_vi
 }
 
 void ReportDetail(std::string_view text) {
-  std::string line = "        " + std::string(text.substr(0, kDetailWidth));
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  }
-  ShowLocal(line);
+  ShowLocal("        " + host::ScreenLineText(text.substr(0, kDetailWidth)));
 }
 
 int ReportSummary(const SelfTestReport& report) {

@@ -67,4 +67,14 @@ std::string FinishScreenText(ScreenTextFilter& filter) {
   return std::string(1, static_cast<char>(kC2));
 }
 
+std::string ScreenLineText(std::string_view text) {
+  ScreenTextFilter filter;
+  std::string shown = FilterScreenText(filter, text);
+  shown += FinishScreenText(filter);
+  for (char& c : shown) {
+    if (IsKeptControl(static_cast<unsigned char>(c))) c = kReplacement;
+  }
+  return shown;
+}
+
 }  // namespace host

@@ -23,4 +23,9 @@ std::string FilterScreenText(ScreenTextFilter& filter, std::string_view bytes);
 // What is still held at the end of the output (a lone C2), to be written.
 std::string FinishScreenText(ScreenTextFilter& filter);
 
+// A text that must stay one line on the screen (a member name, a setting in
+// a message): FilterScreenText, with CR, LF and TAB shown as '?' too, so it
+// can neither act on the screen nor start a forged line of its own.
+std::string ScreenLineText(std::string_view text);
+
 }  // namespace host

@@ -187,6 +187,8 @@ TEST(ScreenTextFilterTest, ControlsBecomeQuestionMarksAndTextPasses) {
     shown += host::FinishScreenText(filter);
     EXPECT_EQ(shown, c.out) << c.in;
   }
+  // A text kept to one line shows its line ends and tabs as well.
+  EXPECT_EQ(host::ScreenLineText("a\r\nFAKE\tFOUND\x1b[2J\xc3\xa9"), "a??FAKE?FOUND?[2J\xc3\xa9");
   // A character split between two reads is judged whole.
   host::ScreenTextFilter filter;
   EXPECT_EQ(host::FilterScreenText(filter, "a\xc2"), "a");
