@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <set>
 
 #include "tests/platform/dos/dos_fixture.h"
@@ -211,6 +212,34 @@ TEST_F(MoveEntryTest, AcrossFileSystemsLinksAndFifosAreMadeAnew) {
   EXPECT_EQ(std::filesystem::read_symlink(otherPath + "/PASSWD.TXT"), "/etc/passwd");
   EXPECT_TRUE(S_ISFIFO(ModeOf(otherPath + "/PIPE")));
   EXPECT_EQ(ModeOf(otherPath + "/PIPE") & 0777, 0620U);
+}
+
+// Where no anonymous file can be made, the named temporary takes the name
+// by one rename: replacing an older held file, or beside what must stay.
+TEST_F(MoveEntryTest, ANamedTemporaryIsRenamedIntoPlace) {
+  MakeFile("c/hold/OLD.ZIP", "older run");
+  MakeFile("c/hold/KEEP.ZIP", "kept");
+  struct Case {
+    const char* name;
+    bool replace;
+    const char* placedName;
+  } cases[] = {{"OLD.ZIP", true, "OLD.ZIP"}, {"keep.zip", false, "keep~1.zip"}, {"NEW.ZIP", false, "NEW.ZIP"}};
+  for (const Case& c : cases) {
+    dos::DosFile file;
+    dos::TempFile temp;
+    ASSERT_EQ(dos::CreateNamedTempFileIn(hold, file, temp), 0);
+    EXPECT_TRUE(HostExists("c/hold/" + temp.name));
+    std::size_t written = 0;
+    ASSERT_EQ(dos::WriteBlock(file, c.name, std::strlen(c.name), written), 0);
+    dos::Placed placed;
+    ASSERT_EQ(dos::PlaceCopy(file, temp, 0604, hold, c.name, c.replace ? replaceEarlier : replaceNothing, placed), 0);
+    dos::CloseFile(file);
+    EXPECT_EQ(placed.name, c.placedName);
+    EXPECT_EQ(HostContent("c/hold/" + placed.name), c.name);
+    EXPECT_EQ(ModeOf(Host("c/hold/" + placed.name)) & 0777, 0604U);
+  }
+  EXPECT_EQ(NamesIn(Host("c/hold")), (Names{"OLD.ZIP", "KEEP.ZIP", "keep~1.zip", "NEW.ZIP"}));
+  EXPECT_EQ(HostContent("c/hold/KEEP.ZIP"), "kept");
 }
 
 // Only the checker's own names of its temporaries are cleaned up, and only
