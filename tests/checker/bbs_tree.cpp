@@ -204,6 +204,16 @@ void GiveTreeTo(const BbsTree& tree, const std::string& user) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root)) give(entry.path());
 }
 
+// The build tree may lie where the user cannot reach it (a clone under
+// /root): the program runs from a copy in the scratch tree.
+std::string CopyForUser(const BbsTree& tree, const std::string& binary) {
+  std::string copy = tree.root + "/BIN/" + std::filesystem::path(binary).filename().string();
+  if (HostExists(copy)) return copy;
+  MakeDirs(tree.root + "/BIN");
+  std::filesystem::copy_file(binary, copy);
+  return copy;
+}
+
 }  // namespace
 
 int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, const RunOptions& options,
@@ -211,6 +221,7 @@ int StartMervock(const BbsTree& tree, const std::vector<std::string>& args, cons
   std::string binary = std::string(MERVO_BUILD_DIR) + "/" + options.program;
   std::vector<std::string> argv;
   if (!options.user.empty() && geteuid() == 0) {
+    binary = CopyForUser(tree, binary);
     GiveTreeTo(tree, options.user);
     argv = {"/usr/sbin/runuser", "-u", options.user, "-m", "--"};
   }
