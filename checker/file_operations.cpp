@@ -96,10 +96,11 @@ void CheckJoinedPath(std::string_view directory, std::string_view name) {
 }  // namespace
 
 void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive) {
-  Check(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text));
+  Check(directory.held.error, "cannot change to " + Text(directory.text));
   if (mask == kAllFiles) {
-    Check(dos::EmptyDirectory("."), "cannot empty " + Text(directory.text));
+    Check(dos::EmptyHeldDirectory(directory.held), "cannot empty " + Text(directory.text));
   } else {
+    Check(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text));
     DeleteEachMatch(mask, directory.text);
   }
   Check(dos::EnterDirectory(receive.held), "cannot change to " + Text(receive.text));

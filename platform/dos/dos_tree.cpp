@@ -27,17 +27,26 @@ int DosErrorOfRemoval(int err) {
   return ErrorFromErrno(err);
 }
 
+// Empties the directory open on fd, and closes it.
+int EmptyOpened(int fd) {
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
+  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory, {}});
+  close(fd);
+  return DosErrorOfRemoval(err);
+}
+
 }  // namespace
 
 int EmptyDirectory(std::string_view dosDirectory) {
   HostPath directory = ResolveExisting(dosDirectory);
   if (directory.error == kFileNotFound || directory.device != Device::None) return kPathNotFound;
   if (directory.error != kOk) return directory.error;
-  int fd = open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
-  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory, {}});
-  if (fd >= 0) close(fd);
-  return DosErrorOfRemoval(err);
+  return EmptyOpened(open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+int EmptyHeldDirectory(const HeldDir& directory) {
+  if (directory.error != kOk) return directory.error;
+  return EmptyOpened(openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 }  // namespace dos

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/dos/held_dir.h"
+
 namespace dos {
 
 // Removes everything inside a directory: files, subdirectories with all they
@@ -13,5 +15,8 @@ namespace dos {
 // or the DOS error of the first failure (3 for a missing directory, 15 for
 // a drive that is not mapped, 5 when an entry cannot be removed).
 int EmptyDirectory(std::string_view dosDirectory);
+
+// The same for a directory held open.
+int EmptyHeldDirectory(const HeldDir& directory);
 
 }  // namespace dos
