@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/ascii.h"
 #include "platform/host/screen_text_filter.h"
 
 namespace {
@@ -13,10 +14,8 @@ using host::MemberKind;
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool HasDrive(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]);
 }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 struct Walk {
   const UnpackLimits& limits;

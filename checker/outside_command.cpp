@@ -1,6 +1,7 @@
 #include "checker/outside_command.h"
 
 #include "checker/caller_display.h"
+#include "platform/ascii.h"
 #include "platform/dos/dos_path.h"
 #include "platform/host/local_screen.h"
 #include "platform/host/run_program.h"
@@ -22,7 +23,7 @@ std::vector<std::string> WordsOf(std::string_view text) {
 }
 
 bool IsDosAbsolutePath(std::string_view word) {
-  bool letter = !word.empty() && ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+  bool letter = !word.empty() && IsAsciiLetter(word[0]);
   return letter && word.size() >= 3 && word[1] == ':' && word[2] == '\\';
 }
 

@@ -1,7 +1,7 @@
 #include "setup/screen_layout.h"
 
 #include "platform/dos/dos_error.h"
-#include "shared/ascii.h"
+#include "platform/ascii.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/text_screen.h"
 

@@ -1,9 +1,5 @@
 #include "shared/strings.h"
 
-#include "shared/ascii.h"
+#include "platform/ascii.h"
 
-std::string UpperStr(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
+std::string UpperStr(std::string_view text) { return UpperAscii(text); }

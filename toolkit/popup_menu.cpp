@@ -1,7 +1,7 @@
 #include "toolkit/popup_menu.h"
 
 #include "platform/screen/text_window.h"
-#include "shared/ascii.h"
+#include "platform/ascii.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
 

@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/dos/dos_names.h"
 
 namespace dos {
 
 namespace {
 
-char UpperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // FNV-1a, upper-casing ASCII letters on the way when asked, then mixed so
 // that the low bits that pick a cell depend on every byte.
 std::uint64_t HashOf(std::string_view text, bool upper) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
   for (char c : text) {
-    hash ^= static_cast<unsigned char>(upper ? UpperByte(c) : c);
+    hash ^= static_cast<unsigned char>(upper ? UpperAscii(c) : c);
     hash *= 0x100000001b3ULL;
   }
   hash ^= hash >> 33;
@@ -27,7 +26,7 @@ std::uint64_t HashOf(std::string_view text, bool upper) {
 bool EqualsUpper(std::string_view hostName, std::string_view upperName) {
   if (hostName.size() != upperName.size()) return false;
   for (std::size_t i = 0; i < hostName.size(); ++i) {
-    if (UpperByte(hostName[i]) != upperName[i]) return false;
+    if (UpperAscii(hostName[i]) != upperName[i]) return false;
   }
   return true;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ascii.h"
+
 namespace dos {
 
 namespace {
@@ -26,7 +28,7 @@ constexpr std::array<DeviceName, 11> kDevices{{
 }};
 
 bool IsAlnum(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9');
 }
 
 bool AllNameChars(std::string_view part) {
@@ -83,14 +85,6 @@ std::string_view BaseOf(std::string_view hostName) {
 }
 
 }  // namespace
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 Device DeviceOfName(std::string_view name) {
   std::string base = UpperAscii(name.substr(0, name.find('.')));

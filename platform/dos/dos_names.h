@@ -7,9 +7,6 @@
 
 namespace dos {
 
-// Letters a to z become capitals; every other byte stays.
-std::string UpperAscii(std::string_view text);
-
 enum class Device { None, Nul, Con, Prn, Aux, Com1, Com2, Com3, Com4, Lpt1, Lpt2, Lpt3 };
 
 // The DOS device a name stands for: NUL, CON, PRN, AUX, COM1-COM4, LPT1-LPT3,

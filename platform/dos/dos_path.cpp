@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/ascii.h"
 #include "platform/dos/dos_names.h"
 
 namespace dos {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace dos {
 
 namespace {
@@ -80,7 +82,7 @@ bool RootHolds(const std::string& root, const std::string& hostPath) {
 }  // namespace
 
 std::string DriveRoot(char letter) {
-  int drive = (letter >= 'a' && letter <= 'z') ? letter - 'a' : letter - 'A';
+  int drive = UpperAscii(letter) - 'A';
   if (drive < 0 || drive >= kDrives) return {};
   return CurrentMap().roots[drive];
 }

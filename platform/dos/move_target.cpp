@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/ascii.h"
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"

@@ -8,6 +8,7 @@
 #include <climits>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
@@ -40,13 +41,12 @@ std::vector<std::string> HostNamesBelow(const std::string& root, const std::stri
 
 bool HasDriveLetter(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return false;
-  char c = path[0];
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return IsAsciiLetter(path[0]);
 }
 
 Location DriveRootLocation(char letter, int& error) {
   Location location;
-  location.drive = static_cast<char>(UpperAscii(std::string(1, letter))[0]);
+  location.drive = UpperAscii(letter);
   location.root = DriveRoot(letter);
   if (location.root.empty()) error = kInvalidDrive;
   return location;

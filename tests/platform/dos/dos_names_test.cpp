@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_wildcard.h"

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 constexpr bool IsLowerAscii(unsigned char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
@@ -14,4 +16,12 @@ constexpr std::uint8_t UpperAscii(std::uint8_t c) {
 }
 constexpr char UpperAscii(char c) {
   return static_cast<char>(UpperAscii(static_cast<std::uint8_t>(c)));
+}
+constexpr char LowerAscii(char c) { return IsUpperAscii(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A copy in which only the letters a to z become capitals.
+inline std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
 }
