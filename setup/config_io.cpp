@@ -19,7 +19,7 @@ void ShowSaveFailure(const std::string& fileName, int error) {
               .title = "Configuration Not Saved", .titleAttr = kYellowOnRed,
               .shadow = Shadow::Grey});
   WriteAt(2, 2, fileName + " could not be written:", kWhiteOnRed);
-  WriteAt(2, 3, DosErrorText(error), kYellowOnRed);
+  WriteAt(2, 3, ErrorSentence(error), kYellowOnRed);
   WriteAt(2, 5, "Your changes are still here.", kWhiteOnRed);
   WriteAt(2, 6, "Press a key to go on.", kWhiteOnRed);
   ReadKeyCode();

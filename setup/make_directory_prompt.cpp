@@ -49,7 +49,7 @@ void CreateAndReport(std::string_view path) {
   if (result.NothingToCreate) {
     ReportAndWait("There is no directory", "name to create.");
   } else if (result.Error != 0) {
-    ReportAndWait("Could not create it:", DosErrorText(result.Error));
+    ReportAndWait("Could not create it:", ErrorSentence(result.Error));
   }
 }
 

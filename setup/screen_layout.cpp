@@ -36,7 +36,7 @@ std::uint8_t ReadYesOrNo() {
 
 // As a sentence for the prompt windows. Creating a directory under a name
 // that is missing on the way is a missing path, whichever number says so.
-std::string DosErrorText(int error) {
+std::string ErrorSentence(int error) {
   std::string text = dos::DosErrorText(error == dos::kFileNotFound ? dos::kPathNotFound : error);
   text[0] = UpperAscii(text[0]);
   return text + ".";

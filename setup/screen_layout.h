@@ -26,4 +26,4 @@ std::uint8_t ReadUpperKey();
 std::uint8_t ReadYesOrNo();
 
 // A short reason, for the operator, why a DOS file operation failed.
-std::string DosErrorText(int error);
+std::string ErrorSentence(int error);

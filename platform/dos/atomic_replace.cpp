@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 
-std::string DirectoryOf(const std::string& path) {
+std::string ParentOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
@@ -40,7 +40,7 @@ int FollowLinks(std::string& path) {
     ssize_t n = readlink(path.c_str(), link.data(), link.size());
     if (n < 0) return ErrorFromErrno(errno);
     link.resize(static_cast<std::size_t>(n));
-    path = (!link.empty() && link[0] == '/') ? link : DirectoryOf(path) + "/" + link;
+    path = (!link.empty() && link[0] == '/') ? link : ParentOf(path) + "/" + link;
   }
   return kPathNotFound;  // a loop of links
 }
@@ -48,7 +48,7 @@ int FollowLinks(std::string& path) {
 // A new, empty file beside the target, created with 0666 less the umask.
 int CreateTemporary(const std::string& target, std::string& tempPath, int& fd) {
   static std::atomic<unsigned> counter{0};
-  std::string stem = DirectoryOf(target) + "/." + NameOf(target) + "." + std::to_string(getpid());
+  std::string stem = ParentOf(target) + "/." + NameOf(target) + "." + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = stem + "." + std::to_string(counter++) + ".tmp";
     fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -129,7 +129,7 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
     if (!tempPath.empty()) unlink(tempPath.c_str());
     return error;
   }
-  SyncDirectory(DirectoryOf(target));
+  SyncDirectory(ParentOf(target));
   return kOk;
 }
 

@@ -132,7 +132,7 @@ TEST_F(MakeDirectoryTest, YesOnANameWithoutDirectorySaysSo) {
 
 // The reason under "Could not create it:" (and in the save failure window)
 // is a sentence, also for a number the table has no words for.
-TEST(DosErrorSentence, CapitalisedWithAFullStop) {
+TEST(ErrorSentence, CapitalisedWithAFullStop) {
   struct Case { int error; const char* sentence; };
   const Case cases[] = {
       {3, "Path not found."},
@@ -141,7 +141,7 @@ TEST(DosErrorSentence, CapitalisedWithAFullStop) {
       {5, "Access denied."},
       {83, "DOS error 83."},
   };
-  for (const Case& c : cases) EXPECT_EQ(DosErrorText(c.error), c.sentence) << c.error;
+  for (const Case& c : cases) EXPECT_EQ(ErrorSentence(c.error), c.sentence) << c.error;
 }
 
 }  // namespace
