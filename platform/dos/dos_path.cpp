@@ -133,22 +133,10 @@ HostPath ResolveForCreate(std::string_view dosPath, NewName newName) {
   return AtHost(JoinHost(last.hostDir, newName == NewName::AsGiven ? last.name : UpperAscii(last.name)));
 }
 
-HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName) {
-  if (IsDirectoryReference(hostName) || hostName.find_first_of(std::string_view("/\0", 2)) !=
-                                            std::string_view::npos) {
-    return Failed(kPathNotFound);
-  }
-  HostPath directory = dosDirectory.empty() ? ResolveExisting(".") : ResolveExisting(dosDirectory);
-  if (directory.error != kOk) return Failed(directory.error == kFileNotFound ? kPathNotFound : directory.error);
-  if (directory.device != Device::None) return Failed(kPathNotFound);
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(directory.path, error);
-  if (names == nullptr) return Failed(error);
-  std::string name(hostName);
-  if (!DosNameOfHost(*names, name)) {
-    if (const std::string* twin = HostOfCaselessName(*names, UpperAscii(name))) name = *twin;
-  }
-  return AtHost(JoinHost(directory.path, name));
+HostPath ResolveDirectory(std::string_view dosDirectory) {
+  HostPath directory = ResolveExisting(dosDirectory);
+  if (directory.error == kFileNotFound || directory.device != Device::None) return Failed(kPathNotFound);
+  return directory;
 }
 
 std::string CurrentDirectory() {

@@ -36,11 +36,9 @@ enum class NewName { UpperCase, AsGiven };
 // case unless asked otherwise.
 HostPath ResolveForCreate(std::string_view dosPath, NewName newName = NewName::UpperCase);
 
-// The host path for an entry with a given host name (a caller's own name,
-// kept as it is) in a DOS directory: an existing entry whose host name
-// equals it without regard to case when there is one (the exact name first),
-// else the name unchanged. "", ".", ".." and names holding '/' are refused (3).
-HostPath ResolveHostName(std::string_view dosDirectory, std::string_view hostName);
+// The host directory that a DOS path names, to be opened as one: 3 when
+// nothing or a device has that name.
+HostPath ResolveDirectory(std::string_view dosDirectory);
 
 // Current drive and directory in DOS form, e.g. "C:\BBS\TEMP".
 std::string CurrentDirectory();
@@ -61,6 +59,5 @@ inline constexpr unsigned char kAttrArchive = 0x20;
 int GetAttributes(std::string_view dosPath, unsigned char& attributes);
 
 int DeleteFile(std::string_view dosPath);
-int RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
 
 }  // namespace dos

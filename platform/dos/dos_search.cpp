@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dir_cache.h"
@@ -74,14 +75,6 @@ std::string_view MaskOf(std::string_view pattern, std::string_view& directory) {
   return pattern.substr(cut + 1);
 }
 
-int DirectoryOf(std::string_view directory, std::string& hostDir) {
-  HostPath where = ResolveExisting(directory.empty() ? std::string_view(".") : directory);
-  if (where.error != kOk) return where.error == kFileNotFound ? kPathNotFound : where.error;
-  if (where.device != Device::None) return kPathNotFound;
-  hostDir = where.path;
-  return kOk;
-}
-
 // The name an entry has now: leaving case twins or colliding aliases may
 // have handed it another since the search began.
 std::string PresentDosName(const std::string& hostDir, const SearchListing::Item& item) {
@@ -99,8 +92,10 @@ int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec
   std::string_view directory;
   std::string_view mask = MaskOf(pattern, directory);
   auto listing = std::make_shared<SearchListing>();
-  int error = DirectoryOf(directory, listing->hostDir);
-  if (error != kOk) return error;
+  HostPath where = ResolveDirectory(directory.empty() ? std::string_view(".") : directory);
+  if (where.error != kOk) return where.error;
+  listing->hostDir = std::move(where.path);
+  int error = kOk;
   const DirNames* names = NamesOfDirectory(listing->hostDir, error);
   if (names == nullptr) return error;
   listing->attributes = attributes;

@@ -38,8 +38,7 @@ int EmptyOpened(int fd) {
 }  // namespace
 
 int EmptyDirectory(std::string_view dosDirectory) {
-  HostPath directory = ResolveExisting(dosDirectory);
-  if (directory.error == kFileNotFound || directory.device != Device::None) return kPathNotFound;
+  HostPath directory = ResolveDirectory(dosDirectory);
   if (directory.error != kOk) return directory.error;
   return EmptyOpened(open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }

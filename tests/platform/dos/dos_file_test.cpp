@@ -149,7 +149,6 @@ TEST_F(DosFiles, OtherDevicesAndHostFilesNamedLikeDevices) {
   EXPECT_EQ(DeleteFile("PRN"), kAccessDenied);
   EXPECT_EQ(DeleteFile("NUL"), kAccessDenied);
   EXPECT_EQ(MakeDirectory("AUX"), kAccessDenied);
-  EXPECT_EQ(RenameFile("NUL", "X"), kAccessDenied);
   EXPECT_EQ(HostContent("c/bbs/com1.zip"), "upload");
 }
 
@@ -173,19 +172,6 @@ TEST_F(DosFiles, MakeDirectoryNeedsTheParentAndANewName) {
   EXPECT_EQ(MakeDirectory("Q:\\X"), kInvalidDrive);
   EXPECT_EQ(MakeDirectory("C:\\BBS\\A*B"), kPathNotFound);
   EXPECT_EQ(MakeDirectory("C:\\"), kAccessDenied);
-}
-
-TEST_F(DosFiles, RenameNeverReplacesAnotherEntry) {
-  MakeFile("c/bbs/a.txt", "a");
-  MakeFile("c/bbs/b.txt", "b");
-  MakeDir("c/bbs/sub");
-  EXPECT_EQ(RenameFile("A.TXT", "B.TXT"), kAccessDenied);
-  EXPECT_EQ(HostContent("c/bbs/b.txt"), "b");
-  EXPECT_EQ(RenameFile("A.TXT", "SUB\\C.TXT"), 0);
-  EXPECT_EQ(HostContent("c/bbs/sub/C.TXT"), "a");
-  EXPECT_EQ(RenameFile("B.TXT", "b.txt"), 0) << "the entry itself";
-  EXPECT_EQ(RenameFile("NONE.TXT", "D.TXT"), kFileNotFound);
-  EXPECT_EQ(RenameFile("B.TXT", "NODIR\\D.TXT"), kPathNotFound);
 }
 
 TEST_F(DosFiles, OpeningMissingThingsGivesTheirNumbers) {

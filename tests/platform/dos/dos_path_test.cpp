@@ -208,14 +208,4 @@ TEST_F(DosPath, ANewEntryTakesTheDosNameAsGivenInUpperCase) {
       << "an existing entry is the one created over";
 }
 
-TEST_F(DosPath, AHostNameIsKeptAsItIsOrMeetsItsCaseTwin) {
-  EXPECT_EQ(ResolveHostName("C:\\BBS\\TEMP", "My Upload.zip").path, Host("c/bbs/temp/My Upload.zip"));
-  EXPECT_EQ(ResolveHostName("C:\\BBS\\TEMP", "FILES.ZIP").path, Host("c/bbs/temp/files.zip"));
-  EXPECT_EQ(ResolveHostName("C:\\BBS\\TEMP", "a\\b*?").path, Host("c/bbs/temp/a\\b*?"));
-  for (const char* bad : {"", ".", "..", "a/b"}) {
-    EXPECT_EQ(ResolveHostName("C:\\BBS\\TEMP", bad).error, kPathNotFound) << bad;
-  }
-  EXPECT_EQ(ResolveHostName("C:\\BBS\\NODIR", "x").error, kPathNotFound);
-}
-
 }  // namespace

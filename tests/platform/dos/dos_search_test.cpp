@@ -157,7 +157,7 @@ TEST_F(DosSearch, AnAliasStaysWhileOtherFilesComeAndGoWhoeverMovesThem) {
   MakeFile("c/in/other upload.zip", "back");
   EXPECT_EQ(ContentOf(other), "back") << "the same host name comes back under the same alias";
   EXPECT_EQ(DosNameOf("my upload.zip"), mine);
-  ASSERT_EQ(RenameFile(mine, "RENAMED.ZIP"), 0);
+  std::filesystem::rename(ResolveExisting(mine).path, Host("c/in/RENAMED.ZIP"));
   EXPECT_EQ(ContentOf("RENAMED.ZIP"), "mine");
 }
 
