@@ -11,6 +11,7 @@
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/durable_name.h"
 
 namespace dos {
 
@@ -67,43 +68,35 @@ int KeepAttributes(int fd, const struct stat& old) {
   return kOk;
 }
 
-// The whole block written, flushed to the disk when asked, and the file
-// closed; the first failure is the result.
-int WriteAndClose(DosFile& file, const void* data, std::size_t size, bool flush) {
+// The whole block written; a short write is a full disk.
+int WriteWhole(DosFile& file, const void* data, std::size_t size) {
   std::size_t written = 0;
   int error = WriteBlock(file, data, size, written);
-  if (error == kOk && written != size) error = kShortWrite;
-  if (error == kOk && flush && fsync(file.fd) != 0) error = ErrorFromErrno(errno);
-  int closeError = CloseFile(file);
-  return error != kOk ? error : closeError;
+  return error == kOk && written != size ? kShortWrite : error;
 }
 
 int WriteTemporary(const std::string& target, const struct stat* old, const void* data,
-                   std::size_t size, std::string& tempPath) {
-  DosFile file;
+                   std::size_t size, std::string& tempPath, DosFile& file) {
   int error = CreateTemporary(target, tempPath, file.fd);
   if (error != kOk) return error;
   if (old != nullptr) error = KeepAttributes(file.fd, *old);
-  if (error != kOk) {
-    CloseFile(file);
-    return error;
-  }
-  return WriteAndClose(file, data, size, true);
+  return error != kOk ? error : WriteWhole(file, data, size);
 }
 
-// After the rename the directory entry is made durable too; the new content
-// is in place by then, so a failure here is no failure of the save.
-void SyncDirectory(const std::string& directory) {
-  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+// A close that fails still leaves the target as it was.
+int CloseAndRename(DosFile& file, const std::string& tempPath, const std::string& target) {
+  int error = CloseFile(file);
+  if (error != kOk) return error;
+  return rename(tempPath.c_str(), target.c_str()) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
 int WriteDevice(std::string_view dosPath, const void* data, std::size_t size) {
   DosFile file;
   int error = CreateFile(dosPath, file);
-  return error != kOk ? error : WriteAndClose(file, data, size, false);
+  if (error != kOk) return error;
+  error = WriteWhole(file, data, size);
+  int closeError = CloseFile(file);
+  return error != kOk ? error : closeError;
 }
 
 }  // namespace
@@ -123,14 +116,16 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
   if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(old))) return kAccessDenied;
 
   std::string tempPath;
-  error = WriteTemporary(target, exists ? &old : nullptr, data, size, tempPath);
-  if (error == kOk && rename(tempPath.c_str(), target.c_str()) != 0) error = ErrorFromErrno(errno);
-  if (error != kOk) {
-    if (!tempPath.empty()) unlink(tempPath.c_str());
-    return error;
+  DosFile file;
+  error = WriteTemporary(target, exists ? &old : nullptr, data, size, tempPath, file);
+  if (error == kOk) {
+    int directory = open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error = NameDurably(file.fd, directory, [&] { return CloseAndRename(file, tempPath, target); });
+    if (directory >= 0) close(directory);
   }
-  SyncDirectory(ParentOf(target));
-  return kOk;
+  CloseFile(file);
+  if (error != kOk && !tempPath.empty()) unlink(tempPath.c_str());
+  return error;
 }
 
 namespace {

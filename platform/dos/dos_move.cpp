@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/durable_name.h"
 
 namespace dos {
 namespace {
@@ -85,15 +86,15 @@ int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInf
 int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,
               const std::string& hostName, const MoveRules& rules, Placed& placed) {
   if (fchmod(file.fd, permissions & 0777) != 0) return ErrorFromErrno(errno);
-  // Data first on the disk, then the name: a crash never leaves an empty
-  // file under the name once the source is gone, and data the disk could
-  // not take (a write error reported only now) fails the move.
-  if (fsync(file.fd) != 0) return ErrorFromErrno(errno);
   struct stat info {};
   if (fstat(file.fd, &info) != 0) return ErrorFromErrno(errno);
   placed.id = IdOf(info);
-  return PlaceWithRules(to, hostName, rules, placed, [&](const MoveTarget& target) {
-    return NameTempFile(file, temp, to, target.name, target.replaces);
+  // A crash never leaves an empty file under the name, nor loses the name,
+  // once the caller has removed the source.
+  return NameDurably(file.fd, to.fd, [&] {
+    return PlaceWithRules(to, hostName, rules, placed, [&](const MoveTarget& target) {
+      return NameTempFile(file, temp, to, target.name, target.replaces);
+    });
   });
 }
 
