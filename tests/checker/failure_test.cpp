@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "tests/checker/bbs_test.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ TEST_F(Failures, MissingHomeDirectoryEndsTheRunAfterTheLastFile) {
 // Only a copy can fill the disk: the upload directory is drive D: on a
 // tmpfs, another file system than the receive directory's.
 TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
-  char pattern[] = "/dev/shm/mervo-files-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no tmpfs at /dev/shm";
-  std::string files = pattern;
+  ScratchDir memory("/dev/shm");
+  if (!memory.made()) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  std::string files = memory.path();
   MakeDirs(files + "/FILES");
   Configure(tree.config.LogFile, "");
   std::string bytes = PatternBytes(300000, 'f');
@@ -90,7 +91,6 @@ TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
   EXPECT_TRUE(Reported(run, "101: cannot copy into D:\\FILES for BIG.DAT")) << run.screen;
   EXPECT_TRUE(ListDir(files + "/FILES").empty());
   EXPECT_EQ(ReadHostFile(tree.receive + "/BIG.DAT"), bytes);
-  RemoveScratchTree(ScratchTree{files});
 }
 
 // Every error of the caller's line names the host device behind the port.

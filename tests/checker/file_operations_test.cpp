@@ -9,10 +9,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "checker/run_error.h"
 #include "platform/dos/dos_path.h"
 #include "tests/checker/drive_c.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -48,14 +50,17 @@ class MoveFileTest : public ::testing::Test {
   }
   // The hold directory on another file system (a tmpfs), when there is one.
   bool HoldOnAnotherFileSystem() {
-    char pattern[] = "/dev/shm/mervo-hold-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
+    memory.emplace("/dev/shm");
+    if (!memory->made()) return false;
     struct stat a {}, b {};
-    if (stat(pattern, &a) != 0 || stat(HostOf(receive).c_str(), &b) != 0 || a.st_dev == b.st_dev) return false;
-    hold = pattern;
+    if (stat(memory->path().c_str(), &a) != 0 || stat(HostOf(receive).c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+      return false;
+    }
+    hold = memory->path();
     return dos::HoldDirectory(hold, holdDir) == 0;
   }
   std::string HoldHost() const { return hold[0] == '/' ? hold : HostOf(hold); }
+  std::optional<ScratchDir> memory;
   std::string receive, hold;
   dos::HeldDir receiveDir, holdDir;
   dos::MoveRules rules{true, {}, {}};

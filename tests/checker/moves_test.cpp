@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/checker/bbs_test.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -196,14 +197,14 @@ TEST_F(Moves, AJoinedPathThatWouldBeCutStopsTheRun) {
 // Killed at any moment of a large move to another file system, the upload
 // is whole in exactly one place and no temporary file is left.
 TEST_F(Moves, AMoveKilledAtAnyMomentLeavesTheUploadWholeInOnePlace) {
-  char pattern[] = "/dev/shm/mervo-files-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no tmpfs at /dev/shm";
-  std::string files = std::string(pattern) + "/FILES";
+  ScratchDir memory("/dev/shm");
+  if (!memory.made()) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  std::string files = memory / "FILES";
   MakeDirs(files);
   WriteScript(tree, "OK.SH", "exit 0\n");
   StoreText(tree.config.VirusScanner, "C:\\UTIL\\OK.SH");
   WriteConfig(tree);
-  RunOptions options = WithEnv("MERVO_DRIVE_D", pattern);
+  RunOptions options = WithEnv("MERVO_DRIVE_D", memory.path());
   const std::string bytes = PatternBytes(std::size_t{48} << 20, 'k');
   auto start = [&] {
     WriteHostFile(tree.receive + "/BIG.DAT", bytes);
@@ -227,5 +228,4 @@ TEST_F(Moves, AMoveKilledAtAnyMomentLeavesTheUploadWholeInOnePlace) {
     EXPECT_EQ(ListDir(tree.receive), inReceive ? (Names{"BIG.DAT", "TEST"}) : Names{"TEST"}) << round;
     EXPECT_TRUE(ListDir(tree.hold).empty()) << round;
   }
-  RemoveScratchTree(ScratchTree{pattern});
 }

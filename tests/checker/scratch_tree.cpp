@@ -11,20 +11,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/scratch_dir.h"
+
 ScratchTree MakeScratchTree() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mervock-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return {pattern};
+  std::string root = MakeScratchDirectory();
+  if (root.empty()) throw std::runtime_error("mkdtemp failed");
+  return {root};
 }
 
-void RemoveScratchTree(const ScratchTree& tree) {
-  std::error_code ignored;
-  for (auto& entry : std::filesystem::recursive_directory_iterator(tree.root, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-  }
-  std::filesystem::remove_all(tree.root, ignored);
-}
+void RemoveScratchTree(const ScratchTree& tree) { RemoveScratchDirectory(tree.root); }
 
 void MakeDirs(const std::string& hostPath) { std::filesystem::create_directories(hostPath); }
 

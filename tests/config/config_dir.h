@@ -13,22 +13,18 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "tests/support/scratch_dir.h"
 
 class ConfigDir : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "mervocfgXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(scratch_.made());
+    dir_ = scratch_.path();
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   static void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
@@ -43,6 +39,7 @@ class ConfigDir : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
   }
 
+  ScratchDir scratch_;
   std::filesystem::path dir_;
   std::filesystem::path previous_;
 };

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,11 +26,9 @@ struct Outcome {
 class CheckLayers : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mervo-layers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(scratch_.made());
+    root_ = scratch_.path();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // A tree every rule accepts, which each case then changes.
   static Files CleanTree() {
@@ -73,6 +73,7 @@ class CheckLayers : public ::testing::Test {
     return outcome;
   }
 
+  ScratchDir scratch_;
   fs::path root_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/screen/headless.h"
 #include "platform/screen/video_buffer.h"
 #include "setup/session.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/init_video.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/screen_primitives.h"
@@ -21,9 +22,8 @@
 class SetupScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mervoset-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(scratch_.made());
+    root_ = scratch_.path();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
     setenv("MERVO_DRIVE_C", root_.c_str(), 1);
@@ -34,7 +34,6 @@ class SetupScreenTest : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(previous_);
     unsetenv("MERVO_DRIVE_C");
-    std::filesystem::remove_all(root_);
   }
 
   // A blank screen, no window open, an empty key script.
@@ -68,6 +67,7 @@ class SetupScreenTest : public ::testing::Test {
     return screen::TextAt(col, row, length);
   }
 
+  ScratchDir scratch_;
   std::filesystem::path root_;
   std::filesystem::path previous_;
   SetupSession session;

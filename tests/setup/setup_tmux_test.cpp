@@ -15,6 +15,7 @@
 
 #include "config/config_file.h"
 #include "platform/dos/dos_path.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -83,15 +84,14 @@ class Tmux {
 class SetupTmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mervoset-tmux-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(scratch_.made());
+    root_ = scratch_.path();
     fs::create_directory(root_ / "HOME");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static std::string SetupProgram() { return std::string(MERVO_BUILD_DIR) + "/mervoset"; }
 
+  ScratchDir scratch_;
   fs::path root_;
 };
 

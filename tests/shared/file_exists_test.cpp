@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shared/file_exists.h"
-#include "tests/platform/dos/dos_fixture.h"
+#include "tests/support/drive_map_fixture.h"
 
 namespace {
 

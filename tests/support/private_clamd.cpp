@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,8 +65,8 @@ int SpawnClamd(const PrivateClamd& clamd) {
 }  // namespace
 
 PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mervock-clamd-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string pattern = MakeScratchDirectory();
+  if (pattern.empty()) throw std::runtime_error("mkdtemp failed");
   // clamd may run as another user than the test's files belong to.
   chmod(pattern.c_str(), 0755);
   PrivateClamd clamd{pattern, pattern + "/clamd.conf", pattern + "/clamd.sock", -1};
@@ -98,8 +100,7 @@ void StopClamd(PrivateClamd& clamd) {
     }
     clamd.pid = -1;
   }
-  std::error_code ignored;
-  if (!clamd.dir.empty()) std::filesystem::remove_all(clamd.dir, ignored);
+  RemoveScratchDirectory(clamd.dir);
 }
 
 std::string ClamdscanCommand(const PrivateClamd& clamd) {

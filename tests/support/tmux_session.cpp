@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 std::string Run(const std::string& command) {
@@ -77,9 +79,10 @@ std::string ShellQuote(const std::string& text) {
 std::string RunCommand(const std::string& command) { return Run(command); }
 
 TmuxSession StartTmux(const std::string& command, int rows) {
-  char scratch[] = "/tmp/mervo-tmux-XXXXXX";
-  if (mkdtemp(scratch) == nullptr) throw std::runtime_error("no scratch directory");
-  TmuxSession session{scratch, std::string(scratch) + "/socket"};
+  // Under /tmp, as a socket's path must stay short.
+  std::string scratch = MakeScratchDirectory("/tmp");
+  if (scratch.empty()) throw std::runtime_error("no scratch directory");
+  TmuxSession session{scratch, scratch + "/socket"};
   bool known = std::system("infocmp tmux-256color >/dev/null 2>&1") == 0;
   std::ofstream(session.dir + "/tmux.conf")
       << "set -g default-terminal \"" << (known ? "tmux-256color" : "screen-256color") << "\"\n"
@@ -91,7 +94,7 @@ TmuxSession StartTmux(const std::string& command, int rows) {
 
 void StopTmux(TmuxSession& session) {
   Run("tmux -u -S " + session.socket + " kill-server 2>/dev/null");
-  Run("rm -rf " + ShellQuote(session.dir));
+  RemoveScratchDirectory(session.dir);
 }
 
 std::string Tmux(const TmuxSession& session, const std::string& arguments) {

@@ -11,6 +11,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/terminal_style.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -71,9 +72,8 @@ std::string Differences(const PaneGrid& pane, const Dump& dump) {
 class DemoOnTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    char scratch[] = "/tmp/mervo-demo-XXXXXX";
-    ASSERT_NE(mkdtemp(scratch), nullptr);
-    dir = scratch;
+    ASSERT_TRUE(scratch.made());
+    dir = scratch.path();
     dumpPath = dir + "/screen";
     std::string demo = std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo";
     session = StartTmux("env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + demo + " --dump " + dumpPath +
@@ -82,7 +82,6 @@ class DemoOnTmux : public ::testing::Test {
 
   void TearDown() override {
     StopTmux(session);
-    std::system(("rm -rf " + dir).c_str());
   }
 
   // Waits (a generous while, for slow machines) until the pane agrees with
@@ -158,6 +157,7 @@ class DemoOnTmux : public ::testing::Test {
     return value;
   }
 
+  ScratchDir scratch;
   std::string dir;
   std::string dumpPath;
   TmuxSession session;

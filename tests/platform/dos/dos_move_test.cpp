@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 
-#include "tests/platform/dos/dos_fixture.h"
+#include "tests/support/drive_map_fixture.h"
 
 namespace {
 
@@ -28,15 +29,14 @@ class MoveEntryTest : public DosTree {
     dos::ReleaseDirectory(recv);
     dos::ReleaseDirectory(hold);
     dos::ReleaseDirectory(other);
-    if (!otherPath.empty()) std::filesystem::remove_all(otherPath);
     DosTree::TearDown();
   }
 
   // False when no second file system is at hand.
   bool HoldOnAnotherFileSystem() {
-    char pattern[] = "/dev/shm/mervo-move-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    otherPath = pattern;
+    otherDir.emplace("/dev/shm");
+    if (!otherDir->made()) return false;
+    otherPath = otherDir->path();
     struct stat a {}, b {};
     if (stat(otherPath.c_str(), &a) != 0 || stat(Host("c").c_str(), &b) != 0 || a.st_dev == b.st_dev) return false;
     return dos::HoldDirectory(otherPath, other) == 0;
@@ -76,6 +76,7 @@ class MoveEntryTest : public DosTree {
   }
 
   dos::HeldDir recv, hold, other;
+  std::optional<ScratchDir> otherDir;
   std::string otherPath;
   dos::MoveRules replaceEarlier{true, {}, {}};
   dos::MoveRules replaceNothing{false, {}, {}};

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dos_fixture.h"
+#include "tests/support/drive_map_fixture.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
 

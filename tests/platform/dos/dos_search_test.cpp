@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "colliding_names.h"
-#include "dos_fixture.h"
+#include "tests/support/drive_map_fixture.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_names.h"

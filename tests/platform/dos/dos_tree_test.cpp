@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/platform/dos/dos_fixture.h"
+#include "tests/support/drive_map_fixture.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ TEST_F(EmptyDirectoryTest, NestingDeeperThanTheDescriptorLimitIsRemoved) {
 // the deepest directory locked by its mode. The levels are made in memory
 // (tmpfs) when the host has it: a disk takes a minute to remove them.
 TEST_F(EmptyDirectoryTest, HundredThousandLevelsAreRemovedWithoutStack) {
-  char pattern[] = "/dev/shm/mervo-deep-XXXXXX";
-  std::string top = mkdtemp(pattern) != nullptr ? pattern : Host("deep");
+  ScratchDir memory("/dev/shm");
+  std::string top = memory.made() ? memory.path() : Host("deep");
   std::filesystem::create_directories(top);
   setenv("MERVO_DRIVE_D", top.c_str(), 1);
   for (int depth : {15'000, 100'000}) {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/platform/dos/dos_fixture.h"
+#include "tests/support/drive_map_fixture.h"
 
 namespace {
 

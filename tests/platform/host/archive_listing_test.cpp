@@ -11,7 +11,6 @@ using host::ArchiveListing;
 using host::ListArchive;
 using host::ListingOutcome;
 using host::MemberKind;
-using host_test::ScratchDir;
 
 // Runs a shell command in the directory; true when it succeeded.
 bool Shell(const std::string& dir, const std::string& command) {

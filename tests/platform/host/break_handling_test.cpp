@@ -15,7 +15,6 @@
 
 namespace {
 
-using host_test::ScratchDir;
 
 struct SignalCase {
   int signal;

@@ -15,7 +15,6 @@
 namespace {
 
 using host_test::ReadAll;
-using host_test::ScratchDir;
 
 // Caller texts as the checker sends them: code page 437 box characters,
 // the bell that ends an error line, and the line end.

@@ -12,7 +12,6 @@
 
 namespace {
 
-using host_test::ScratchDir;
 
 // True when another open of the directory could take the lock now.
 bool LockIsFree(const std::string& directory) {

@@ -15,7 +15,6 @@
 namespace {
 
 using host_test::ReadAll;
-using host_test::ScratchDir;
 using host_test::WriteText;
 
 class RunProgramTest : public ::testing::Test {

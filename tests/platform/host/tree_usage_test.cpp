@@ -9,7 +9,6 @@ namespace {
 
 using host::MeasureTree;
 using host::TreeUsage;
-using host_test::ScratchDir;
 
 // A chain of `depth` directories named "d", made and removed one level at a
 // time, since deeper than PATH_MAX no path can name its bottom.

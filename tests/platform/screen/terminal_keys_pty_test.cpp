@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/pty_run.h"
+#include "tests/support/scratch_dir.h"
 #include "toolkit/key_codes.h"
 
 namespace {
@@ -20,9 +21,8 @@ namespace fs = std::filesystem;
 class TerminalKeysPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mervo-keys-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(scratch_.made());
+    dir_ = scratch_.path();
     log_ = (dir_ / "keys.log").string();
     run_ = StartInPty(std::string(MERVO_BUILD_DIR) + "/tests/mervo_key_log_program", {{"MERVO_KEY_LOG", log_}});
     ASSERT_GT(run_.child, 0);
@@ -31,7 +31,6 @@ class TerminalKeysPty : public ::testing::Test {
   }
   void TearDown() override {
     if (run_.master >= 0) close(run_.master);
-    fs::remove_all(dir_);
   }
 
   std::vector<std::string> Lines() const {
@@ -58,6 +57,7 @@ class TerminalKeysPty : public ::testing::Test {
     return codes;
   }
 
+  ScratchDir scratch_;
   fs::path dir_;
   std::string log_;
   PtyRun run_;

@@ -1,6 +1,6 @@
-// A temporary host tree with its own drive map, for the DOS layer's tests.
-// The drive variables are set in the test process (the layer reads them at
-// every call) and the working directory is restored afterwards.
+// A temporary host tree with its own drive map, for the tests of what reads
+// DOS paths. The drive variables are set in the test process (the DOS layer
+// reads them at every call) and the working directory is restored afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,12 +14,13 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 class DosTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/mervo-dos-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = std::filesystem::canonical(pattern).string();
+    ASSERT_TRUE(scratch_.made());
+    root_ = scratch_.path();
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     savedCwd_ = cwd;
@@ -32,8 +33,6 @@ class DosTree : public ::testing::Test {
   void TearDown() override {
     ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
     ClearDrives();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   static void ClearDrives() {
@@ -68,6 +67,7 @@ class DosTree : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  ScratchDir scratch_;
   std::string root_;
   std::string savedCwd_;
 };
