@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "checker/path_parts.h"
 #include "checker/run_error.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
@@ -10,6 +9,16 @@
 #include "shared/file_exists.h"
 
 namespace {
+
+// The directory part of a DOS path: "C:\BBS" of "C:\BBS\FILE.LOG", "\" of
+// "\FILE.LOG", "C:\" of "C:\FILE.LOG", "C:" of "C:FILE.LOG" and "" of "FILE.LOG".
+std::string DirectoryOf(std::string_view path) {
+  std::size_t cut = path.find_last_of('\\');
+  bool drive = path.size() >= 2 && path[1] == ':';
+  if (cut == std::string_view::npos) return std::string(drive ? path.substr(0, 2) : "");
+  if (cut == 0 || (cut == 2 && drive)) return std::string(path.substr(0, cut + 1));
+  return std::string(path.substr(0, cut));
+}
 
 // The log's directory as a full path: the checker changes directories while
 // it runs, and a relative name is meant from where the log was opened.

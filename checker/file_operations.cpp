@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "checker/path_parts.h"
 #include "checker/run_error.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"

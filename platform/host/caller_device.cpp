@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/dos/dos_error.h"
-#include "platform/host/sigpipe_guard.h"
+#include "platform/host/signals_held.h"
 #include "platform/host/write_all.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/host/sigpipe_guard.h"
+#include "platform/host/signals_held.h"
 #include "platform/host/write_all.h"
 
 namespace host {

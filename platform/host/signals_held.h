@@ -1,4 +1,5 @@
-// Signals held back (blocked) for the lifetime of an object.
+// Signals held back (blocked) for the lifetime of an object, and SIGPIPE
+// held back while writing to a connection that may have closed.
 #pragma once
 
 #include <signal.h>
@@ -25,6 +26,26 @@ class SignalsHeld {
 class BreakSignalsHeld : public SignalsHeld {
  public:
   BreakSignalsHeld() : SignalsHeld({SIGINT, SIGQUIT, SIGTERM}) {}
+};
+
+// Only a write to a pipe or a socket can raise SIGPIPE; writes to a
+// terminal, a file or a device need no guard.
+bool RaisesSigpipe(int fd);
+
+// Holds SIGPIPE back so that a write to a closed connection fails with EPIPE
+// instead of ending the program. The signal's disposition is not touched
+// (outside programs inherit it).
+class SigpipeGuard {
+ public:
+  SigpipeGuard();
+
+  // Takes away the SIGPIPE that a failed write raised while held back (a
+  // write that failed otherwise raised none, and nothing is taken).
+  void ConsumePending();
+
+ private:
+  bool wasPending_ = false;  // raised before: not ours to take away
+  SignalsHeld held_{SIGPIPE};
 };
 
 }  // namespace host
