@@ -26,7 +26,7 @@ TEST(CommandLine, UploadPathIsUpperCasedAndEndsInBackslash) {
                {{"1", "C:\\BBS\\FILES\\"}, "C:\\BBS\\FILES\\"},
                {{"0", "d:"}, "D:\\"},
                {{"0", std::string(300, 'a')}, std::string(254, 'A') + "\\"}};
-  for (const Case& c : cases) EXPECT_EQ(BuildUploadPath(c.words), c.path);
+  for (const Case& c : cases) EXPECT_EQ(BuildUploadPath(c.words), c.path) << testing::PrintToString(c.words);
 }
 
 TEST(CommandLine, ModeWordsStandAloneAndOtherDashWordsAreRefused) {
@@ -54,6 +54,7 @@ TEST(CommandLine, ModeWordsStandAloneAndOtherDashWordsAreRefused) {
       {{"-"}, RunMode::BadOption, "unknown option -"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
     CommandLine line = ReadCommandLine(c.words);
     std::string shown = c.words.empty() ? "(none)" : c.words[0];
     EXPECT_EQ(line.mode, c.mode) << shown;

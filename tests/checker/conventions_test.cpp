@@ -80,6 +80,7 @@ TEST_F(Conventions, WordsTheProgramsDoNotTakeAreRefusedBeforeAnythingIsTouched) 
   };
   auto before = SnapshotTree(tree.root);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.args[0]);
     Answer answer = Run(c.program, c.args);
     EXPECT_EQ(answer.exitCode, c.exitCode) << c.program << " " << c.args[0];
     EXPECT_EQ(answer.err.rfind(c.message, 0), 0u) << answer.err;

@@ -130,6 +130,7 @@ TEST_F(HostileArchives, ABadLimitStopsTheStartAndTouchesNothing) {
   } cases[] = {{"MERVO_MAX_ENTRIES", "10K"}, {"MERVO_MAX_ENTRIES", "-1"}, {"MERVO_MAX_UNPACKED", "1GB"},
                {"MERVO_MAX_UNPACKED", "lots"}, {"MERVO_MAX_UNPACKED", "1.5G"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
     RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv(c.variable, c.value));
     EXPECT_EQ(run.exitCode, 1) << c.variable << "=" << c.value;
     EXPECT_EQ(run.screen.rfind(std::string(c.variable) + "=\"" + c.value + "\" is not a ", 0), 0U)

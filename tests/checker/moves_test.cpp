@@ -142,6 +142,7 @@ TEST_F(Moves, TheCheckersOwnFilesCannotBeReachedByAMove) {
        "   ERROR:  The log file lies in the hold directory, run setup.\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
     RemoveBbsTree(tree);
     tree = MakeBbsTree();
     WriteHostFile(tree.receive + "/FILE.LOG", EicarBytes());

@@ -119,6 +119,7 @@ TEST_F(StartUp, MissingReceiveDirectoryIsErrorThreeOrFifteenForAMissingDrive) {
     int code;
   } cases[] = {{"C:\\BBS\\NOPE", 3}, {"Q:\\BBS\\TEMP", 15}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.receive);
     Configure(tree.config.ReceiveDir, c.receive);
     RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
     EXPECT_EQ(run.exitCode, c.code);
@@ -170,6 +171,7 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
   WriteHostFile(tree.receive + "/README", "r");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.complaint);
     StoreText(tree.config.TestDir, c.test);
     StoreText(tree.config.HoldDir, c.hold);
     StoreText(tree.config.LogFile, c.log);

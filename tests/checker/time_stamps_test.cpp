@@ -22,7 +22,9 @@ TEST(TimeStamps, TwelveHourClockWithLeadingZeros) {
     const char* stamp;
   } cases[] = {{0, 5, "12:05am"},  {0, 0, "12:00am"},  {9, 30, "09:30am"}, {11, 59, "11:59am"},
                {12, 0, "12:00pm"}, {13, 7, "01:07pm"}, {21, 41, "09:41pm"}, {23, 59, "11:59pm"}};
-  for (const Case& c : cases) EXPECT_EQ(TimeStampOf(At(1, 1, c.hour, c.minute)), c.stamp);
+  for (const Case& c : cases) {
+    EXPECT_EQ(TimeStampOf(At(1, 1, c.hour, c.minute)), c.stamp) << c.hour << ":" << c.minute;
+  }
 }
 
 TEST(TimeStamps, MonthAndDayWithoutYear) {

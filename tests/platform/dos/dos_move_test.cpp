@@ -226,6 +226,7 @@ TEST_F(MoveEntryTest, ANamedTemporaryIsRenamedIntoPlace) {
     const char* placedName;
   } cases[] = {{"OLD.ZIP", true, "OLD.ZIP"}, {"keep.zip", false, "keep~1.zip"}, {"NEW.ZIP", false, "NEW.ZIP"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dos::DosFile file;
     dos::TempFile temp;
     ASSERT_EQ(dos::CreateNamedTempFileIn(hold, file, temp), 0);

@@ -179,6 +179,7 @@ TEST_F(CallerDeviceTest, DevicesThatCannotBeOpenedGiveTheirErrorNumbers) {
       {"fd:" + std::to_string(readOnly), 5},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     host::CallerDevice device;
     EXPECT_EQ(OpenPort(1, c.name, device), c.error) << c.name;
     EXPECT_EQ(device.fd, -1) << c.name;
