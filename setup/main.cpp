@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   screen::TerminalOptions terminal;
   terminal.unsavedChanges = [&session] { return HasUnsavedChanges(session); };
   if (!screen::StartTerminal(terminal)) return 1;
-  InitVideo();
-  int exitCode = RunSetup(session);
-  screen::ShutdownScreen();
-  return exitCode;
+  return screen::RunOnScreen([&session] {
+    InitVideo();
+    return RunSetup(session);
+  });
 }

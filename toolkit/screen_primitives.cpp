@@ -121,10 +121,7 @@ std::uint8_t ReadKeyCode() {
   return key.charCode;
 }
 
-void EndProgram(const std::string& message, int exitCode) {
-  screen::LeaveMessage(message);
-  screen::Halt(exitCode);
-}
+void EndProgram(const std::string& message, int exitCode) { screen::Halt(exitCode, message); }
 
 std::string RepeatChar(std::uint8_t Ch, std::uint8_t N) {
   return std::string(N, static_cast<char>(Ch));

@@ -38,8 +38,9 @@ void SetBorder(std::uint8_t Color);
 // Waits for one key; see key_codes.h.
 std::uint8_t ReadKeyCode();
 
-// Leaves message on the terminal once it is given back and ends the program
-// with exitCode.
+// Shows the screen as it stands and ends the program with exitCode, message
+// left on the terminal once it is given back: throws screen::ProgramEnded,
+// which the program's main catches through screen::RunOnScreen.
 [[noreturn]] void EndProgram(const std::string& message, int exitCode);
 
 std::string RepeatChar(std::uint8_t Ch, std::uint8_t N);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/screen/program_end.h"
 #include "platform/screen/text_window.h"
 #include "platform/screen/video_buffer.h"
 #include "toolkit/screen_primitives.h"

@@ -26,8 +26,6 @@ struct FrontEnd {
   virtual void Tone(unsigned hertz) = 0;  // 0: tone off
   // Give the terminal back; message (may be empty) is shown after that.
   virtual void Shutdown(const std::string& message) = 0;
-  // True when Halt should throw ProgramEnded instead of ending the process.
-  virtual bool HaltThrows() const { return false; }
 };
 
 // The front end in use; nullptr before one is started.

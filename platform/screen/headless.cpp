@@ -42,7 +42,6 @@ struct Headless final : FrontEnd {
   }
   void Tone(unsigned hertz) override { counters.tones.push_back(hertz); }
   void Shutdown(const std::string&) override {}
-  bool HaltThrows() const override { return true; }
 };
 
 Headless& TheHeadless() {

@@ -1,40 +1,39 @@
 #include "platform/screen/program_end.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include "platform/screen/front_end.h"
 
 namespace screen {
 namespace {
 
-std::string& Message() {
-  static std::string message;
-  return message;
+void ShutdownWith(const std::string& message) {
+  FrontEnd* frontEnd = ActiveFrontEnd();
+  if (frontEnd == nullptr) return;
+  UseFrontEnd(nullptr);
+  frontEnd->Shutdown(message);
 }
 
 }  // namespace
 
-void LeaveMessage(const std::string& text) { Message() = text; }
+void ShutdownScreen() { ShutdownWith({}); }
 
-void ShutdownScreen() {
-  FrontEnd* frontEnd = ActiveFrontEnd();
-  if (frontEnd == nullptr) return;
-  UseFrontEnd(nullptr);
-  frontEnd->Shutdown(Message());
-  Message().clear();
+void Halt(int exitCode, std::string message) {
+  if (FrontEnd* frontEnd = ActiveFrontEnd()) frontEnd->Present();
+  throw ProgramEnded{exitCode, std::move(message)};
 }
 
-}  // namespace screen
-
-namespace screen {
-
-void Halt(int exitCode) {
-  if (FrontEnd* frontEnd = ActiveFrontEnd()) {
-    frontEnd->Present();
-    if (frontEnd->HaltThrows()) throw ProgramEnded{exitCode};
+int RunOnScreen(const std::function<int()>& body) {
+  int exitCode = 0;
+  std::string message;
+  try {
+    exitCode = body();
+  } catch (ProgramEnded& end) {
+    exitCode = end.exitCode;
+    message = std::move(end.message);
   }
-  ShutdownScreen();
-  std::exit(exitCode);
+  ShutdownWith(message);
+  return exitCode;
 }
 
 }  // namespace screen

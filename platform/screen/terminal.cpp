@@ -192,9 +192,7 @@ void Terminal::KeyWhileTooSmall(BiosKey key) {
   switch (screen::KeyWhileTooSmall(tooSmallState, key, unsaved)) {
     case TooSmallAction::kNothing: break;
     case TooSmallAction::kRedraw: ShowTooSmall(); break;
-    case TooSmallAction::kLeave:
-      ShutdownScreen();
-      std::exit(0);
+    case TooSmallAction::kLeave: throw ProgramEnded{0, {}};
   }
 }
 
@@ -296,8 +294,7 @@ void Terminal::ReadWaitingInput() {
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) break;
     if (count <= 0) {
       // The terminal has gone away: nobody is left to answer.
-      ShutdownScreen();
-      std::exit(1);
+      throw ProgramEnded{1, {}};
     }
     Queue(DecodeKeys(decoder, std::string_view(bytes, static_cast<std::size_t>(count))));
   } while (WaitForInput(0));

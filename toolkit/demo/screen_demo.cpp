@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/screen/program_end.h"
 #include "platform/screen/terminal.h"
 #include "platform/screen/text_window.h"
 #include "platform/screen/video_buffer.h"
@@ -134,15 +135,7 @@ void FillMenu() {
   SetMenuEntry(kExit, "Quit");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  screen::TerminalOptions options;
-  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
-    std::string path = argv[2];
-    options.onPresent = [path] { DumpScreen(path); };
-  }
-  if (!screen::StartTerminal(options)) return 1;
+int RunDemo() {
   InitVideo();
   DrawDesktop();
   ShowBanner();
@@ -163,4 +156,16 @@ int main(int argc, char** argv) {
   }
   CloseWindow();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  screen::TerminalOptions options;
+  if (argc == 3 && std::strcmp(argv[1], "--dump") == 0) {
+    std::string path = argv[2];
+    options.onPresent = [path] { DumpScreen(path); };
+  }
+  if (!screen::StartTerminal(options)) return 1;
+  return screen::RunOnScreen(RunDemo);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/screen/program_end.h"
 #include "platform/screen/terminal.h"
 #include "toolkit/init_video.h"
 #include "toolkit/key_codes.h"
@@ -21,6 +22,22 @@ void LogLine(int fd, const std::string& line) {
   if (write(fd, text.data(), text.size()) < 0) std::exit(3);
 }
 
+int LogKeys(int log) {
+  InitVideo();
+  LogLine(log, "ready");
+  for (;;) {
+    std::uint8_t code = ReadKeyCode();
+    LogLine(log, std::to_string(code));
+    if (code == 'q') return 0;
+    if (code == kKeyF1) {
+      OpenWindow({.x = 30, .y = 10, .width = 12, .height = 6, .attr = 0x70, .effect = Effect::Explode,
+                  .frame = Frame::Single, .frameAttr = 0x7F, .title = "Help", .titleAttr = 0x7E,
+                  .shadow = Shadow::Grey});
+      CloseWindow();
+    }
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -29,18 +46,5 @@ int main() {
   int log = open(logPath, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
   if (log < 0) return 2;
   if (!screen::StartTerminal()) return 1;
-  InitVideo();
-  LogLine(log, "ready");
-  for (;;) {
-    std::uint8_t code = ReadKeyCode();
-    LogLine(log, std::to_string(code));
-    if (code == 'q') break;
-    if (code == kKeyF1) {
-      OpenWindow({.x = 30, .y = 10, .width = 12, .height = 6, .attr = 0x70, .effect = Effect::Explode,
-                  .frame = Frame::Single, .frameAttr = 0x7F, .title = "Help", .titleAttr = 0x7E,
-                  .shadow = Shadow::Grey});
-      CloseWindow();
-    }
-  }
-  return 0;
+  return screen::RunOnScreen([log] { return LogKeys(log); });
 }
