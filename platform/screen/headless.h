@@ -11,8 +11,8 @@
 // When a program waits for a key and the script is used up, the wait throws
 // screen::OutOfKeys, so a test can stop a program in any state and look at
 // the screen. A program's end (WindowError's, for instance) throws
-// screen::ProgramEnded with the exit code and message. Delays do not sleep; they are
-// added up.
+// screen::ProgramEnded with the exit code and message. Delays do not sleep;
+// they are added up.
 #pragma once
 
 #include <cstdint>
