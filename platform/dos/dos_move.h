@@ -29,7 +29,8 @@ struct Placed {
 int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInfo& entry, const HeldDir& to,
                 const MoveRules& rules, Placed& placed);
 
-// Sets the permissions, flushes the copy to the disk and names it.
+// Sets the permissions, flushes the copy to the disk, names it and flushes
+// the directory that holds the name (durable_name.h).
 int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,
               const std::string& hostName, const MoveRules& rules, Placed& placed);
 
