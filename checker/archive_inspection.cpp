@@ -76,10 +76,12 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath) {
 }
 
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits) {
-  Walk walk{limits, {}, 0, 0};
-  for (const ArchiveMember& member : listing.members) {
-    Inspection found = CheckMember(walk, member);
-    if (found.Status != 0) return found;
+  for (const std::vector<ArchiveMember>* members : {&listing.members, &listing.alsoZip}) {
+    Walk walk{limits, {}, 0, 0};
+    for (const ArchiveMember& member : *members) {
+      Inspection found = CheckMember(walk, member);
+      if (found.Status != 0) return found;
+    }
   }
   if (listing.outcome == host::ListingOutcome::Doubtful) {
     return Inspection{kHeldDoubtfulListing, "the listing came with a warning: " + host::ScreenLineText(listing.complaint)};

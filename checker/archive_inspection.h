@@ -30,8 +30,9 @@ struct Inspection {
 // for an absolute path, a drive, or a ".." part.
 std::optional<std::string> UnpackedPath(std::string_view memberPath);
 
-// The rules applied to a listing, member by member in archive order; a
-// doubtful listing is held after its members passed.
+// The rules applied to a listing, member by member in archive order, and
+// to the ZIP that the same file may also be; a doubtful listing is held
+// after its members passed.
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits);
 
 // Lists the archive and applies the rules. An archive that cannot be listed

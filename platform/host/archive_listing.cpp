@@ -132,26 +132,34 @@ std::string WithoutTrailingSlash(std::string name) {
   return name;
 }
 
-// The listing names the members from their local headers; the central
-// directory must name the same ones.
-bool AgreesWithCentralDirectory(const std::string& hostPath, const ArchiveListing& listing) {
-  std::optional<std::vector<std::string>> central = ZipCentralNames(hostPath);
-  if (!central) return true;
-  std::vector<std::string> listed;
-  for (const ArchiveMember& member : listing.members) listed.push_back(WithoutTrailingSlash(member.path));
-  for (std::string& name : *central) name = WithoutTrailingSlash(name);
-  std::sort(listed.begin(), listed.end());
-  std::sort(central->begin(), central->end());
-  return listed == *central;
+std::vector<std::string> SortedNames(const std::vector<ArchiveMember>& members) {
+  std::vector<std::string> names;
+  for (const ArchiveMember& member : members) names.push_back(WithoutTrailingSlash(member.path));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A central directory entry as a member: a directory by its trailing "/".
+ArchiveMember MemberOf(const ZipCentralEntry& entry) {
+  ArchiveMember member{entry.name, MemberKind::File, entry.size};
+  if (entry.symbolicLink) member.kind = MemberKind::SymbolicLink;
+  else if (!entry.name.empty() && entry.name.back() == '/') member.kind = MemberKind::Directory;
+  return member;
+}
+
+std::optional<std::vector<ArchiveMember>> ZipCentralMembers(const std::string& hostPath) {
+  std::optional<std::vector<ZipCentralEntry>> entries = ZipCentralEntries(hostPath);
+  if (!entries) return std::nullopt;
+  std::vector<ArchiveMember> members;
+  for (const ZipCentralEntry& entry : *entries) members.push_back(MemberOf(entry));
+  return members;
 }
 
 bool IsZip(struct archive* reader) {
   return (archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 
-}  // namespace
-
-ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
+ArchiveListing ListMembers(const std::string& hostPath, std::size_t stopAfter, bool& zip, bool& whole) {
   Utf8Names names;
   TimesInUtc times;
   std::unique_ptr<struct archive, int (*)(struct archive*)> reader(archive_read_new(), archive_read_free);
@@ -160,10 +168,28 @@ ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
   SupportArchiveFormats(reader.get());
   if (archive_read_open_filename(reader.get(), hostPath.c_str(), kReadBlock) != ARCHIVE_OK) return listing;
   listing.outcome = ListingOutcome::Complete;
-  bool whole = ReadMembers(reader.get(), stopAfter, listing);
+  whole = ReadMembers(reader.get(), stopAfter, listing);
   if (listing.outcome == ListingOutcome::NotListed) listing.members.clear();
-  if (whole && listing.outcome == ListingOutcome::Complete && IsZip(reader.get()) &&
-      !AgreesWithCentralDirectory(hostPath, listing)) {
+  zip = IsZip(reader.get());
+  return listing;
+}
+
+}  // namespace
+
+// The listing names a ZIP's members from their local headers; the central
+// directory must name the same ones. A file that is another archive (or
+// none) to libarchive and a ZIP at its end is two archives in one, so the
+// ZIP's members are handed on to be judged too.
+ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
+  bool zip = false;
+  bool whole = false;
+  ArchiveListing listing = ListMembers(hostPath, stopAfter, zip, whole);
+  std::optional<std::vector<ArchiveMember>> central = ZipCentralMembers(hostPath);
+  if (!central) return listing;
+  if (!zip) {
+    listing.alsoZip = std::move(*central);
+  } else if (whole && listing.outcome == ListingOutcome::Complete &&
+             SortedNames(listing.members) != SortedNames(*central)) {
     listing.outcome = ListingOutcome::Doubtful;
     listing.complaint = "the central directory names other members than the local headers";
   }

@@ -27,6 +27,9 @@ struct ArchiveListing {
   ListingOutcome outcome = ListingOutcome::NotListed;
   std::vector<ArchiveMember> members;
   std::string complaint;  // libarchive's message for a doubtful listing
+  // The members of a ZIP central directory found in a file that libarchive
+  // lists as another format or cannot list: an unpacker of ZIPs takes these.
+  std::vector<ArchiveMember> alsoZip;
 };
 
 // Lists the archive's members in their order. With `stopAfter` above 0 the

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace host {
 namespace {
@@ -15,6 +16,10 @@ constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kEntrySignature = 0x02014b50;
 constexpr std::uint16_t kUnicodePathTag = 0x7075;
+constexpr std::uint64_t kMadeOnUnix = 3;
+constexpr std::uint64_t kUnixTypeMask = 0170000;
+constexpr std::uint64_t kUnixSymbolicLink = 0120000;
+constexpr std::uint64_t kSizeInZip64Field = 0xFFFFFFFF;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kLocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
@@ -110,15 +115,20 @@ std::optional<std::string> UnicodePath(const std::string& extra) {
   return std::nullopt;
 }
 
+bool IsSymbolicLink(const std::string& entry, std::size_t at) {
+  return Little(entry, at + 5, 1) == kMadeOnUnix &&
+         ((Little(entry, at + 38, 4) >> 16) & kUnixTypeMask) == kUnixSymbolicLink;
+}
+
 }  // namespace
 
-std::optional<std::vector<std::string>> ZipCentralNames(const std::string& hostPath) {
+std::optional<std::vector<ZipCentralEntry>> ZipCentralEntries(const std::string& hostPath) {
   File file(hostPath);
   std::optional<Directory> dir = FindDirectory(file);
   if (!dir || dir->size > kLargestDirectory) return std::nullopt;
   std::optional<std::string> bytes = file.Read(dir->start, dir->size);
   if (!bytes) return std::nullopt;
-  std::vector<std::string> names;
+  std::vector<ZipCentralEntry> entries;
   std::size_t at = 0;
   while (at + kEntryFixedSize <= bytes->size() && Little(*bytes, at, 4) == kEntrySignature) {
     std::size_t nameSize = static_cast<std::size_t>(Little(*bytes, at + 28, 2));
@@ -127,11 +137,16 @@ std::optional<std::vector<std::string>> ZipCentralNames(const std::string& hostP
     std::size_t next = at + kEntryFixedSize + nameSize + extraSize + commentSize;
     if (next > bytes->size()) return std::nullopt;
     std::optional<std::string> unicode = UnicodePath(bytes->substr(at + kEntryFixedSize + nameSize, extraSize));
-    names.push_back(unicode ? *unicode : bytes->substr(at + kEntryFixedSize, nameSize));
+    ZipCentralEntry entry;
+    entry.name = unicode ? *unicode : bytes->substr(at + kEntryFixedSize, nameSize);
+    entry.symbolicLink = IsSymbolicLink(*bytes, at);
+    std::uint64_t size = Little(*bytes, at + 24, 4);
+    if (size != kSizeInZip64Field) entry.size = size;
+    entries.push_back(std::move(entry));
     at = next;
   }
-  if (names.size() != dir->entries) return std::nullopt;
-  return names;
+  if (entries.size() != dir->entries) return std::nullopt;
+  return entries;
 }
 
 }  // namespace host

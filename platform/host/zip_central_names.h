@@ -4,15 +4,21 @@
 // one thing to the listing and another to the unpacker.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace host {
 
-// The names in central directory order (an Info-ZIP Unicode path, when an
-// entry carries one, in place of its raw name). Nothing when no central
-// directory can be found or read whole.
-std::optional<std::vector<std::string>> ZipCentralNames(const std::string& hostPath);
+struct ZipCentralEntry {
+  std::string name;  // an Info-ZIP Unicode path, when the entry carries one, in place of its raw name
+  bool symbolicLink = false;          // by the Unix mode that an entry made on Unix carries
+  std::optional<std::uint64_t> size;  // the stated unpacked size, unless only a ZIP64 field holds it
+};
+
+// The entries in central directory order. Nothing when no central directory
+// can be found or read whole.
+std::optional<std::vector<ZipCentralEntry>> ZipCentralEntries(const std::string& hostPath);
 
 }  // namespace host

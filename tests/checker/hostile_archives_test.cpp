@@ -4,6 +4,8 @@
 // the same run and in the next, is checked as usual.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "checker/archive_inspection.h"
 #include "tests/checker/archive_fixtures.h"
 #include "tests/checker/bbs_test.h"
@@ -102,6 +104,35 @@ TEST_F(HostileArchives, HeadersThatLieAreHeld) {
   EXPECT_NE(run.screen.find("the central directory names other members than the local headers"), std::string::npos)
       << run.screen;
   EXPECT_EQ(ListDir(tree.hold), (Names{"LIAR.ZIP", "NAMES.ZIP"}));
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
+// A TAR with a ZIP behind it: libarchive lists the TAR, unzip unpacks the
+// ZIP (its offsets shifted to the file's start, so unzip has nothing to
+// warn about). The ZIP's members face the rules as well. A TAR that merely
+// holds a ZIP as its last member is an ordinary archive and passes.
+TEST_F(HostileArchives, AZipBehindAnotherArchiveMeetsTheRulesToo) {
+  std::string work = tree.root + "/";
+  auto tarWithZipBehind = [&](const std::string& name, const std::vector<FixtureMember>& zipMembers) {
+    WriteFixtureArchive(work + "front.tar", "tar", {{"README.TXT", "fine"}});
+    WriteFixtureArchive(work + "behind.zip", "zip", zipMembers);
+    std::string path = tree.receive + "/" + name;
+    WriteHostFile(path, ReadHostFile(work + "front.tar") + ReadHostFile(work + "behind.zip"));
+    ASSERT_EQ(std::system(("zip -qA '" + path + "' >/dev/null 2>&1").c_str()), 0) << name;
+  };
+  tarWithZipBehind("TWICE.ZIP", {{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}});
+  tarWithZipBehind("LINK.ZIP", {{"GAME.COM", "", M::SymbolicLink, "/etc/passwd"}});
+  tarWithZipBehind("UP.ZIP", {{"../GAME.COM", kEicar}});
+  WriteFixtureArchive(work + "inner.zip", "zip", {{"X.TXT", "x"}});
+  WriteFixtureArchive(tree.receive + "/HOLDS.TAR", "tar",
+                      {{"README.TXT", "fine"}, {"INNER.ZIP", ReadHostFile(work + "inner.zip")}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in TWICE.ZIP!  ERROR: " + std::to_string(kHeldDuplicateMember))) << run.log;
+  EXPECT_TRUE(LogHas(run, "Error in LINK.ZIP!  ERROR: " + std::to_string(kHeldLinkMember))) << run.log;
+  EXPECT_TRUE(LogHas(run, "Error in UP.ZIP!  ERROR: " + std::to_string(kHeldUnsafePath))) << run.log;
+  EXPECT_TRUE(LogHas(run, "HOLDS.TAR passed VIRUS scan.")) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"LINK.ZIP", "TWICE.ZIP", "UP.ZIP"}));
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 

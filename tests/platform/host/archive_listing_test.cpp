@@ -40,7 +40,7 @@ TEST(ListArchive, OrdinaryZipsListWithoutComplaint) {
     ArchiveListing listing = ListArchive(scratch / c.name, 0);
     EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << c.name << ": " << listing.complaint;
     EXPECT_EQ(listing.members.size(), c.members) << c.name;
-    std::optional<std::vector<std::string>> central = host::ZipCentralNames(scratch / c.name);
+    std::optional<std::vector<host::ZipCentralEntry>> central = host::ZipCentralEntries(scratch / c.name);
     EXPECT_EQ(central ? central->size() : 0, c.members) << c.name;
   }
   EXPECT_EQ(ListArchive(scratch / "py.zip", 11).members.size(), 11U);
