@@ -42,6 +42,14 @@ std::string ReceiveDirConflict(const RunState& state) {
   return "";
 }
 
+// Failed files would be offered to callers, and a failed file would take
+// the place of the sysop's file of its name there (the hold directory
+// replaces older files).
+std::string HoldDirConflict(const RunState& state) {
+  if (state.CopyPassed && SameDirectory(state.Hold, state.Upload)) return "The hold directory is the upload directory";
+  return "";
+}
+
 // A caller's file moved there could take the place of MERVOCK.CFG or the
 // log, or be read as the configuration by the next run.
 std::string OwnFilesConflict(const RunState& state) {
@@ -61,6 +69,7 @@ std::string OwnFilesConflict(const RunState& state) {
 std::string DirectoryConflictReason(const RunState& state) {
   std::string conflict = TestDirConflict(state);
   if (conflict.empty()) conflict = ReceiveDirConflict(state);
+  if (conflict.empty()) conflict = HoldDirConflict(state);
   if (conflict.empty()) conflict = OwnFilesConflict(state);
   return conflict;
 }

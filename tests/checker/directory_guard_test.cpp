@@ -40,6 +40,7 @@ class DirectoryGuard : public ::testing::Test {
 TEST_F(DirectoryGuard, DirectoriesApartAreAccepted) {
   EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\FILES\\", true}), "");
   EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\RECV\\", false}), "");
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\HOLD\\", false}), "");
 }
 
 TEST_F(DirectoryGuard, ConfigurationsThatLoseUploadsAreRefused) {
@@ -51,6 +52,7 @@ TEST_F(DirectoryGuard, ConfigurationsThatLoseUploadsAreRefused) {
       {"C:\\G\\RECV", "C:\\G\\FILES", "C:\\G\\HOLD", "C:\\G\\FILES\\", false},
       {"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\RECV", "C:\\G\\FILES\\", true},
       {"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\RECV\\", true},
+      {"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\FILES", "C:\\G\\FILES\\", true},
   };
   for (const Dirs& dirs : refused) {
     std::string conflict = ConflictOf(dirs);
