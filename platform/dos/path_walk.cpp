@@ -124,20 +124,31 @@ bool IsDirectoryOnHost(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsDirectoryItself(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // The first of the entries that FindEntry would consider for a typed name,
-// in its order, that is a directory.
+// in its order, that is a directory. A directory itself goes before a
+// symbolic link to one: beside the receive directory's own `test`, an
+// upload that is a link named TEST must not stand for the test directory
+// (which is emptied after every file).
 std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed) {
   if (typed.empty() || !IsAllowedInName(typed)) return std::nullopt;
   std::string upper = UpperAscii(typed);
-  if (!HasAliasShape(upper) && IsDirectoryOnHost(JoinHost(hostDir, typed))) return std::string(typed);
+  if (!HasAliasShape(upper) && IsDirectoryItself(JoinHost(hostDir, typed))) return std::string(typed);
   int error = kOk;
   const DirNames* names = NamesOfDirectory(hostDir, error);
   if (names == nullptr) return std::nullopt;
   std::vector<std::string> candidates = CaseTwinsOf(*names, upper);
   if (const std::string* host = HostOfDosName(*names, upper)) candidates.insert(candidates.begin(), *host);
   if (const std::string* host = HostOfFirstAlias(*names, upper)) candidates.push_back(*host);
-  for (const std::string& candidate : candidates) {
-    if (IsDirectoryOnHost(JoinHost(hostDir, candidate))) return candidate;
+  if (!HasAliasShape(upper)) candidates.insert(candidates.begin(), std::string(typed));
+  for (bool (*isDirectory)(const std::string&) : {IsDirectoryItself, IsDirectoryOnHost}) {
+    for (const std::string& candidate : candidates) {
+      if (isDirectory(JoinHost(hostDir, candidate))) return candidate;
+    }
   }
   return std::nullopt;
 }
@@ -216,7 +227,7 @@ int WalkToDirectory(std::string_view dosPath, Location& directory) {
   struct stat info {};
   std::string hostPath;
   Location exact = directory;
-  if (WalkExactly(exact, parts, info, hostPath) && IsDirectoryOnHost(hostPath)) {
+  if (WalkExactly(exact, parts, info, hostPath) && S_ISDIR(info.st_mode)) {
     directory = std::move(exact);
     return kOk;
   }

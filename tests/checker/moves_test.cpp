@@ -128,6 +128,27 @@ TEST_F(Moves, AnUploadNamedLikeTheTestDirectoryIsCheckedLikeAnyOther) {
   EXPECT_EQ(ListDir(tree.root + "/low/temp"), Names{"test"});
 }
 
+// A link named TEST beside the lower-case test directory is an upload like
+// any other, held unscanned: the directory it points at is not taken for
+// the test directory, so it is not emptied.
+TEST_F(Moves, AnUploadThatIsALinkNamedLikeTheTestDirectoryEmptiesNothing) {
+  for (const char* dir : {"low/temp/test", "low/hold", "elsewhere"}) MakeDirs(tree.root + "/" + dir);
+  StoreText(tree.config.ReceiveDir, "C:\\LOW\\TEMP");
+  StoreText(tree.config.TestDir, "C:\\LOW\\TEMP\\TEST");
+  StoreText(tree.config.HoldDir, "C:\\LOW\\HOLD");
+  WriteConfig(tree);
+  WriteHostFile(tree.root + "/elsewhere/KEEP.TXT", "the sysop's");
+  ASSERT_EQ(symlink((tree.root + "/elsewhere").c_str(), (tree.root + "/low/temp/TEST").c_str()), 0);
+  WriteHostFile(tree.root + "/low/temp/NEXT.TXT", "next");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ReadHostFile(tree.root + "/elsewhere/KEEP.TXT"), "the sysop's");
+  EXPECT_NE(run.log.find("TEST FAILED virus scan!   ERROR: 620"), std::string::npos) << run.log;
+  EXPECT_EQ(ListDir(tree.root + "/low/hold"), Names{"TEST"});
+  EXPECT_EQ(ReadHostFile(tree.files + "/NEXT.TXT"), "next");
+  EXPECT_EQ(ListDir(tree.root + "/low/temp"), Names{"test"});
+}
+
 // Settings that would let a caller's file take the place of the checker's
 // own are refused before anything is touched.
 TEST_F(Moves, TheCheckersOwnFilesCannotBeReachedByAMove) {
