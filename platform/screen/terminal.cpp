@@ -274,14 +274,16 @@ void Terminal::Queue(const std::vector<BiosKey>& keys) {
 }
 
 // Waits up to timeoutMs (-1: no limit) for bytes; true when there are some.
+// A resize that arrives meanwhile is shown at once.
 bool Terminal::WaitForInput(int timeoutMs) {
-  pollfd input{inFd, POLLIN, 0};
-  int ready = poll(&input, 1, timeoutMs);
-  if (ready < 0 && errno == EINTR && TakeResize()) {
+  pollfd waits[2] = {{inFd, POLLIN, 0}, {ResizeWakeFd(), POLLIN, 0}};
+  int ready = poll(waits, 2, timeoutMs);
+  bool interrupted = ready < 0 && errno == EINTR;
+  if ((ready > 0 || interrupted) && TakeResize()) {
     TakeSize();
     Present();
   }
-  return ready > 0;
+  return ready > 0 && waits[0].revents != 0;
 }
 
 // Reads and decodes every byte that is waiting, so that no sequence is cut

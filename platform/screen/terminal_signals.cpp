@@ -1,8 +1,10 @@
 #include "platform/screen/terminal_signals.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -17,8 +19,20 @@ char restoreText[256];
 std::size_t restoreLength = 0;
 int restoreFd = -1;
 volatile std::sig_atomic_t resized = 0;
+// Written by the resize handler, so that a wait for keys that began just
+// after the flag was last looked at still wakes up.
+int resizeWake[2] = {-1, -1};
 
-void OnResize(int) { resized = 1; }
+void OnResize(int) {
+  int savedErrno = errno;
+  resized = 1;
+  if (resizeWake[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(resizeWake[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = savedErrno;
+}
 
 // Only async-signal-safe calls: write, tcsetattr, signal, raise.
 void OnFatal(int signal) {
@@ -56,6 +70,7 @@ void SetRestoreText(const std::string& text, int fd) {
 }
 
 void InstallSignalHandlers() {
+  if (resizeWake[0] < 0 && pipe2(resizeWake, O_NONBLOCK | O_CLOEXEC) != 0) resizeWake[0] = resizeWake[1] = -1;
   Handle(SIGWINCH, OnResize);
   for (int signal : kFatalSignals) Handle(signal, OnFatal);
 }
@@ -64,9 +79,20 @@ void RemoveSignalHandlers() {
   Handle(SIGWINCH, SIG_DFL);
   for (int signal : kFatalSignals) Handle(signal, SIG_DFL);
   restoreFd = -1;
+  for (int& fd : resizeWake) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
 }
 
+int ResizeWakeFd() { return resizeWake[0]; }
+
 bool TakeResize() {
+  if (resizeWake[0] >= 0) {
+    char bytes[64];
+    while (read(resizeWake[0], bytes, sizeof bytes) > 0) {
+    }
+  }
   if (resized == 0) return false;
   resized = 0;
   return true;

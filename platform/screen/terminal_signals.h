@@ -13,6 +13,9 @@ void RestoreTerminalModes();
 void SetRestoreText(const std::string& text, int fd);
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
+// Readable once the terminal was resized since the last TakeResize: poll it
+// beside the keys, so that no resize waits for the next key. -1 when none.
+int ResizeWakeFd();
 // True once after the terminal was resized.
 bool TakeResize();
 
