@@ -177,25 +177,6 @@ Step AltSequence(std::string_view s) {
   return {inner.used + 1, inner.key};
 }
 
-Step EscapeSequence(std::string_view s) {
-  if (s.size() < 2) return {};
-  if (s[1] == '[') return ControlSequence(s);
-  if (s[1] == 'O') return Ss3Sequence(s);
-  if (s[1] == kEsc) return AltSequence(s);
-  if (std::optional<BiosKey> alt = AltOfCharacter(s[1])) return {2, alt};
-  return {1, BiosKey{0x1B, kScanEsc}};  // ESC, then whatever follows on its own
-}
-
-BiosKey ControlKey(std::uint8_t byte) {
-  switch (byte) {
-    case 0: return Extended(0x03);  // Ctrl-@
-    case 8: case 127: return BiosKey{8, kScanBackspace};
-    case 9: return BiosKey{9, kScanTab};
-    case 13: return BiosKey{13, kScanEnter};
-    default: return BiosKey{byte, 0};
-  }
-}
-
 int Utf8Length(std::uint8_t lead) {
   if ((lead & 0xE0) == 0xC0) return 2;
   if ((lead & 0xF0) == 0xE0) return 3;
@@ -219,9 +200,40 @@ Step Utf8Character(std::string_view s) {
   return {static_cast<std::size_t>(length), BiosKey{*cp437, 0}};
 }
 
+// ESC and a character outside ASCII (Alt-ö on a national keyboard): the PC's
+// Alt code belongs to a key position the terminal does not tell, so the
+// combination is dropped whole. Taken as ESC and the character it would
+// leave the screen, and in the main menu end the program unsaved.
+Step AltOfNonAscii(std::string_view s, bool utf8) {
+  if (!utf8) return {2, std::nullopt};
+  Step character = Utf8Character(s.substr(1));
+  if (character.used == 0) return {};
+  return {character.used + 1, std::nullopt};
+}
+
+Step EscapeSequence(std::string_view s, bool utf8) {
+  if (s.size() < 2) return {};
+  if (s[1] == '[') return ControlSequence(s);
+  if (s[1] == 'O') return Ss3Sequence(s);
+  if (s[1] == kEsc) return AltSequence(s);
+  if (std::optional<BiosKey> alt = AltOfCharacter(s[1])) return {2, alt};
+  if (static_cast<std::uint8_t>(s[1]) >= 0x80) return AltOfNonAscii(s, utf8);
+  return {1, BiosKey{0x1B, kScanEsc}};  // ESC, then a control character on its own
+}
+
+BiosKey ControlKey(std::uint8_t byte) {
+  switch (byte) {
+    case 0: return Extended(0x03);  // Ctrl-@
+    case 8: case 127: return BiosKey{8, kScanBackspace};
+    case 9: return BiosKey{9, kScanTab};
+    case 13: return BiosKey{13, kScanEnter};
+    default: return BiosKey{byte, 0};
+  }
+}
+
 Step NextStep(const KeyDecoder& decoder, std::string_view s) {
   auto byte = static_cast<std::uint8_t>(s[0]);
-  if (byte == 0x1B) return EscapeSequence(s);
+  if (byte == 0x1B) return EscapeSequence(s, decoder.utf8);
   if (byte < 0x20 || byte == 0x7F) return {1, ControlKey(byte)};
   if (byte < 0x80 || !decoder.utf8) return {1, BiosKey{byte, 0}};
   return Utf8Character(s);
@@ -258,7 +270,9 @@ std::vector<BiosKey> FlushKeys(KeyDecoder& decoder) {
       if (pending.size() == 1 || pending[1] == kEsc) {
         keys.push_back(BiosKey{0x1B, kScanEsc});
       } else if (pending.size() == 2) {
-        keys.push_back(*AltOfCharacter(pending[1]));
+        // ESC [ or ESC O as Alt keys; ESC and the start of a UTF-8
+        // character is dropped with it.
+        if (std::optional<BiosKey> alt = AltOfCharacter(pending[1])) keys.push_back(*alt);
         used = 2;
       } else {
         used = pending.size();

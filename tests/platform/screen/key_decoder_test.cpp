@@ -99,12 +99,27 @@ TEST(KeyDecoder, EscAndAKeyAtOnceIsOneAltKey) {
       // the letter; twice ESC is two ESC keys.
       {"\x1b[", {0x1A | 0x80}},             {"\x1bO", {0x18 | 0x80}},
       {"\x1b\x1b", {kKeyEsc, kKeyEsc}},     {"\x1b\x1b\x1b[B", {kKeyEsc, 0xA0}},
-      // ESC before a control character or a character outside ASCII is ESC.
-      {"\x1b\x01", {kKeyEsc, 1}},           {"\x1b\xc3\xa9", {kKeyEsc, 0x7F}},
+      // ESC before a control character is ESC; before a character outside
+      // ASCII (Alt-e acute) it is nothing, and what follows is typed.
+      {"\x1b\x01", {kKeyEsc, 1}},           {"\x1b\xc3\xa9", {}},
+      {"\x1b\xe2\x82\xac" "a", {'a'}},        {"\x1b\xc3" "a", {'a'}},
+      {"\x1b\xc3", {}},
       // An unfinished sequence left by a timeout is nothing anyone typed.
       {"\x1b[1;5", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(CodesOf(c.bytes), c.codes) << testing::PrintToString(c.bytes);
+}
+
+TEST(KeyDecoder, AltWithACharacterOutsideAsciiIsNeverEsc) {
+  EXPECT_EQ(CodesOf("\x1b\xe9x", false), std::vector<int>{'x'});  // a Latin-1 terminal
+  // Split after ESC and after the first byte of the character.
+  screen::KeyDecoder decoder;
+  EXPECT_TRUE(screen::DecodeKeys(decoder, "\x1b").empty());
+  EXPECT_TRUE(screen::DecodeKeys(decoder, "\xc3").empty());
+  EXPECT_TRUE(screen::DecoderWaiting(decoder));
+  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, "\xb6x");
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].charCode, 'x');
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
