@@ -5,7 +5,8 @@
 
 const std::string_view kCheckerHelp =
     "Usage: mervock ComPort [UploadPath]     check every file in the receive directory\n"
-    "       mervock --self-test [ComPort]    check this node's setup and programs\n"
+    "       mervock --self-test [ComPort [UploadPath]]\n"
+    "                                        check this node's setup and programs\n"
     "       mervock --help | -h | --version\n"
     "\n"
     "Run by the BBS after a caller's uploads, in the node's home directory, which\n"

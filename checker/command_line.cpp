@@ -34,7 +34,7 @@ constexpr ModeWord kModeWords[] = {
     {"--help", RunMode::Help, 0},
     {"-h", RunMode::Help, 0},
     {"--version", RunMode::Version, 0},
-    {"--self-test", RunMode::SelfTest, 1},
+    {"--self-test", RunMode::SelfTest, 2},
 };
 
 CommandLine Refused(std::string refusal) { return {RunMode::BadOption, {}, std::move(refusal)}; }

@@ -1,6 +1,7 @@
 #include "checker/self_test.h"
 
 #include "checker/caller_display.h"
+#include "checker/command_line.h"
 #include "checker/directory_guard.h"
 #include "checker/host_settings.h"
 #include "checker/run_directories.h"
@@ -45,7 +46,9 @@ void CheckDirectory(SelfTestReport& report, const std::string& label, const std:
 }
 
 // Each directory as the run sees it: the receive directory from the home
-// directory, the others with the receive directory current.
+// directory, the others with the receive directory current. The upload
+// directory is the one the run's UploadPath names (the root of the drive
+// without one), since a missing one stops the run at the first passed file.
 void CheckDirectories(SelfTestReport& report, const RunState& state) {
   std::string receive = state.ReceiveDir.empty() ? "." : state.ReceiveDir;
   CheckDirectory(report, "Receive directory", receive);
@@ -54,6 +57,7 @@ void CheckDirectories(SelfTestReport& report, const RunState& state) {
   dos::ChangeDirectory(receive);
   CheckDirectory(report, "Test directory", state.TestDir.empty() ? "." : state.TestDir);
   CheckDirectory(report, "Hold directory", state.HoldDir.empty() ? "\\" : state.HoldDir);
+  if (state.CopyPassed) CheckDirectory(report, "Upload directory", UploadDirectory(state.UploadPath));
   if (!state.HomeDir.empty()) CheckDirectory(report, "Home directory", state.HomeDir);
   host::ReturnToKeptDirectory(start);
 }
@@ -142,7 +146,7 @@ int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
   }
   ReportOk(report, "Configuration MERVOCK.CFG in " + dos::CurrentDirectory());
   TakeDirectories(state);
-  state.UploadPath = "\\";
+  state.UploadPath = BuildUploadPath(words);
   CheckDirectories(report, state);
   CheckDirectorySettings(report, state);
   CheckLog(report, TextOf(state.Config.LogFile));

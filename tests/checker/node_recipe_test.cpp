@@ -88,8 +88,8 @@ class NodeRecipe : public ::testing::Test {
     chmod((root + "/UTIL/SCAN.SH").c_str(), 0755);
   }
   ShellRun SelfTest() {
-    WriteHostFile(root + "/SELFTEST.SH", "export MERVO_DRIVE_C='" + root + "' MERVO_COM1='" + root +
-                                             "/COM1.OUT'\ncd '" + root + "/BBS/NODE1' && mervock --self-test 1\n");
+    WriteHostFile(root + "/SELFTEST.SH", "export MERVO_DRIVE_C='" + root + "' MERVO_COM1='" + root + "/COM1.OUT'\ncd '" +
+                                             root + "/BBS/NODE1' && mervock --self-test 1 'C:\\BBS\\FILES'\n");
     return RunScript(root + "/SELFTEST.SH");
   }
   // A wrapper as given, pointed at this test's signatures: clamscan has no

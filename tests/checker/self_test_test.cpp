@@ -42,7 +42,8 @@ void MakeGoodNode(BbsTree& node) {
   MakeDirs(node.root + "/TMP");
 }
 
-RunResult SelfTestRun(const BbsTree& node, const std::vector<std::string>& args = {"--self-test", "1"},
+RunResult SelfTestRun(const BbsTree& node,
+                      const std::vector<std::string>& args = {"--self-test", "1", "C:\\BBS\\FILES"},
                       const std::map<std::string, std::string>& env = {}) {
   RunOptions options = WithEnv("TMPDIR", node.root + "/TMP");
   options.env.insert(env.begin(), env.end());
@@ -63,10 +64,11 @@ class SelfTest : public BbsTest {
                               "OK      TAR engine unpacks a good TAR archive",
                               "OK      LZH engine fails a file that is no archive",
                               "OK      Caller's line COM1 opens",
+                              "OK      Upload directory C:\\BBS\\FILES (",
                               "OK      Virus scanner passes a clean file",
                               "OK      Virus scanner finds EICAR in a subdirectory",
                               "OK      Virus scanner finds EICAR followed by 150 MiB of zeros",
-                              "Self-test passed: all 19 checks OK."}) {
+                              "Self-test passed: all 20 checks OK."}) {
       EXPECT_EQ(LinesStartingWith(run.screen, check).size(), 1u) << check << "\n" << run.screen;
     }
     EXPECT_EQ(ListDir(tree.receive), (Names{"TEST", "UPLOAD.ZIP"}));
@@ -95,7 +97,7 @@ struct Fault {
   const char* what;
   std::function<void(BbsTree&)> make;
   std::string failedLine;  // how the one FAILED line starts
-  std::vector<std::string> args = {"--self-test", "1"};
+  std::vector<std::string> args = {"--self-test", "1", "C:\\BBS\\FILES"};
   std::map<std::string, std::string> env = {};
   std::string hint = "";  // what the line must also say, after the host path
 };
@@ -131,6 +133,11 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
        [](BbsTree& t) { StoreText(t.config.HoldDir, "C:\\BBS\\GONE"); },
        "FAILED  Hold directory C:\\BBS\\GONE (", {"--self-test", "1"}, {},
        "/BBS/GONE): does not exist"},
+      {"a missing upload directory", [](BbsTree&) {}, "FAILED  Upload directory C:\\BBS\\GONE (",
+       {"--self-test", "1", "C:\\BBS\\GONE"}, {}, "/BBS/GONE): does not exist"},
+      {"an upload directory that is the receive directory", [](BbsTree&) {},
+       "FAILED  Directory settings keep uploads safe: The upload directory is the receive directory",
+       {"--self-test", "1", "C:\\BBS\\TEMP"}},
       {"a log in a missing directory",
        [](BbsTree& t) { StoreText(t.config.LogFile, "C:\\LOGS\\FILE.LOG"); },
        "FAILED  Log C:\\LOGS\\FILE.LOG: its directory does not exist"},
