@@ -18,7 +18,10 @@
 
 namespace {
 
-std::string HostPart(const dos::HostPath& host) { return host.error == 0 ? " (" + host.path + ")" : ""; }
+// The host path after a DOS path; a device (NUL, CON) has none.
+std::string HostPart(const dos::HostPath& host) {
+  return host.error == 0 && !host.path.empty() ? " (" + host.path + ")" : "";
+}
 
 std::string HintFor(int code, std::string_view dosPath) {
   switch (code) {

@@ -93,6 +93,14 @@ TEST_F(SelfTest, AGoodNodeScanningThroughClamdPasses) {
   ExpectAllPassedAndNothingTouched(run);
 }
 
+TEST_F(SelfTest, ALogThatIsADeviceIsNamedAsOne) {
+  StoreText(tree.config.LogFile, "NUL");
+  WriteConfig(tree);
+  RunResult run = SelfTestRun(tree);
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(LinesStartingWith(run.screen, "OK      Log "), Names{"OK      Log NUL, a device"}) << run.screen;
+}
+
 struct Fault {
   const char* what;
   std::function<void(BbsTree&)> make;
