@@ -137,9 +137,7 @@ const DirNames* KeepDirectory(Cache& cache, const std::string& hostDir, const st
   return &cache.kept.front().names;
 }
 
-}  // namespace
-
-const DirNames* NamesOfDirectory(const std::string& hostDir, int& error) {
+const DirNames* ReadNames(const std::string& hostDir, int& error) {
   Cache& cache = TheCache();
   struct stat info {};
   if (stat(hostDir.c_str(), &info) != 0) {
@@ -160,6 +158,14 @@ const DirNames* NamesOfDirectory(const std::string& hostDir, int& error) {
   }
   if (IsNetworkFileSystem(hostDir)) return ReadUncached(cache, hostDir, error);
   return KeepDirectory(cache, hostDir, info, error);
+}
+
+}  // namespace
+
+DirectoryNames NamesOfDirectory(const std::string& hostDir) {
+  int error = kOk;
+  const DirNames* names = ReadNames(hostDir, error);
+  return DirectoryNames{names == nullptr ? error : kOk, names};
 }
 
 }  // namespace dos

@@ -12,9 +12,13 @@
 
 namespace dos {
 
-// The names of a host directory; nullptr with the DOS error when it cannot
-// be read (3 for a missing directory or one that is not a directory). The
-// result is valid until the next call.
-const DirNames* NamesOfDirectory(const std::string& hostDir, int& error);
+// The names of a host directory, or (names nullptr) the DOS error why it
+// cannot be read: 3 for a missing directory or one that is not a directory.
+// The names are valid until the next call.
+struct DirectoryNames {
+  int error = 0;
+  const DirNames* names = nullptr;
+};
+DirectoryNames NamesOfDirectory(const std::string& hostDir);
 
 }  // namespace dos

@@ -43,8 +43,7 @@ bool IsCreatableName(std::string_view name) {
 }
 
 std::string DosNameInDirectory(const std::string& hostDir, const std::string& hostName) {
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(hostDir, error);
+  const DirNames* names = NamesOfDirectory(hostDir).names;
   std::optional<std::string> dosName = names == nullptr ? std::nullopt : DosNameOfHost(*names, hostName);
   return dosName ? *dosName : UpperAscii(hostName);
 }
@@ -140,9 +139,7 @@ HostPath ResolveDirectory(std::string_view dosDirectory) {
 }
 
 std::string CurrentDirectory() {
-  int error = kOk;
-  Location current = CurrentLocation(error);
-  return DosFormOf(current);
+  return DosFormOf(CurrentLocation().directory);
 }
 
 // A directory that the walk has just seen is not looked at again before the

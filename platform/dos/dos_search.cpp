@@ -78,8 +78,7 @@ std::string_view MaskOf(std::string_view pattern, std::string_view& directory) {
 // The name an entry has now: leaving case twins or colliding aliases may
 // have handed it another since the search began.
 std::string PresentDosName(const std::string& hostDir, const SearchListing::Item& item) {
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(hostDir, error);
+  const DirNames* names = NamesOfDirectory(hostDir).names;
   std::optional<std::string> present = names == nullptr ? std::nullopt : DosNameOfHost(*names, item.hostName);
   return present ? *present : item.dosName.Text();
 }
@@ -95,9 +94,9 @@ int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec
   HostPath where = ResolveDirectory(directory.empty() ? std::string_view(".") : directory);
   if (where.error != kOk) return where.error;
   listing->hostDir = std::move(where.path);
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(listing->hostDir, error);
-  if (names == nullptr) return error;
+  DirectoryNames listed = NamesOfDirectory(listing->hostDir);
+  if (listed.names == nullptr) return listed.error;
+  const DirNames* names = listed.names;
   listing->attributes = attributes;
   if (!mask.empty()) AddMatches(*names, mask, *listing);
   rec.listing = std::move(listing);

@@ -28,10 +28,10 @@ FileId IdOf(const struct stat& info) {
 
 int HoldDirectory(std::string_view dosPath, HeldDir& dir) {
   ReleaseDirectory(dir);
-  Location location;
-  dir.error = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath, location);
+  FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath);
+  dir.error = found.error;
   if (dir.error != kOk) return dir.error;
-  std::string hostPath = HostPathOf(location);
+  std::string hostPath = HostPathOf(found.directory);
   int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     dir.error = errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);

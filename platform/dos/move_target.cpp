@@ -69,9 +69,9 @@ std::string NumberedName(std::string_view hostName, unsigned number) {
 MoveTarget TargetIn(const HeldDir& to, const std::string& hostName, const MoveRules& rules) {
   if (to.error != kOk) return MoveTarget{to.error, {}, false, {}};
   if (!IsUsableName(hostName)) return MoveTarget{kPathNotFound, {}, false, {}};
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(to.hostPath, error);
-  if (names == nullptr) return MoveTarget{error, {}, false, {}};
+  DirectoryNames listed = NamesOfDirectory(to.hostPath);
+  if (listed.names == nullptr) return MoveTarget{listed.error, {}, false, {}};
+  const DirNames* names = listed.names;
   std::vector<std::string> twins = CaseTwinsOf(*names, UpperAscii(hostName));
   // A caller's file of the temporary files' shape would be taken for a
   // stale one and removed at the next start.

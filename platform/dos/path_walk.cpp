@@ -63,11 +63,12 @@ Location StartOf(std::string_view& path, int& error) {
     path.remove_prefix(2);
     Location root = DriveRootLocation(letter, error);
     if (error != kOk || (!path.empty() && IsSeparator(path[0]))) return root;
-    int currentError = kOk;
-    Location current = CurrentLocation(currentError);
-    return currentError == kOk && current.drive == root.drive ? current : root;
+    FoundDirectory current = CurrentLocation();
+    return current.error == kOk && current.directory.drive == root.drive ? current.directory : root;
   }
-  Location current = CurrentLocation(error);
+  FoundDirectory found = CurrentLocation();
+  error = found.error;
+  Location current = std::move(found.directory);
   if (error != kOk || path.empty() || !IsSeparator(path[0])) return current;
   if (current.drive == 0) error = kInvalidDrive;
   current.names.clear();
@@ -138,8 +139,7 @@ std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::strin
   if (typed.empty() || !IsAllowedInName(typed)) return std::nullopt;
   std::string upper = UpperAscii(typed);
   if (!HasAliasShape(upper) && IsDirectoryItself(JoinHost(hostDir, typed))) return std::string(typed);
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(hostDir, error);
+  const DirNames* names = NamesOfDirectory(hostDir).names;
   if (names == nullptr) return std::nullopt;
   std::vector<std::string> candidates = CaseTwinsOf(*names, upper);
   if (const std::string* host = HostOfDosName(*names, upper)) candidates.insert(candidates.begin(), *host);
@@ -172,16 +172,13 @@ std::string HostPathOf(const Location& location) {
   return path;
 }
 
-Location CurrentLocation(int& error) {
+FoundDirectory CurrentLocation() {
   char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) {
-    error = kPathNotFound;
-    return Location{0, "/", {}};
-  }
+  if (getcwd(buffer, sizeof buffer) == nullptr) return FoundDirectory{kPathNotFound, Location{0, "/", {}}};
   std::string cwd = buffer;
   char drive = DriveOfHostPath(cwd);
   std::string root = drive == 0 ? std::string("/") : DriveRoot(drive);
-  return Location{drive, root, HostNamesBelow(root, cwd)};
+  return FoundDirectory{kOk, Location{drive, root, HostNamesBelow(root, cwd)}};
 }
 
 bool IsDirectoryReference(std::string_view part) {
@@ -218,18 +215,19 @@ PathEnd WalkToLast(std::string_view dosPath) {
   return end;
 }
 
-int WalkToDirectory(std::string_view dosPath, Location& directory) {
+FoundDirectory WalkToDirectory(std::string_view dosPath) {
   std::string_view rest = dosPath;
-  int error = kOk;
-  directory = StartOf(rest, error);
-  if (error != kOk) return error;
+  FoundDirectory found;
+  found.directory = StartOf(rest, found.error);
+  if (found.error != kOk) return found;
+  Location& directory = found.directory;
   std::vector<std::string_view> parts = SplitParts(rest);
   struct stat info {};
   std::string hostPath;
   Location exact = directory;
   if (WalkExactly(exact, parts, info, hostPath) && S_ISDIR(info.st_mode)) {
     directory = std::move(exact);
-    return kOk;
+    return found;
   }
   for (std::string_view part : parts) {
     if (IsDirectoryReference(part)) {
@@ -237,10 +235,11 @@ int WalkToDirectory(std::string_view dosPath, Location& directory) {
       continue;
     }
     std::optional<std::string> name = DirectoryEntry(HostPathOf(directory), part);
-    if (!name) return kPathNotFound;
+    if (!name) return FoundDirectory{kPathNotFound, {}};
     directory.names.push_back(std::move(*name));
   }
-  return IsDirectoryOnHost(HostPathOf(directory)) ? kOk : kPathNotFound;
+  if (!IsDirectoryOnHost(HostPathOf(directory))) found.error = kPathNotFound;
+  return found;
 }
 
 Entry FindEntry(const std::string& hostDir, std::string_view typed) {
@@ -249,9 +248,9 @@ Entry FindEntry(const std::string& hostDir, std::string_view typed) {
   if (!HasAliasShape(upper) && ExistsOnHost(JoinHost(hostDir, typed))) {
     return Entry{kOk, std::string(typed)};
   }
-  int error = kOk;
-  const DirNames* names = NamesOfDirectory(hostDir, error);
-  if (names == nullptr) return Entry{error, {}};
+  DirectoryNames listed = NamesOfDirectory(hostDir);
+  if (listed.names == nullptr) return Entry{listed.error, {}};
+  const DirNames* names = listed.names;
   if (const std::string* host = HostOfDosName(*names, upper)) return Entry{kOk, *host};
   if (const std::string* host = HostOfCaselessName(*names, upper)) return Entry{kOk, *host};
   if (const std::string* host = HostOfFirstAlias(*names, upper)) return Entry{kOk, *host};

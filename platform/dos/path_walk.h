@@ -23,9 +23,15 @@ std::string HostPathOf(const Location& location);
 std::string JoinHost(const std::string& hostDir, std::string_view name);
 void AppendHostName(std::string& path, std::string_view name);
 
+// A directory found, or the DOS error why there is none.
+struct FoundDirectory {
+  int error = 0;
+  Location directory;
+};
+
 // The current directory: the mapped drive whose root holds the working
 // directory, or the host root when none does (drive 0).
-Location CurrentLocation(int& error);
+FoundDirectory CurrentLocation();
 
 // The directory that holds the last part of a path, and that last part
 // ("" when the path names a drive or root only). `lastIsHostName` is set
@@ -46,8 +52,8 @@ PathEnd WalkToLast(std::string_view dosPath);
 // The directory that a DOS path names, every name on the way taken as a
 // directory (links to one followed): an entry of another kind that has the
 // same name, an upload called TEST beside the directory test, is passed by.
-// Returns 0, 3 when there is no such directory, 15 for a drive not mapped.
-int WalkToDirectory(std::string_view dosPath, Location& directory);
+// The error is 3 when there is no such directory, 15 for a drive not mapped.
+FoundDirectory WalkToDirectory(std::string_view dosPath);
 
 bool IsDirectoryReference(std::string_view part);  // "", "." or ".."
 void StepToReference(Location& location, std::string_view part);

@@ -54,9 +54,9 @@ int DosErrorOf(int err) { return err == 0 ? kOk : ErrorFromErrno(err); }
 }  // namespace
 
 int MendDirectoryMode(std::string_view dosDirectory) {
-  Location location;
-  if (int error = WalkToDirectory(dosDirectory, location); error != kOk) return error;
-  int fd = open(HostPathOf(location).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  FoundDirectory found = WalkToDirectory(dosDirectory);
+  if (found.error != kOk) return found.error;
+  int fd = open(HostPathOf(found.directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorOf(errno);
   mode_t ownMode = 0;
   int err = MendMode(fd, ownMode);
