@@ -38,14 +38,16 @@ std::string HintFor(int code, std::string_view dosPath) {
   }
 }
 
-void CheckDirectory(SelfTestReport& report, const std::string& label, const std::string& dosDir) {
+void CheckDirectory(SelfTestReport& report, const std::string& label, const std::string& dosDir,
+                    std::string_view missingHint = "") {
   dos::HostPath host = dos::ResolveExisting(dosDir);
   int code = host.error != 0 ? host.error : host::CheckUsableDirectory(host.path);
   // A missing directory is named where it would be made, so a drive map
   // that points elsewhere shows.
   std::string check = label + " " + dosDir + HostPart(host.error == 0 ? host : dos::ResolveForCreate(dosDir));
   if (code == dos::kOk) return ReportOk(report, check);
-  ReportFailed(report, check, HintFor(code, dosDir));
+  bool missing = code == dos::kFileNotFound || code == dos::kPathNotFound;
+  ReportFailed(report, check, missing && !missingHint.empty() ? std::string(missingHint) : HintFor(code, dosDir));
 }
 
 // Each directory as the run sees it: the receive directory from the home
@@ -60,7 +62,10 @@ void CheckDirectories(SelfTestReport& report, const RunState& state) {
   dos::ChangeDirectory(receive);
   CheckDirectory(report, "Test directory", state.TestDir.empty() ? "." : state.TestDir);
   CheckDirectory(report, "Hold directory", state.HoldDir.empty() ? "\\" : state.HoldDir);
-  if (state.CopyPassed) CheckDirectory(report, "Upload directory", UploadDirectory(state.UploadPath));
+  if (state.CopyPassed) {
+    CheckDirectory(report, "Upload directory", UploadDirectory(state.UploadPath),
+                   "does not exist: create it, or give the UploadPath the node's script gives the checker");
+  }
   if (!state.HomeDir.empty()) CheckDirectory(report, "Home directory", state.HomeDir);
   host::ReturnToKeptDirectory(start);
 }

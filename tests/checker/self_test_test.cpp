@@ -142,7 +142,7 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
        "FAILED  Hold directory C:\\BBS\\GONE (", {"--self-test", "1"}, {},
        "/BBS/GONE): does not exist"},
       {"a missing upload directory", [](BbsTree&) {}, "FAILED  Upload directory C:\\BBS\\GONE (",
-       {"--self-test", "1", "C:\\BBS\\GONE"}, {}, "/BBS/GONE): does not exist"},
+       {"--self-test", "1", "C:\\BBS\\GONE"}, {}, "/BBS/GONE): does not exist: create it, or give the UploadPath"},
       {"an upload directory that is the receive directory", [](BbsTree&) {},
        "FAILED  Directory settings keep uploads safe: The upload directory is the receive directory",
        {"--self-test", "1", "C:\\BBS\\TEMP"}},
