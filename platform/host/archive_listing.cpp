@@ -184,12 +184,12 @@ ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
   bool zip = false;
   bool whole = false;
   ArchiveListing listing = ListMembers(hostPath, stopAfter, zip, whole);
+  if (zip && !(whole && listing.outcome == ListingOutcome::Complete)) return listing;
   std::optional<std::vector<ArchiveMember>> central = ZipCentralMembers(hostPath);
   if (!central) return listing;
   if (!zip) {
     listing.alsoZip = std::move(*central);
-  } else if (whole && listing.outcome == ListingOutcome::Complete &&
-             SortedNames(listing.members) != SortedNames(*central)) {
+  } else if (SortedNames(listing.members) != SortedNames(*central)) {
     listing.outcome = ListingOutcome::Doubtful;
     listing.complaint = "the central directory names other members than the local headers";
   }
