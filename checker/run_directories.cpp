@@ -1,6 +1,7 @@
 #include "checker/run_directories.h"
 
 #include "checker/activity_log.h"
+#include "checker/outside_command.h"
 #include "checker/run_error.h"
 #include "platform/dos/temp_files.h"
 #include "platform/dos/unpacked_tree.h"
@@ -20,6 +21,19 @@ std::vector<std::string> CheckerFileNames() {
   std::vector<std::string> names{"MERVOCK.CFG"};
   for (char digit = '0'; digit <= '9'; ++digit) names.push_back(std::string("MERVO") + digit + ".CFG");
   return names;
+}
+
+// The scanner and the engines run for every later upload, so a caller's
+// file of their name must never take their place.
+void KeepPrograms(const ConfigRecord& config, std::vector<dos::FileId>& keep) {
+  std::vector<HostCommand> commands{ScannerCommand(TextOf(config.VirusScanner), "")};
+  for (std::size_t slot = 0; slot < EnginesInUse(config); ++slot) {
+    commands.push_back(EngineCommand(TextOf(config.EngineCmd[slot]), ""));
+  }
+  for (const HostCommand& command : commands) {
+    dos::FileId id;
+    if (!command.Program.empty() && dos::IdOfHostFile(command.Program, id)) keep.push_back(id);
+  }
 }
 
 }  // namespace
@@ -60,6 +74,8 @@ void PrepareMoves(RunState& state) {
     state.HoldRules.keep.push_back(log);
     state.UploadRules.keep.push_back(log);
   }
+  KeepPrograms(state.Config, state.HoldRules.keep);
+  KeepPrograms(state.Config, state.UploadRules.keep);
   dos::RemoveStaleTempFiles(state.Hold);
   if (state.CopyPassed) dos::RemoveStaleTempFiles(state.Upload);
 }

@@ -26,6 +26,13 @@ FileId IdOf(const struct stat& info) {
   return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+bool IdOfHostFile(const std::string& hostPath, FileId& id) {
+  struct stat info {};
+  if (stat(hostPath.c_str(), &info) != 0) return false;
+  id = IdOf(info);
+  return true;
+}
+
 int HoldDirectory(std::string_view dosPath, HeldDir& dir) {
   ReleaseDirectory(dir);
   FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath);

@@ -21,6 +21,9 @@ struct FileId {
 
 FileId IdOf(const struct stat& info);
 
+// The file a host path names, links followed; false when there is none.
+bool IdOfHostFile(const std::string& hostPath, FileId& id);
+
 struct HeldDir {
   int error = 3;         // 0 when held; else the DOS error of the resolution
   int fd = -1;

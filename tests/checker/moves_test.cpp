@@ -187,6 +187,23 @@ TEST_F(Moves, ACallersConfigurationNeverReplacesTheSysops) {
   EXPECT_EQ(ReadHostFile(tree.hold + "/MERVOCK~1.CFG"), EicarBytes() + "a caller's");
 }
 
+// A hold directory that also holds the scanner (a careless setting): a
+// caller's failed file named like it takes a free name, so the next upload
+// is still scanned by the sysop's scanner and not run as the caller's.
+TEST_F(Moves, ACallersFileNeverReplacesTheScanner) {
+  Configure(tree.config.HoldDir, "C:\\UTIL");
+  std::string scanner = ReadHostFile(tree.util + "/REC.SH");
+  WriteHostFile(tree.receive + "/REC.SH", "#!/bin/sh\nexit 0\n# " + EicarBytes() + "\n");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ReadHostFile(tree.util + "/REC.SH"), scanner);
+  EXPECT_NE(ReadHostFile(tree.util + "/REC~1.SH").find(EicarBytes()), std::string::npos);
+  WriteHostFile(tree.receive + "/NEXT.COM", EicarBytes());
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(HostExists(tree.util + "/NEXT.COM")) << run.screen;
+}
+
 // A second path to the receive directory is that directory: here the
 // upload directory is a bind mount of it, made in a private namespace.
 TEST_F(Moves, ABindMountOfTheReceiveDirectoryIsTheReceiveDirectory) {
