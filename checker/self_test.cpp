@@ -134,7 +134,9 @@ void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string&
   try {
     OpenCallerPort(state.Display, static_cast<int>(*port));
     CloseCallerPort(state.Display);
-    ReportOk(report, check + " opens");
+    // Named with its device: with MERVO_COM1 left out of the environment the
+    // default device may open too, and it is not the caller's.
+    ReportOk(report, "Caller's line " + state.Display.PortName + " opens");
   } catch (const RunError& error) {
     ReportFailed(report, check, RunErrorReport(error) + ": set MERVO_COM" + std::to_string(*port) +
                                     " to the caller's device");

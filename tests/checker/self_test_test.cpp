@@ -59,16 +59,16 @@ class SelfTest : public BbsTest {
   void ExpectAllPassedAndNothingTouched(const RunResult& run) {
     EXPECT_EQ(run.exitCode, 0) << run.screen;
     EXPECT_EQ(LinesStartingWith(run.screen, "FAILED"), Names{}) << run.screen;
-    for (const char* check : {"OK      ZIP engine fails a file that is no archive",
-                              "OK      ZIP engine unpacks a good ZIP archive",
-                              "OK      TAR engine unpacks a good TAR archive",
-                              "OK      LZH engine fails a file that is no archive",
-                              "OK      Caller's line COM1 opens",
-                              "OK      Upload directory C:\\BBS\\FILES (",
-                              "OK      Virus scanner passes a clean file",
-                              "OK      Virus scanner finds EICAR in a subdirectory",
-                              "OK      Virus scanner finds EICAR followed by 150 MiB of zeros",
-                              "Self-test passed: all 20 checks OK."}) {
+    for (const std::string& check : Names{"OK      ZIP engine fails a file that is no archive",
+                                      "OK      ZIP engine unpacks a good ZIP archive",
+                                      "OK      TAR engine unpacks a good TAR archive",
+                                      "OK      LZH engine fails a file that is no archive",
+                                      "OK      Caller's line COM1 (" + tree.callerDevice + ") opens",
+                                      "OK      Upload directory C:\\BBS\\FILES (",
+                                      "OK      Virus scanner passes a clean file",
+                                      "OK      Virus scanner finds EICAR in a subdirectory",
+                                      "OK      Virus scanner finds EICAR followed by 150 MiB of zeros",
+                                      "Self-test passed: all 20 checks OK."}) {
       EXPECT_EQ(LinesStartingWith(run.screen, check).size(), 1u) << check << "\n" << run.screen;
     }
     EXPECT_EQ(ListDir(tree.receive), (Names{"TEST", "UPLOAD.ZIP"}));
