@@ -13,8 +13,8 @@ namespace {
 std::string ReceiveDirectory(const std::string& receiveDir) { return receiveDir.empty() ? "." : receiveDir; }
 std::string HoldDirectory(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
 
-void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir) {
-  if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir);
+void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir, const dos::FileId* linksRefusedIn = nullptr) {
+  if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir, linksRefusedIn);
 }
 
 std::vector<std::string> CheckerFileNames() {
@@ -57,11 +57,14 @@ void HoldRunDirectories(RunState& state) {
   }
   // A test directory that a run stopped in the middle left locked is
   // mended first: holding it needs its owner's rights.
-  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir);
-  HoldIfSet(state.TestDir, state.Test);
-  dos::HoldDirectory(HoldDirectory(state.HoldDir), state.Hold);
-  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload);
-  HoldIfSet(state.HomeDir, state.Home);
+  // Every entry of the receive directory is a caller's: a symbolic link
+  // there never stands for one of the checker's directories.
+  const dos::FileId* callers = state.Receive.error == 0 ? &state.Receive.id : nullptr;
+  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers);
+  HoldIfSet(state.TestDir, state.Test, callers);
+  dos::HoldDirectory(HoldDirectory(state.HoldDir), state.Hold, callers);
+  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers);
+  HoldIfSet(state.HomeDir, state.Home, callers);
   Check(dos::EnterDirectory(state.Start), "cannot return to the start-up directory");
 }
 

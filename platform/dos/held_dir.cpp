@@ -22,10 +22,6 @@ bool IdOfDescriptor(int fd, FileId& id) {
 
 }  // namespace
 
-FileId IdOf(const struct stat& info) {
-  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
 bool IdOfHostFile(const std::string& hostPath, FileId& id) {
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0) return false;
@@ -33,9 +29,9 @@ bool IdOfHostFile(const std::string& hostPath, FileId& id) {
   return true;
 }
 
-int HoldDirectory(std::string_view dosPath, HeldDir& dir) {
+int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn) {
   ReleaseDirectory(dir);
-  FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath);
+  FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath, linksRefusedIn);
   dir.error = found.error;
   if (dir.error != kOk) return dir.error;
   std::string hostPath = HostPathOf(found.directory);

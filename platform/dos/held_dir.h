@@ -5,21 +5,12 @@
 // whatever path leads there (a link, a bind mount, another drive letter).
 #pragma once
 
-#include <sys/stat.h>
-
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/dos/file_id.h"
+
 namespace dos {
-
-struct FileId {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  friend bool operator==(const FileId&, const FileId&) = default;
-};
-
-FileId IdOf(const struct stat& info);
 
 // The file a host path names, links followed; false when there is none.
 bool IdOfHostFile(const std::string& hostPath, FileId& id);
@@ -31,10 +22,10 @@ struct HeldDir {
   FileId id;
 };
 
-// Resolves a DOS path to a directory only (see WalkToDirectory) and opens
-// it; an empty text is the current directory. Returns dir.error: 0, 3 for
-// no such directory, 15 for a drive not mapped.
-int HoldDirectory(std::string_view dosPath, HeldDir& dir);
+// Resolves a DOS path to a directory only (see WalkToDirectory, also for
+// linksRefusedIn) and opens it; an empty text is the current directory.
+// Returns dir.error: 0, 3 for no such directory, 15 for a drive not mapped.
+int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn = nullptr);
 void ReleaseDirectory(HeldDir& dir);
 
 // Makes a held directory current; a directory that could not be held gives

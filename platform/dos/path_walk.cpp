@@ -135,7 +135,7 @@ bool IsDirectoryItself(const std::string& path) {
 // symbolic link to one: beside the receive directory's own `test`, an
 // upload that is a link named TEST must not stand for the test directory
 // (which is emptied after every file).
-std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed) {
+std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed, bool linksTaken) {
   if (typed.empty() || !IsAllowedInName(typed)) return std::nullopt;
   std::string upper = UpperAscii(typed);
   if (!HasAliasShape(upper) && IsDirectoryItself(JoinHost(hostDir, typed))) return std::string(typed);
@@ -146,11 +146,17 @@ std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::strin
   if (const std::string* host = HostOfFirstAlias(*names, upper)) candidates.push_back(*host);
   if (!HasAliasShape(upper)) candidates.insert(candidates.begin(), std::string(typed));
   for (bool (*isDirectory)(const std::string&) : {IsDirectoryItself, IsDirectoryOnHost}) {
+    if (isDirectory == IsDirectoryOnHost && !linksTaken) break;
     for (const std::string& candidate : candidates) {
       if (isDirectory(JoinHost(hostDir, candidate))) return candidate;
     }
   }
   return std::nullopt;
+}
+
+bool IsDirectoryWithId(const std::string& path, const FileId& id) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && IdOf(info) == id;
 }
 
 }  // namespace
@@ -215,7 +221,7 @@ PathEnd WalkToLast(std::string_view dosPath) {
   return end;
 }
 
-FoundDirectory WalkToDirectory(std::string_view dosPath) {
+FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn) {
   std::string_view rest = dosPath;
   FoundDirectory found;
   found.directory = StartOf(rest, found.error);
@@ -225,7 +231,9 @@ FoundDirectory WalkToDirectory(std::string_view dosPath) {
   struct stat info {};
   std::string hostPath;
   Location exact = directory;
-  if (WalkExactly(exact, parts, info, hostPath) && S_ISDIR(info.st_mode)) {
+  // The whole path at once would follow a link on the way; with links
+  // refused somewhere, every step is looked at.
+  if (linksRefusedIn == nullptr && WalkExactly(exact, parts, info, hostPath) && S_ISDIR(info.st_mode)) {
     directory = std::move(exact);
     return found;
   }
@@ -234,7 +242,9 @@ FoundDirectory WalkToDirectory(std::string_view dosPath) {
       StepToReference(directory, part);
       continue;
     }
-    std::optional<std::string> name = DirectoryEntry(HostPathOf(directory), part);
+    std::string hostDir = HostPathOf(directory);
+    bool linksTaken = linksRefusedIn == nullptr || !IsDirectoryWithId(hostDir, *linksRefusedIn);
+    std::optional<std::string> name = DirectoryEntry(hostDir, part, linksTaken);
     if (!name) return FoundDirectory{kPathNotFound, {}};
     directory.names.push_back(std::move(*name));
   }

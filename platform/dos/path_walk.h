@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/file_id.h"
+
 namespace dos {
 
 // A directory as a drive root and the host names below it.
@@ -52,8 +54,10 @@ PathEnd WalkToLast(std::string_view dosPath);
 // The directory that a DOS path names, every name on the way taken as a
 // directory (links to one followed): an entry of another kind that has the
 // same name, an upload called TEST beside the directory test, is passed by.
+// In the directory linksRefusedIn (the receive directory, where every entry
+// is a caller's) only a directory itself is taken, never a symbolic link.
 // The error is 3 when there is no such directory, 15 for a drive not mapped.
-FoundDirectory WalkToDirectory(std::string_view dosPath);
+FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn = nullptr);
 
 bool IsDirectoryReference(std::string_view part);  // "", "." or ".."
 void StepToReference(Location& location, std::string_view part);

@@ -53,8 +53,8 @@ int DosErrorOf(int err) { return err == 0 ? kOk : ErrorFromErrno(err); }
 
 }  // namespace
 
-int MendDirectoryMode(std::string_view dosDirectory) {
-  FoundDirectory found = WalkToDirectory(dosDirectory);
+int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn) {
+  FoundDirectory found = WalkToDirectory(dosDirectory, linksRefusedIn);
   if (found.error != kOk) return found.error;
   int fd = open(HostPathOf(found.directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorOf(errno);

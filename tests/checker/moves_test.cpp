@@ -149,6 +149,37 @@ TEST_F(Moves, AnUploadThatIsALinkNamedLikeTheTestDirectoryEmptiesNothing) {
   EXPECT_EQ(ListDir(tree.root + "/low/temp"), Names{"test"});
 }
 
+// A symbolic link in the receive directory never stands for the test
+// directory, even where no directory of that name is there, or the sysop's
+// own is a link too: it could point anywhere, and the test directory is
+// emptied after every file.
+TEST_F(Moves, ALinkInTheReceiveDirectoryNeverBecomesTheTestDirectory) {
+  struct Case {
+    const char* name;
+    bool sysopsLink;  // the sysop's own test directory is a link beside it
+  } cases[] = {{"no test directory", false}, {"the sysop's test directory is a link", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveBbsTree(tree);
+    tree = MakeBbsTree();
+    for (const char* dir : {"low/temp", "low/hold", "elsewhere", "fast"}) MakeDirs(tree.root + "/" + dir);
+    StoreText(tree.config.ReceiveDir, "C:\\LOW\\TEMP");
+    StoreText(tree.config.TestDir, "C:\\LOW\\TEMP\\TEST");
+    StoreText(tree.config.HoldDir, "C:\\LOW\\HOLD");
+    WriteConfig(tree);
+    WriteHostFile(tree.root + "/elsewhere/KEEP.TXT", "the sysop's");
+    WriteHostFile(tree.root + "/fast/LEFT.TXT", "left by an earlier run");
+    if (c.sysopsLink) {
+      ASSERT_EQ(symlink((tree.root + "/fast").c_str(), (tree.root + "/low/temp/test").c_str()), 0);
+    }
+    ASSERT_EQ(symlink((tree.root + "/elsewhere").c_str(), (tree.root + "/low/temp/TEST").c_str()), 0);
+    WriteHostFile(tree.root + "/low/temp/NEXT.TXT", "next");
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+    EXPECT_EQ(ReadHostFile(tree.root + "/elsewhere/KEEP.TXT"), "the sysop's") << run.screen;
+    EXPECT_EQ(ReadHostFile(tree.root + "/fast/LEFT.TXT"), "left by an earlier run");
+  }
+}
+
 // Settings that would let a caller's file take the place of the checker's
 // own are refused before anything is touched.
 TEST_F(Moves, TheCheckersOwnFilesCannotBeReachedByAMove) {
