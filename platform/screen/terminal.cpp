@@ -279,6 +279,7 @@ bool Terminal::WaitForInput(int timeoutMs) {
   pollfd waits[2] = {{inFd, POLLIN, 0}, {ResizeWakeFd(), POLLIN, 0}};
   int ready = poll(waits, 2, timeoutMs);
   bool interrupted = ready < 0 && errno == EINTR;
+  if (ready > 0 && waits[1].revents != 0) EmptyResizeWake();
   if ((ready > 0 || interrupted) && TakeResize()) {
     TakeSize();
     Present();

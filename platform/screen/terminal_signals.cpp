@@ -87,12 +87,13 @@ void RemoveSignalHandlers() {
 
 int ResizeWakeFd() { return resizeWake[0]; }
 
-bool TakeResize() {
-  if (resizeWake[0] >= 0) {
-    char bytes[64];
-    while (read(resizeWake[0], bytes, sizeof bytes) > 0) {
-    }
+void EmptyResizeWake() {
+  char bytes[64];
+  while (resizeWake[0] >= 0 && read(resizeWake[0], bytes, sizeof bytes) > 0) {
   }
+}
+
+bool TakeResize() {
   if (resized == 0) return false;
   resized = 0;
   return true;

@@ -13,9 +13,11 @@ void RestoreTerminalModes();
 void SetRestoreText(const std::string& text, int fd);
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
-// Readable once the terminal was resized since the last TakeResize: poll it
-// beside the keys, so that no resize waits for the next key. -1 when none.
+// Readable once the terminal was resized: poll it beside the keys, so that
+// no resize waits for the next key, and empty it when it woke the wait.
+// -1 when there is none.
 int ResizeWakeFd();
+void EmptyResizeWake();
 // True once after the terminal was resized.
 bool TakeResize();
 
