@@ -42,7 +42,6 @@ int CreateOutputFile(const std::string& name, CallerDevice& device) {
   int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return dos::ErrorFromErrno(errno);
   device.fd = fd;
-  device.raisesSigpipe = RaisesSigpipe(fd);
   return dos::kOk;
 }
 
@@ -55,7 +54,6 @@ int UseInheritedDescriptor(std::string_view number, CallerDevice& device) {
   if (flags < 0) return kInvalidHandle;
   if ((flags & O_ACCMODE) == O_RDONLY) return dos::kAccessDenied;
   device.fd = fd;
-  device.raisesSigpipe = RaisesSigpipe(fd);
   device.owned = false;
   return dos::kOk;
 }
@@ -95,10 +93,11 @@ int OpenCallerDevice(int port, CallerDevice& device) {
   DeviceName name = DeviceNameOfPort(port);
   device.hostName = name.name;
   std::string_view text = name.name;
-  if (text.starts_with(kDescriptorPrefix)) {
-    return UseInheritedDescriptor(text.substr(kDescriptorPrefix.size()), device);
-  }
-  return OpenDeviceFile(name, device);
+  int code = text.starts_with(kDescriptorPrefix)
+                 ? UseInheritedDescriptor(text.substr(kDescriptorPrefix.size()), device)
+                 : OpenDeviceFile(name, device);
+  if (code == dos::kOk) device.raisesSigpipe = RaisesSigpipe(device.fd);
+  return code;
 }
 
 int WriteCallerDevice(CallerDevice& device, std::string_view bytes) {
