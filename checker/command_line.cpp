@@ -1,6 +1,9 @@
 #include "checker/command_line.h"
 
+#include <optional>
+
 #include "checker/whole_number.h"
+#include "shared/standard_options.h"
 #include "shared/strings.h"
 #include "shared/text.h"
 
@@ -25,24 +28,30 @@ void AddWords(std::string_view argument, std::vector<std::string>& words) {
 
 // A word that chooses a mode, and how many words may follow it.
 struct ModeWord {
-  std::string_view word;
   RunMode mode;
   std::size_t mostWordsAfter;
 };
 
-constexpr ModeWord kModeWords[] = {
-    {"--help", RunMode::Help, 0},
-    {"-h", RunMode::Help, 0},
-    {"--version", RunMode::Version, 0},
-    {"--self-test", RunMode::SelfTest, 2},
-};
+// --help, -h and --version as every program takes them, or --self-test.
+std::optional<ModeWord> ModeWordOf(std::string_view word) {
+  switch (StandardOptionOf(word)) {
+    case StandardOption::Help:
+      return ModeWord{RunMode::Help, 0};
+    case StandardOption::Version:
+      return ModeWord{RunMode::Version, 0};
+    case StandardOption::None:
+      break;
+  }
+  if (word == "--self-test") return ModeWord{RunMode::SelfTest, 2};
+  return std::nullopt;
+}
 
 CommandLine Refused(std::string refusal) { return {RunMode::BadOption, {}, std::move(refusal)}; }
 
-std::string TooManyWords(const ModeWord& mode) {
-  if (mode.mostWordsAfter == 0) return std::string(mode.word) + " takes no other parameter";
-  return std::string(mode.word) + " takes at most " + std::to_string(mode.mostWordsAfter) +
-         " more parameter" + (mode.mostWordsAfter == 1 ? "" : "s");
+std::string TooManyWords(const std::string& word, const ModeWord& mode) {
+  if (mode.mostWordsAfter == 0) return word + " takes no other parameter";
+  return word + " takes at most " + std::to_string(mode.mostWordsAfter) + " more parameter" +
+         (mode.mostWordsAfter == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -50,10 +59,9 @@ std::string TooManyWords(const ModeWord& mode) {
 CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   if (words.empty()) return {RunMode::Check, words, ""};
   const std::string& first = words[0];
-  for (const ModeWord& mode : kModeWords) {
-    if (first != mode.word) continue;
-    if (words.size() - 1 > mode.mostWordsAfter) return Refused(TooManyWords(mode));
-    return {mode.mode, std::vector<std::string>(words.begin() + 1, words.end()), ""};
+  if (std::optional<ModeWord> mode = ModeWordOf(first)) {
+    if (words.size() - 1 > mode->mostWordsAfter) return Refused(TooManyWords(first, *mode));
+    return {mode->mode, std::vector<std::string>(words.begin() + 1, words.end()), ""};
   }
   if (first.front() == '-' && !ReadWholeNumber(first)) return Refused("unknown option " + first);
   return {RunMode::Check, words, ""};
