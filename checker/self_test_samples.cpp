@@ -1,6 +1,5 @@
 #include "checker/self_test_samples.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
