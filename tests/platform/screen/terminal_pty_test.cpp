@@ -22,12 +22,6 @@ PtyRun StartDemo(bool monochrome = false) {
   return StartInPty(std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo", env);
 }
 
-bool ReadUntil(PtyRun& run, const std::string& text) { return ReadUntilText(run, text); }
-
-void Send(const PtyRun& run, const std::string& bytes) { ASSERT_TRUE(SendToPty(run, bytes)); }
-
-int WaitFor(PtyRun& run) { return WaitForEnd(run); }
-
 void ExpectTerminalGivenBack(const PtyRun& run, std::size_t from) {
   termios modes{};
   ASSERT_EQ(tcgetattr(run.master, &modes), 0);
@@ -49,7 +43,7 @@ class TerminalPty : public ::testing::Test {
   void SetUp() override {
     run = StartDemo();
     ASSERT_GT(run.child, 0);
-    ASSERT_TRUE(ReadUntil(run, "Help window")) << run.output;
+    ASSERT_TRUE(ReadUntilText(run, "Help window")) << run.output;
     termios modes{};
     ASSERT_EQ(tcgetattr(run.master, &modes), 0);
     EXPECT_FALSE(modes.c_lflag & ICANON);  // raw while the program runs
@@ -64,26 +58,26 @@ class TerminalPty : public ::testing::Test {
 };
 
 TEST_F(TerminalPty, NormalEnd) {
-  Send(run, "q");
-  int status = WaitFor(run);
+  EXPECT_TRUE(SendToPty(run, "q"));
+  int status = WaitForEnd(run);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectTerminalGivenBack(run, started);
 }
 
 TEST_F(TerminalPty, ACursorShownAndItsStyleSetIsGivenBackAsTheTerminalHadIt) {
-  Send(run, "n");  // three windows with the cursor shown; three keys close them
-  ASSERT_TRUE(ReadUntil(run, "\x1b[4 q"));
-  Send(run, "xxxq");
-  int status = WaitFor(run);
+  EXPECT_TRUE(SendToPty(run, "n"));  // three windows with the cursor shown; three keys close them
+  ASSERT_TRUE(ReadUntilText(run, "\x1b[4 q"));
+  EXPECT_TRUE(SendToPty(run, "xxxq"));
+  int status = WaitForEnd(run);
   ASSERT_TRUE(WIFEXITED(status));
   ExpectTerminalGivenBack(run, started);
   EXPECT_NE(run.output.find("\x1b[0 q", started), std::string::npos);
 }
 
 TEST_F(TerminalPty, WindowErrorEndLeavesTheMessageOnTheNormalScreen) {
-  Send(run, "e");
-  int status = WaitFor(run);
+  EXPECT_TRUE(SendToPty(run, "e"));
+  int status = WaitForEnd(run);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ExpectTerminalGivenBack(run, started);
@@ -96,7 +90,7 @@ class TerminalPtySignal : public TerminalPty, public ::testing::WithParamInterfa
 
 TEST_P(TerminalPtySignal, FatalSignalGivesTheTerminalBackAndStillKills) {
   kill(run.child, GetParam());
-  int status = WaitFor(run);
+  int status = WaitForEnd(run);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), GetParam());
   ExpectTerminalGivenBack(run, started);
@@ -107,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalPtySignal, ::testing::Values(SIGTERM, 
 TEST_F(TerminalPty, LoneEscIsTheEscKey) {
   // Nothing follows the ESC byte: after the short escape delay it is ESC,
   // which closes the menu and so ends the demo.
-  Send(run, "\x1b");
-  int status = WaitFor(run);
+  EXPECT_TRUE(SendToPty(run, "\x1b"));
+  int status = WaitForEnd(run);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -119,7 +113,7 @@ TEST(TerminalPtyType, UnknownOrWithoutCursorAddressingIsRefusedWithExit1) {
   for (auto [term, message] : {std::pair{"dumb", "The terminal type dumb cannot place the cursor"},
                                {"no-such-terminal", "The terminal type is not known; set TERM."}}) {
     PtyRun run = StartInPty(std::string(MERVO_BUILD_DIR) + "/mervo_screen_demo", {{"TERM", term}});
-    int status = WaitFor(run);
+    int status = WaitForEnd(run);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << term;
     EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("\x1b[?1049h"), std::string::npos) << term;
@@ -129,12 +123,12 @@ TEST(TerminalPtyType, UnknownOrWithoutCursorAddressingIsRefusedWithExit1) {
 
 TEST(TerminalPtyMono, MonochromeSendsNoColours) {
   PtyRun run = StartDemo(true);
-  ASSERT_TRUE(ReadUntil(run, "Help window")) << run.output;
+  ASSERT_TRUE(ReadUntilText(run, "Help window")) << run.output;
   std::regex colour("\x1b\\[(3|4|9|10)[0-7]m|\x1b\\[(38|48);5;");
   EXPECT_FALSE(std::regex_search(run.output, colour));
   EXPECT_TRUE(std::regex_search(run.output, std::regex("\x1b\\[(0;)?1m")));  // bright text as bold
-  Send(run, "q");
-  int status = WaitFor(run);
+  EXPECT_TRUE(SendToPty(run, "q"));
+  int status = WaitForEnd(run);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(run.master);
 }
