@@ -6,7 +6,6 @@
 #include "config/config_file.h"
 #include "setup/palette.h"
 #include "setup/screen_layout.h"
-#include "setup/unsaved_changes.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/windows.h"
 
@@ -32,10 +31,10 @@ void ShowSaveFailure(const std::string& fileName, int error) {
   EndProgram("Runtime error " + std::to_string(error), error);
 }
 
-void LoadSetupConfigOrEnd(ConfigRecord& record) {
-  ConfigLoad load = SetupLoadConfig(record);
+void LoadSetupConfigOrEnd(SetupSession& session) {
+  ConfigLoad load = SetupLoadConfig(session.Config);
   if (load.error != 0) EndWithRuntimeError(load.error);
-  NoteConfigInFile(record);
+  session.ConfigInFile = session.Config;
 }
 
 void SaveOrReport(SetupSession& session) {
@@ -43,7 +42,7 @@ void SaveOrReport(SetupSession& session) {
   menu.SaveRequested = false;
   std::string fileName(kConfigFileName);
   int error = SaveConfig(session.Config, fileName);
-  if (error == 0) NoteConfigInFile(session.Config);
+  if (error == 0) session.ConfigInFile = session.Config;
   if (error == 0 && session.NodeDigit >= '1' && session.NodeDigit <= '9') {
     fileName = NodeFileName(session.NodeDigit);
     error = SaveConfig(session.Config, fileName);

@@ -6,7 +6,7 @@
 #include "config/config_record.h"
 #include "setup/session.h"
 
-void LoadSetupConfigOrEnd(ConfigRecord& record);
+void LoadSetupConfigOrEnd(SetupSession& session);
 
 // Saves the session's record to MERVOCK.CFG, the file the checker reads,
 // and, once a node digit has been chosen, to that node's MERVO<digit>.CFG as

@@ -112,7 +112,7 @@ int RunSetup(SetupSession& session) {
   if (ShowStartScreen()) {
     CursorOff();
     session.NodeDigit = 'x';
-    LoadSetupConfigOrEnd(session.Config);
+    LoadSetupConfigOrEnd(session);
     Delay(100);
     session.Menu = MainMenuState{};
     while (!session.Menu.QuitRequested) {

@@ -3,11 +3,8 @@
 // field being edited differs from the value it opened with.
 #pragma once
 
-#include "config/config_record.h"
 #include "setup/session.h"
 
-// After a load or a save: the record as the file now holds it.
-void NoteConfigInFile(const ConfigRecord& record);
 // While a field is edited: whether its text differs from where it started.
 void NoteFieldEdited(bool edited);
 bool HasUnsavedChanges(const SetupSession& session);
