@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace host {
 namespace {
@@ -45,12 +46,18 @@ void TakeChildSignals(int fd) {
   }
 }
 
+// Milliseconds for poll until `wake`, rounded up; -1 (no end) without one.
+int PollTimeout(std::optional<Clock::time_point> wake) {
+  if (!wake) return -1;
+  long long left = std::chrono::duration_cast<std::chrono::milliseconds>(*wake - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max() - 1) + 1);
+}
+
 // Sleeps until a SIGCHLD, output, a caught signal or `wake`; copies the
 // output that has come.
-void AwaitEvent(int childSignals, ProgramOutput& output, Clock::time_point wake) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
+void AwaitEvent(int childSignals, ProgramOutput& output, std::optional<Clock::time_point> wake) {
   struct pollfd wanted[2] = {{childSignals, POLLIN, 0}, {output.readEnd, POLLIN, 0}};
-  if (poll(wanted, 2, static_cast<int>(std::max<long long>(left, 0) + 1)) <= 0) return;
+  if (poll(wanted, 2, PollTimeout(wake)) <= 0) return;
   if (wanted[0].revents != 0) TakeChildSignals(childSignals);
   if (wanted[1].revents != 0) CopyProgramOutput(output);
 }
@@ -62,7 +69,10 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, Progr
   std::optional<Clock::time_point> deadline;
   if (limitSeconds) deadline = Clock::now() + std::chrono::seconds(*limitSeconds);
   int childSignals = ChildSignalDescriptor();
-  Clock::time_point nextWatch = Clock::now() + kWatchPeriod;
+  // Only a watch, or a missing SIGCHLD descriptor, needs a steady pace;
+  // else the wait sleeps until the program, its output or the deadline.
+  std::optional<Clock::time_point> nextWatch;
+  if (watch || childSignals < 0) nextWatch = Clock::now() + kWatchPeriod;
   ProgramEnd end;
   for (;;) {
     int stopSignal = 0;
@@ -79,7 +89,7 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, Progr
       deadline.reset();
       continue;
     }
-    if (now >= nextWatch) {
+    if (nextWatch && now >= *nextWatch) {
       nextWatch = now + kWatchPeriod;
       if (watch && !end.watchStopped && watch()) {
         end.watchStopped = true;
@@ -87,8 +97,8 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, Progr
         continue;
       }
     }
-    Clock::time_point wake = nextWatch;
-    if (deadline && *deadline < wake) wake = *deadline;
+    std::optional<Clock::time_point> wake = nextWatch;
+    if (deadline && (!wake || *deadline < *wake)) wake = deadline;
     AwaitEvent(childSignals, output, wake);
   }
   if (childSignals >= 0) close(childSignals);
