@@ -9,7 +9,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/run_to_end.h"
 #include "checker/archive_inspection.h"
 #include "platform/host/tree_usage.h"
 
@@ -61,17 +61,9 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 double TimeUnzip(const fs::path& zip, const fs::path& into) {
   fs::remove_all(into);
   fs::create_directories(into);
-  Clock::time_point start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(into.c_str()) != 0) _exit(127);
-    execl("/usr/bin/unzip", "unzip", "-qq", "-o", zip.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (unzip status %d)\n", status);
-  return Seconds(start);
+  Spawned run = RunToEnd({"/usr/bin/unzip", "-qq", "-o", zip.string()}, into.string());
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) std::printf("  (unzip status %d)\n", run.status);
+  return run.seconds;
 }
 
 void InspectionBesideEngine(const char* what, const fs::path& zip, const fs::path& into) {
