@@ -88,8 +88,8 @@ void PassScannedFile(RunState& state, std::string_view name) {
   MovePassedFile(state, name);
 }
 
-// A link or special entry is not scanned: nothing is read through it.
-void HoldOddEntry(RunState& state, std::string_view name, int status) {
+// Logs the failed scan's status and holds the file.
+void HoldFailedScan(RunState& state, std::string_view name, int status) {
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, ScanFailedLine(name, status));
   HoldSuspectFile(state, name);
@@ -101,9 +101,7 @@ void ScanUnpackedFiles(RunState& state, std::string_view name) {
   Check(state.Test.error, "cannot find " + state.TestDir);
   int status = RunScanner(state, state.Test.hostPath);
   if (status == 0) return PassScannedFile(state, name);
-  ShowLine(state.Display, " ");
-  WriteLogLine(state.Log, ScanFailedLine(name, status));
-  HoldSuspectFile(state, name);
+  HoldFailedScan(state, name, status);
 }
 
 void HoldDamagedArchive(RunState& state, std::string_view name, const std::string& ext, int status) {
@@ -213,8 +211,9 @@ std::string_view ExtensionOf(std::string_view name) {
 
 void CheckFile(RunState& state, std::string_view name, const std::string& hostName) {
   state.UploadHostName = hostName;
+  // A link or special entry is not scanned: nothing is read through it.
   if (int status = OddEntryStatus(state.Receive, hostName); status != 0) {
-    HoldOddEntry(state, name, status);
+    HoldFailedScan(state, name, status);
   } else if (!ApplyFirstRule(state, name)) {
     ScanPlainFile(state, name);
   }
