@@ -17,7 +17,3 @@ std::string DirectoryConflict(const RunState& state);
 // The same in a few words ("The hold directory is the receive directory"),
 // without the framing of the start-up message.
 std::string DirectoryConflictReason(const RunState& state);
-
-// The same in a few words ("The hold directory is the receive directory"),
-// without the framing of the start-up message.
-std::string DirectoryConflictReason(const RunState& state);
