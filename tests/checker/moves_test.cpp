@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <random>
 #include <thread>
 
@@ -28,6 +29,15 @@ class Moves : public BbsTest {
                 "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/RECORD\"\n"
                 "exec /usr/bin/clamscan --no-summary --quiet -d \"$(dirname \"$0\")/MERVO.NDB\" \"$@\"\n");
     StoreText(tree.config.VirusScanner, "C:\\UTIL\\REC.SH");
+    WriteConfig(tree);
+  }
+  // The receive directory LOW\TEMP and the hold directory LOW\HOLD, on a
+  // host tree in lower case made of `dirs`.
+  void UseLowerCaseTree(std::initializer_list<const char*> dirs) {
+    for (const char* dir : dirs) MakeDirs(tree.root + "/" + dir);
+    StoreText(tree.config.ReceiveDir, "C:\\LOW\\TEMP");
+    StoreText(tree.config.TestDir, "C:\\LOW\\TEMP\\TEST");
+    StoreText(tree.config.HoldDir, "C:\\LOW\\HOLD");
     WriteConfig(tree);
   }
   std::string Scanned() const { return HostExists(tree.util + "/RECORD") ? ReadHostFile(tree.util + "/RECORD") : ""; }
@@ -114,11 +124,7 @@ TEST_F(Moves, LinksAndSpecialEntriesAreHeldUnscannedAndTheRunGoesOn) {
 // The test directory is found as a directory even beside an upload of
 // its name on a host tree in lower case.
 TEST_F(Moves, AnUploadNamedLikeTheTestDirectoryIsCheckedLikeAnyOther) {
-  for (const char* dir : {"low/temp/test", "low/hold"}) MakeDirs(tree.root + "/" + dir);
-  StoreText(tree.config.ReceiveDir, "C:\\LOW\\TEMP");
-  StoreText(tree.config.TestDir, "C:\\LOW\\TEMP\\TEST");
-  StoreText(tree.config.HoldDir, "C:\\LOW\\HOLD");
-  WriteConfig(tree);
+  UseLowerCaseTree({"low/temp/test", "low/hold"});
   WriteHostFile(tree.root + "/low/temp/TEST", "named like the directory");
   WriteHostFile(tree.root + "/low/temp/NEXT.TXT", "next");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
@@ -132,11 +138,7 @@ TEST_F(Moves, AnUploadNamedLikeTheTestDirectoryIsCheckedLikeAnyOther) {
 // any other, held unscanned: the directory it points at is not taken for
 // the test directory, so it is not emptied.
 TEST_F(Moves, AnUploadThatIsALinkNamedLikeTheTestDirectoryEmptiesNothing) {
-  for (const char* dir : {"low/temp/test", "low/hold", "elsewhere"}) MakeDirs(tree.root + "/" + dir);
-  StoreText(tree.config.ReceiveDir, "C:\\LOW\\TEMP");
-  StoreText(tree.config.TestDir, "C:\\LOW\\TEMP\\TEST");
-  StoreText(tree.config.HoldDir, "C:\\LOW\\HOLD");
-  WriteConfig(tree);
+  UseLowerCaseTree({"low/temp/test", "low/hold", "elsewhere"});
   WriteHostFile(tree.root + "/elsewhere/KEEP.TXT", "the sysop's");
   ASSERT_EQ(symlink((tree.root + "/elsewhere").c_str(), (tree.root + "/low/temp/TEST").c_str()), 0);
   WriteHostFile(tree.root + "/low/temp/NEXT.TXT", "next");
@@ -162,11 +164,7 @@ TEST_F(Moves, ALinkInTheReceiveDirectoryNeverBecomesTheTestDirectory) {
     SCOPED_TRACE(c.name);
     RemoveBbsTree(tree);
     tree = MakeBbsTree();
-    for (const char* dir : {"low/temp", "low/hold", "elsewhere", "fast"}) MakeDirs(tree.root + "/" + dir);
-    StoreText(tree.config.ReceiveDir, "C:\\LOW\\TEMP");
-    StoreText(tree.config.TestDir, "C:\\LOW\\TEMP\\TEST");
-    StoreText(tree.config.HoldDir, "C:\\LOW\\HOLD");
-    WriteConfig(tree);
+    UseLowerCaseTree({"low/temp", "low/hold", "elsewhere", "fast"});
     WriteHostFile(tree.root + "/elsewhere/KEEP.TXT", "the sysop's");
     WriteHostFile(tree.root + "/fast/LEFT.TXT", "left by an earlier run");
     if (c.sysopsLink) {
