@@ -6,10 +6,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/durable_name.h"
+#include "platform/dos/rename_at.h"
 
 namespace dos {
 namespace {
@@ -18,17 +18,6 @@ namespace {
 constexpr int kPlaceAttempts = 20;
 
 int Taken(int err) { return err == EEXIST ? kFileExists : ErrorFromErrno(err); }
-
-int RenameInto(const HeldDir& from, const std::string& hostName, const HeldDir& to, const MoveTarget& target) {
-  const char* source = hostName.c_str();
-  const char* name = target.name.c_str();
-  if (target.replaces) return renameat(from.fd, source, to.fd, name) == 0 ? kOk : Taken(errno);
-  if (renameat2(from.fd, source, to.fd, name, RENAME_NOREPLACE) == 0) return kOk;
-  if (errno != EINVAL) return Taken(errno);
-  if (linkat(from.fd, source, to.fd, name, 0) != 0) return Taken(errno);
-  unlinkat(from.fd, source, 0);
-  return kOk;
-}
 
 int MakeLike(const HeldDir& from, const std::string& hostName, const struct stat& info, const HeldDir& to,
              const MoveTarget& target) {
@@ -79,8 +68,9 @@ int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInf
   placed.id = entry.id;
   // Two mounts of one file system cannot rename between them: EXDEV, and
   // the caller copies.
-  return PlaceWithRules(to, hostName, rules, placed,
-                        [&](const MoveTarget& target) { return RenameInto(from, hostName, to, target); });
+  return PlaceWithRules(to, hostName, rules, placed, [&](const MoveTarget& target) {
+    return RenameAt(from.fd, hostName.c_str(), to.fd, target.name.c_str(), target.replaces);
+  });
 }
 
 int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,

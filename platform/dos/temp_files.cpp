@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/rename_at.h"
 
 namespace dos {
 namespace {
@@ -57,20 +57,6 @@ int LinkAnonymous(const DosFile& file, const HeldDir& directory, const std::stri
   std::string self = "/proc/self/fd/" + std::to_string(file.fd);
   if (linkat(AT_FDCWD, self.c_str(), directory.fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return kOk;
   return errno == EEXIST ? kFileExists : ErrorFromErrno(errno);
-}
-
-int RenameNamed(const TempFile& temp, const HeldDir& directory, const std::string& name, bool replace) {
-  if (replace) {
-    return renameat(directory.fd, temp.name.c_str(), directory.fd, name.c_str()) == 0 ? kOk : ErrorFromErrno(errno);
-  }
-  if (renameat2(directory.fd, temp.name.c_str(), directory.fd, name.c_str(), RENAME_NOREPLACE) == 0) return kOk;
-  if (errno != EINVAL) return errno == EEXIST ? kFileExists : ErrorFromErrno(errno);
-  // A file system without the flag: the link fails on an existing name.
-  if (linkat(directory.fd, temp.name.c_str(), directory.fd, name.c_str(), 0) != 0) {
-    return errno == EEXIST ? kFileExists : ErrorFromErrno(errno);
-  }
-  unlinkat(directory.fd, temp.name.c_str(), 0);
-  return kOk;
 }
 
 // Another checker's temporary file is locked for as long as it is in use.
@@ -128,7 +114,7 @@ int CreateTempFileIn(const HeldDir& directory, DosFile& file, TempFile& temp) {
 int NameTempFile(const DosFile& file, const TempFile& temp, const HeldDir& directory, const std::string& name,
                  bool replace) {
   if (!temp.name.empty()) {
-    int error = RenameNamed(temp, directory, name, replace);
+    int error = RenameAt(directory.fd, temp.name.c_str(), directory.fd, name.c_str(), replace);
     if (error == kOk) ClearPending();
     return error;
   }
