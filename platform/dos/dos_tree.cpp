@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_path.h"
 #include "platform/dos/tree_walk.h"
 
 namespace dos {
@@ -27,25 +26,16 @@ int DosErrorOfRemoval(int err) {
   return ErrorFromErrno(err);
 }
 
-// Empties the directory open on fd, and closes it.
-int EmptyOpened(int fd) {
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
-  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory, {}});
-  close(fd);
-  return DosErrorOfRemoval(err);
-}
-
 }  // namespace
 
-int EmptyDirectory(std::string_view dosDirectory) {
-  HostPath directory = ResolveDirectory(dosDirectory);
-  if (directory.error != kOk) return directory.error;
-  return EmptyOpened(open(directory.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
+// The walk works on a descriptor of its own, which it may replace.
 int EmptyHeldDirectory(const HeldDir& directory) {
   if (directory.error != kOk) return directory.error;
-  return EmptyOpened(openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int fd = openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
+  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory, {}});
+  if (fd >= 0) close(fd);
+  return DosErrorOfRemoval(err);
 }
 
 }  // namespace dos

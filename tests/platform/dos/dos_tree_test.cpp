@@ -5,9 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "tests/support/drive_map_fixture.h"
 
 namespace {
+
+// Holds the directory and empties it, as a run does.
+int EmptyDirectory(std::string_view dosDirectory) {
+  dos::HeldDir held;
+  dos::HoldDirectory(dosDirectory, held);
+  int result = dos::EmptyHeldDirectory(held);
+  dos::ReleaseDirectory(held);
+  return result;
+}
 
 class EmptyDirectoryTest : public DosTree {
  protected:
@@ -47,7 +58,7 @@ TEST_F(EmptyDirectoryTest, RemovesEverythingInsideAndNothingOutside) {
   Link("../../../../outside", "c/bbs/temp/a/relative-up");
   Link(Host("nowhere"), "c/bbs/temp/dangling");
 
-  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\TEMP"), 0);
+  EXPECT_EQ(EmptyDirectory("C:\\BBS\\TEMP"), 0);
 
   EXPECT_TRUE(std::filesystem::is_directory(Host("c/bbs/temp")));
   EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
@@ -75,7 +86,7 @@ int EmptyWithFewDescriptors(const std::string& dosDirectory) {
   struct rlimit few = saved;
   few.rlim_cur = 64;
   setrlimit(RLIMIT_NOFILE, &few);
-  int result = dos::EmptyDirectory(dosDirectory);
+  int result = EmptyDirectory(dosDirectory);
   setrlimit(RLIMIT_NOFILE, &saved);
   return result;
 }
@@ -109,15 +120,15 @@ TEST_F(EmptyDirectoryTest, HundredThousandLevelsAreRemovedWithoutStack) {
     EXPECT_EQ(EmptyWithFewDescriptors("D:\\"), 0) << depth;
     EXPECT_TRUE(std::filesystem::is_empty(top)) << depth;
   }
-  dos::EmptyDirectory("D:\\");
+  EmptyDirectory("D:\\");
   rmdir(top.c_str());
 }
 
 TEST_F(EmptyDirectoryTest, EmptyDirectoryStaysAndRelativePathsWork) {
-  EXPECT_EQ(dos::EmptyDirectory("\\BBS\\TEMP"), 0);
+  EXPECT_EQ(EmptyDirectory("\\BBS\\TEMP"), 0);
   ASSERT_EQ(chdir(Host("c/bbs").c_str()), 0);
   MakeFile("c/bbs/temp/X");
-  EXPECT_EQ(dos::EmptyDirectory("temp"), 0);
+  EXPECT_EQ(EmptyDirectory("temp"), 0);
   EXPECT_TRUE(std::filesystem::is_directory(Host("c/bbs/temp")));
   EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
 }
@@ -128,17 +139,17 @@ TEST_F(EmptyDirectoryTest, TestDirectoryThatIsALinkIsEmptiedThroughIt) {
   MakeDir("ram");
   MakeFile("ram/x.zip");
   Link(Host("ram"), "c/bbs/ramtemp");
-  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\RAMTEMP"), 0);
+  EXPECT_EQ(EmptyDirectory("C:\\BBS\\RAMTEMP"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(Host("ram")));
   EXPECT_TRUE(std::filesystem::is_symlink(Host("c/bbs/ramtemp")));
 }
 
 TEST_F(EmptyDirectoryTest, MissingDirectoryOrDriveIsAnError) {
   MakeFile("c/bbs/file.txt");
-  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\NOSUCH"), 3);
-  EXPECT_EQ(dos::EmptyDirectory("C:\\NOSUCH\\TEMP"), 3);
-  EXPECT_EQ(dos::EmptyDirectory("C:\\BBS\\FILE.TXT"), 3);
-  EXPECT_EQ(dos::EmptyDirectory("Q:\\TEMP"), 15);
+  EXPECT_EQ(EmptyDirectory("C:\\BBS\\NOSUCH"), 3);
+  EXPECT_EQ(EmptyDirectory("C:\\NOSUCH\\TEMP"), 3);
+  EXPECT_EQ(EmptyDirectory("C:\\BBS\\FILE.TXT"), 3);
+  EXPECT_EQ(EmptyDirectory("Q:\\TEMP"), 15);
   EXPECT_EQ(HostContent("c/bbs/file.txt"), "x");
 }
 

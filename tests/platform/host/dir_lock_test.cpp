@@ -27,14 +27,25 @@ class DirLockTest : public ::testing::Test {
     ASSERT_EQ(mkdir(testDir_.c_str(), 0755), 0);
     host_test::WriteText(testDir_ + "/unpacked.txt", "x");
   }
+  void TearDown() override { dos::ReleaseDirectory(held_); }
+
+  // Holds the directory as a run does.
+  const dos::HeldDir& Held(const std::string& directory) {
+    dos::HoldDirectory(directory, held_);
+    return held_;
+  }
+  int LockDirectory(const std::string& directory, host::DirectoryLock& lock) {
+    return host::LockHeldDirectory(Held(directory), lock);
+  }
 
   ScratchDir dir_;
   std::string testDir_ = dir_ / "temp";
+  dos::HeldDir held_;
 };
 
 TEST_F(DirLockTest, SecondCheckerWaitsUntilTheFirstLetsGo) {
   host::DirectoryLock lock;
-  ASSERT_EQ(host::LockDirectory(testDir_, lock), 0);
+  ASSERT_EQ(LockDirectory(testDir_, lock), 0);
   std::string marker = dir_ / "second.locked";
   host_test::Started second = host_test::Start({HOST_HELPER, "lock", testDir_, marker});
   ASSERT_GT(second.pid, 0);
@@ -52,8 +63,8 @@ TEST_F(DirLockTest, SecondCheckerWaitsUntilTheFirstLetsGo) {
 // nothing of the lock is left inside it.
 TEST_F(DirLockTest, EmptyingTheDirectoryKeepsTheLock) {
   host::DirectoryLock lock;
-  ASSERT_EQ(host::LockDirectory(testDir_, lock), 0);
-  ASSERT_EQ(dos::EmptyDirectory(testDir_), 0);
+  ASSERT_EQ(LockDirectory(testDir_, lock), 0);
+  ASSERT_EQ(dos::EmptyHeldDirectory(Held(testDir_)), 0);
   EXPECT_TRUE(std::filesystem::is_empty(testDir_));
   EXPECT_FALSE(LockIsFree(testDir_));
   host::UnlockDirectory(lock);
@@ -63,7 +74,7 @@ TEST_F(DirLockTest, EmptyingTheDirectoryKeepsTheLock) {
 // A program left running by an unpacker does not keep the lock.
 TEST_F(DirLockTest, ProgramsStartedUnderTheLockDoNotHoldIt) {
   host::DirectoryLock lock;
-  ASSERT_EQ(host::LockDirectory(testDir_, lock), 0);
+  ASSERT_EQ(LockDirectory(testDir_, lock), 0);
   std::string pidFile = dir_ / "left.pid";
   host::ProgramRun run = host::RunHostProgram("/bin/sh", {"-c", "sleep 1000 & echo $! > \"$1\"", "sh", pidFile});
   ASSERT_EQ(run.status, 0);
@@ -74,8 +85,8 @@ TEST_F(DirLockTest, ProgramsStartedUnderTheLockDoNotHoldIt) {
 
 TEST_F(DirLockTest, MissingDirectoryIsPathNotFound) {
   host::DirectoryLock lock;
-  EXPECT_EQ(host::LockDirectory(dir_ / "missing", lock), 3);
-  EXPECT_EQ(host::LockDirectory(testDir_ + "/unpacked.txt", lock), 3);
+  EXPECT_EQ(LockDirectory(dir_ / "missing", lock), 3);
+  EXPECT_EQ(LockDirectory(testDir_ + "/unpacked.txt", lock), 3);
   EXPECT_EQ(lock.fd, -1);
   host::UnlockDirectory(lock);
 }

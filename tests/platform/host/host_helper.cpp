@@ -65,8 +65,9 @@ int OnTerminal(const std::string& pty, const std::string& pidFile) {
 }
 
 int LockAndMark(const std::string& directory, const std::string& marker) {
+  dos::HeldDir held;
   host::DirectoryLock lock;
-  if (host::LockDirectory(directory, lock) != 0) return 1;
+  if (dos::HoldDirectory(directory, held) != 0 || host::LockHeldDirectory(held, lock) != 0) return 1;
   std::ofstream(marker) << "locked";
   host::UnlockDirectory(lock);
   return 0;
