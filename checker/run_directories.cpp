@@ -1,5 +1,9 @@
 #include "checker/run_directories.h"
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "checker/activity_log.h"
 #include "checker/outside_command.h"
 #include "checker/run_error.h"
@@ -69,16 +73,15 @@ void HoldRunDirectories(RunState& state) {
 }
 
 void PrepareMoves(RunState& state) {
-  std::vector<std::string> names = CheckerFileNames();
-  state.HoldRules.keepNames = names;
-  state.UploadRules.keepNames = names;
+  std::vector<dos::FileId> keep;
   dos::FileId log;
-  if (LogFileId(state.Log, log)) {
-    state.HoldRules.keep.push_back(log);
-    state.UploadRules.keep.push_back(log);
+  if (LogFileId(state.Log, log)) keep.push_back(log);
+  KeepPrograms(state.Config, keep);
+  std::vector<std::string> names = CheckerFileNames();
+  for (dos::MoveRules* rules : {&state.HoldRules, &state.UploadRules}) {
+    rules->keepNames = names;
+    rules->keep.insert(rules->keep.end(), keep.begin(), keep.end());
   }
-  KeepPrograms(state.Config, state.HoldRules.keep);
-  KeepPrograms(state.Config, state.UploadRules.keep);
   dos::RemoveStaleTempFiles(state.Hold);
   if (state.CopyPassed) dos::RemoveStaleTempFiles(state.Upload);
 }

@@ -20,6 +20,6 @@ std::string UploadDirectory(const std::string& uploadPath);
 
 // The move rules of the run: besides the files the run places, neither the
 // log in use, the scanner's or an engine's program, nor a file called
-// MERVOCK.CFG or MERVO0.CFG to MERVO9.CFG is replaced. The checker's own stale temporary files in the hold and upload
-// directories go.
+// MERVOCK.CFG or MERVO0.CFG to MERVO9.CFG is replaced. The checker's own
+// stale temporary files in the hold and upload directories go.
 void PrepareMoves(RunState& state);
