@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/proc_path.h"
 #include "platform/dos/rename_at.h"
 
 namespace dos {
@@ -54,8 +55,7 @@ bool AnonymousFilesCanBeNamed() {
 }
 
 int LinkAnonymous(const DosFile& file, const HeldDir& directory, const std::string& name) {
-  std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-  if (linkat(AT_FDCWD, self.c_str(), directory.fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return kOk;
+  if (linkat(AT_FDCWD, ProcPath(file.fd).c_str(), directory.fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return kOk;
   return errno == EEXIST ? kFileExists : ErrorFromErrno(errno);
 }
 

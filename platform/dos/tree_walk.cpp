@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/dos/proc_path.h"
+
 namespace dos {
 namespace {
 
@@ -53,7 +55,7 @@ void GiveOwnerAll(int fd, const char* procPath) {
 int OpenSubdirectory(int parentFd, const std::string& name) {
   int pathFd = openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (pathFd < 0) return -1;
-  std::string procPath = "/proc/self/fd/" + std::to_string(pathFd);
+  std::string procPath = ProcPath(pathFd);
   GiveOwnerAll(pathFd, procPath.c_str());
   int fd = open(procPath.c_str(), kDirectoryFlags & ~O_NOFOLLOW);
   int err = errno;

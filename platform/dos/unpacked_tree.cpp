@@ -9,14 +9,13 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/path_walk.h"
+#include "platform/dos/proc_path.h"
 #include "platform/dos/tree_walk.h"
 
 namespace dos {
 namespace {
 
 constexpr mode_t kModeBits = 07777;
-
-std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Sets the mode of what the descriptor (opened with O_PATH) names.
 int SetMode(int fd, mode_t mode) { return chmod(ProcPath(fd).c_str(), mode) == 0 ? 0 : errno; }
