@@ -1,6 +1,5 @@
 #include "platform/dos/dos_path.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,11 +108,6 @@ Existing FindExisting(std::string_view dosPath) {
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error != kOk) return {Failed(entry.error)};
   return {AtHost(JoinHost(last.hostDir, entry.hostName))};
-}
-
-bool IsDirectoryOnHost(const std::string& hostPath) {
-  struct stat info {};
-  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace

@@ -120,11 +120,6 @@ int WalkByNames(Location& directory, const std::vector<std::string_view>& parts)
   return kOk;
 }
 
-bool IsDirectoryOnHost(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool IsDirectoryItself(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -160,6 +155,11 @@ bool IsDirectoryWithId(const std::string& path, const FileId& id) {
 }
 
 }  // namespace
+
+bool IsDirectoryOnHost(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 void AppendHostName(std::string& path, std::string_view name) {
   if (path.empty() || path.back() != '/') path += '/';

@@ -60,6 +60,7 @@ PathEnd WalkToLast(std::string_view dosPath);
 FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn = nullptr);
 
 bool IsDirectoryReference(std::string_view part);  // "", "." or ".."
+bool IsDirectoryOnHost(const std::string& path);   // a directory, links followed
 void StepToReference(Location& location, std::string_view part);
 
 bool HasWildcard(std::string_view name);
