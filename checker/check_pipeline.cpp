@@ -26,9 +26,6 @@ std::string UploadHostPath(const RunState& state) {
 
 RunDir ReceiveRunDir(const RunState& state) { return RunDir{state.Receive, state.ReceiveDir}; }
 
-// An empty hold directory is the root of the drive.
-std::string HoldDirText(const RunState& state) { return state.HoldDir.empty() ? "\\" : state.HoldDir; }
-
 void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
@@ -49,7 +46,7 @@ void EmptyTestDir(RunState& state) {
 }
 
 void HoldFile(RunState& state, std::string_view name) {
-  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Hold, HoldDirText(state)},
+  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)},
            state.HoldRules);
   ShowBlankLines(state, 2);
 }

@@ -12,10 +12,8 @@
 
 namespace {
 
-// An empty receive directory leaves the start-up directory current; an
-// empty hold directory puts held files into the root.
+// An empty receive directory leaves the start-up directory current.
 std::string ReceiveDirectory(const std::string& receiveDir) { return receiveDir.empty() ? "." : receiveDir; }
-std::string HoldDirectory(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
 
 void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir, const dos::FileId* linksRefusedIn = nullptr) {
   if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir, linksRefusedIn);
@@ -42,6 +40,8 @@ void KeepPrograms(const ConfigRecord& config, std::vector<dos::FileId>& keep) {
 
 }  // namespace
 
+std::string HoldDirectoryOf(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
+
 std::string UploadDirectory(const std::string& uploadPath) {
   if (uploadPath.size() > 1 && uploadPath.back() == '\\' && uploadPath[uploadPath.size() - 2] != ':') {
     return uploadPath.substr(0, uploadPath.size() - 1);
@@ -66,7 +66,7 @@ void HoldRunDirectories(RunState& state) {
   const dos::FileId* callers = state.Receive.error == 0 ? &state.Receive.id : nullptr;
   if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers);
   HoldIfSet(state.TestDir, state.Test, callers);
-  dos::HoldDirectory(HoldDirectory(state.HoldDir), state.Hold, callers);
+  dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers);
   dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers);
   HoldIfSet(state.HomeDir, state.Home, callers);
   Check(dos::EnterDirectory(state.Start), "cannot return to the start-up directory");

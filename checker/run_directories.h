@@ -14,6 +14,9 @@
 // where the run first needs it.
 void HoldRunDirectories(RunState& state);
 
+// The hold directory of a HoldDir setting: an empty one is the root.
+std::string HoldDirectoryOf(const std::string& holdDir);
+
 // The upload directory of an upload path: without its closing backslash,
 // unless that is a root.
 std::string UploadDirectory(const std::string& uploadPath);
