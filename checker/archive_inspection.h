@@ -23,6 +23,9 @@ inline constexpr int kHeldDoubtfulListing = 606;  // listed only with a warning 
 struct Inspection {
   int Status = 0;      // 0 lets the engine run
   std::string Reason;  // for the local screen, control bytes made harmless
+  // Every file member of the archive itself, with its path and stated size
+  // as listed, for the check of what the engine unpacked.
+  std::vector<host::ArchiveMember> Files;
 };
 
 // Where a member lands when unpacked on a DOS caller's disk: its parts,

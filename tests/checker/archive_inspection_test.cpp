@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 using host::ArchiveListing;
@@ -86,4 +92,21 @@ TEST(UnpackLimitsText, SizesTakeKMGAndAnythingElseIsRefused) {
   for (const Case& c : cases) EXPECT_EQ(SizeLimitOfText(c.text), c.bytes) << c.text;
   EXPECT_EQ(EntryLimitOfText("10000"), 10000U);
   for (const char* text : {"", "10K", "-1", "1e4"}) EXPECT_EQ(EntryLimitOfText(text), std::nullopt) << text;
+}
+
+// The files the check of an engine's work looks for: the archive's own file
+// members as listed, without its directories.
+TEST(InspectArchive, HandsOnTheListedFileMembers) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "src/sub");
+  std::FILE* out = std::fopen((scratch / "src/sub/a.txt").c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs("12345", out);
+  std::fclose(out);
+  ASSERT_EQ(std::system(("cd '" + scratch / "src" + "' && zip -qr ../t.zip sub").c_str()), 0);
+  Inspection inspection = InspectArchive(scratch / "t.zip", UnpackLimits{});
+  EXPECT_EQ(inspection.Status, 0) << inspection.Reason;
+  ASSERT_EQ(inspection.Files.size(), 1U);
+  EXPECT_EQ(inspection.Files[0].path, "sub/a.txt");
+  EXPECT_EQ(inspection.Files[0].size, std::optional<std::uint64_t>(5));
 }
