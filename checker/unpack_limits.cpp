@@ -24,6 +24,12 @@ void ReadLimit(const char* variable, std::optional<std::uint64_t> (*parse)(std::
 
 std::optional<std::uint64_t> EntryLimitOfText(std::string_view text) { return host::SettingNumber(text, kEntryUnits); }
 
+std::optional<std::uint64_t> LevelLimitOfText(std::string_view text) {
+  std::optional<std::uint64_t> levels = EntryLimitOfText(text);
+  if (levels == std::uint64_t{0}) return std::nullopt;
+  return levels;
+}
+
 std::optional<std::uint64_t> SizeLimitOfText(std::string_view text) { return host::SettingNumber(text, kSizeUnits); }
 
 UnpackLimitsSetting UnpackLimitsFromEnvironment() {
@@ -34,5 +40,10 @@ UnpackLimitsSetting UnpackLimitsFromEnvironment() {
   ReadLimit("MERVO_MAX_UNPACKED", SizeLimitOfText,
             "a size: give bytes (1000000) or a number with K, M or G (512K, 1G), or 0 for none",
             setting.Limits.MaxUnpacked, setting.Complaint);
+  ReadLimit("MERVO_MAX_DEPTH", LevelLimitOfText, "a depth: give a whole number of directory levels from 1 up (12)",
+            setting.Limits.MaxDepth, setting.Complaint);
+  ReadLimit("MERVO_MAX_NESTING", LevelLimitOfText,
+            "a nesting: give a whole number of archive levels from 1 up (8)", setting.Limits.MaxNesting,
+            setting.Complaint);
   return setting;
 }

@@ -110,3 +110,14 @@ TEST(InspectArchive, HandsOnTheListedFileMembers) {
   EXPECT_EQ(inspection.Files[0].path, "sub/a.txt");
   EXPECT_EQ(inspection.Files[0].size, std::optional<std::uint64_t>(5));
 }
+
+TEST(UnpackLimitsText, LevelsAreWholeNumbersFromOne) {
+  EXPECT_EQ(LevelLimitOfText("1"), 1U);
+  EXPECT_EQ(LevelLimitOfText("12"), 12U);
+  for (const char* text : {"0", "00", "", "-1", "+3", "3 ", "1K", "2.5"}) {
+    EXPECT_EQ(LevelLimitOfText(text), std::nullopt) << text;
+  }
+  UnpackLimits defaults;
+  EXPECT_EQ(defaults.MaxDepth, 12U);
+  EXPECT_EQ(defaults.MaxNesting, 8U);
+}

@@ -159,7 +159,8 @@ TEST_F(HostileArchives, ABadLimitStopsTheStartAndTouchesNothing) {
     const char* variable;
     const char* value;
   } cases[] = {{"MERVO_MAX_ENTRIES", "10K"}, {"MERVO_MAX_ENTRIES", "-1"}, {"MERVO_MAX_UNPACKED", "1GB"},
-               {"MERVO_MAX_UNPACKED", "lots"}, {"MERVO_MAX_UNPACKED", "1.5G"}};
+               {"MERVO_MAX_UNPACKED", "lots"}, {"MERVO_MAX_UNPACKED", "1.5G"}, {"MERVO_MAX_DEPTH", "0"},
+               {"MERVO_MAX_DEPTH", "deep"}, {"MERVO_MAX_NESTING", "0"}, {"MERVO_MAX_NESTING", "-1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
     RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv(c.variable, c.value));
@@ -170,7 +171,10 @@ TEST_F(HostileArchives, ABadLimitStopsTheStartAndTouchesNothing) {
     EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
     EXPECT_EQ(ListDir(tree.receive), (Names{"GOOD.ZIP", "TEST"}));
   }
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_UNPACKED", "0"));
+  RunOptions accepted = WithEnv("MERVO_MAX_UNPACKED", "0");
+  accepted.env["MERVO_MAX_DEPTH"] = "20";
+  accepted.env["MERVO_MAX_NESTING"] = "1";
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, accepted);
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_EQ(ListDir(tree.files), Names{"GOOD.ZIP"});
 }
