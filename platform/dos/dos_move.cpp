@@ -68,9 +68,16 @@ int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInf
   placed.id = entry.id;
   // Two mounts of one file system cannot rename between them: EXDEV, and
   // the caller copies.
-  return PlaceWithRules(to, hostName, rules, placed, [&](const MoveTarget& target) {
+  int error = PlaceWithRules(to, hostName, rules, placed, [&](const MoveTarget& target) {
     return RenameAt(from.fd, hostName.c_str(), to.fd, target.name.c_str(), target.replaces);
   });
+  if (error != kOk) return error;
+  // A rename keeps the sender's date; the entry is new in `to` and takes the
+  // time of the move, as a copy would, so that listings by date show it.
+  // The move has happened by now: an entry whose date its owner alone may
+  // set (another user's) stays moved with its old date.
+  utimensat(to.fd, placed.name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+  return kOk;
 }
 
 int PlaceCopy(const DosFile& file, const TempFile& temp, unsigned permissions, const HeldDir& to,

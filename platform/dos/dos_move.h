@@ -23,7 +23,9 @@ struct Placed {
   FileId id;
 };
 
-// Renames hostName of `from`, as InfoOfEntry saw it, into `to`. Returns 0,
+// Renames hostName of `from`, as InfoOfEntry saw it, into `to`, and gives
+// it the time of the move as its modification and access time (where the
+// checker may set them). Returns 0,
 // 17 when the two lie on different file systems (nothing has changed
 // then), or a DOS error.
 int RenameEntry(const HeldDir& from, const std::string& hostName, const EntryInfo& entry, const HeldDir& to,
