@@ -32,9 +32,9 @@ struct RunState {
   // The same directories held open from start-up on (the upload directory
   // and the log's directory too), and the one the checker started in.
   dos::HeldDir Start, Receive, Test, Hold, Upload, Home, LogDir;
-  // What moves may replace: held files of earlier runs, nothing in the
-  // upload directory; never a file this run placed or the checker's own.
-  dos::MoveRules HoldRules{true, {}, {}};
+  // Moves replace nothing: a held file replaced would be a caller's upload
+  // lost, so a newcomer takes a free name in both directories.
+  dos::MoveRules HoldRules{false, {}, {}};
   dos::MoveRules UploadRules{false, {}, {}};
   // The host name of the file being checked.
   std::string UploadHostName;

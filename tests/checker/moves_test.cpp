@@ -4,6 +4,7 @@
 // or the sysop's files, and odd entries are held without stopping the run.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -82,9 +83,45 @@ TEST_F(Moves, NoUploadReplacesAnotherOrTheSysopsFile) {
   EXPECT_EQ(ReadHostFile(tree.files + "/game.zip"), "the sysop's");
   EXPECT_EQ(ReadHostFile(tree.files + "/GAME~1.ZIP"), game);
   EXPECT_EQ(ModeOf(tree.files + "/PRIVATE.TXT") & 0777, 0600U);
-  // The older held file of the name is replaced, the run's own are kept.
-  EXPECT_EQ(ContentsOf(tree.hold), (Names{EicarBytes() + "EVIL.EXE", EicarBytes() + "evil.exe"}));
+  // The file an earlier run held is kept beside this run's.
+  EXPECT_EQ(ContentsOf(tree.hold),
+            (Names{EicarBytes() + "EVIL.EXE", EicarBytes() + "evil.exe", "held by an earlier run"}));
+  EXPECT_EQ(ReadHostFile(tree.hold + "/Evil.Exe"), "held by an earlier run");
   EXPECT_EQ(ListDir(tree.receive), Names{"TEST"});
+}
+
+// Two nodes' runs sharing the hold directory hold uploads of one name: both
+// are kept, the second under a free name.
+TEST_F(Moves, TwoRunsHoldingFilesOfOneNameKeepBoth) {
+  for (const char* caller : {"first caller", "second caller"}) {
+    WriteHostFile(tree.receive + "/VIRUS.COM", EicarBytes() + caller);
+    MakeZip(tree, "DAMAGED.ZIP", {{"A.TXT", caller}});
+    WriteHostFile(tree.receive + "/DAMAGED.ZIP", ReadHostFile(tree.receive + "/DAMAGED.ZIP").substr(0, 30));
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+    ASSERT_EQ(run.exitCode, 0) << run.screen;
+  }
+  EXPECT_EQ(ReadHostFile(tree.hold + "/VIRUS.COM"), EicarBytes() + "first caller");
+  EXPECT_EQ(ReadHostFile(tree.hold + "/VIRUS~1.COM"), EicarBytes() + "second caller");
+  EXPECT_EQ(ListDir(tree.hold), (Names{"DAMAGED.ZIP", "DAMAGED~1.ZIP", "VIRUS.COM", "VIRUS~1.COM"}));
+}
+
+// The caller's file may carry a date of the sender's, years old; whatever
+// the move, held or passed, the file gets the time it arrived.
+TEST_F(Moves, AMoveGivesTheFileTheDateOfTheMove) {
+  WriteHostFile(tree.receive + "/OLD.TXT", "clean");
+  WriteHostFile(tree.receive + "/OLD.COM", EicarBytes());
+  const timespec oldTimes[2] = {{978307200, 0}, {978307200, 0}};  // 1 January 2001
+  for (const char* name : {"OLD.TXT", "OLD.COM"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, (tree.receive + "/" + name).c_str(), oldTimes, 0), 0);
+  }
+  time_t before = time(nullptr);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  for (const std::string& moved : {tree.files + "/OLD.TXT", tree.hold + "/OLD.COM"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(moved.c_str(), &info), 0) << moved;
+    EXPECT_GE(info.st_mtim.tv_sec, before) << moved;
+  }
 }
 
 // Links, special entries and a second hard link of someone's file are held
@@ -205,8 +242,7 @@ TEST_F(Moves, TheCheckersOwnFilesCannotBeReachedByAMove) {
   }
 }
 
-// A caller's MERVOCK.CFG never replaces one, also in the hold directory
-// where older files of a name are replaced.
+// A caller's MERVOCK.CFG never replaces one, also in the hold directory.
 TEST_F(Moves, ACallersConfigurationNeverReplacesTheSysops) {
   WriteHostFile(tree.hold + "/MERVOCK.CFG", "the sysop's copy");
   WriteHostFile(tree.receive + "/MERVOCK.CFG", EicarBytes() + "a caller's");
