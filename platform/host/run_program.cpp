@@ -28,9 +28,6 @@ int SignalStatus(int signal) {
 
 ProgramRun ResultOf(const std::string& program, const ProgramEnd& end) {
   if (!end.reaped) return ProgramRun{kStatusCannotRun, "lost the exit status of " + program};
-  if (end.terminalStop != 0) {
-    return ProgramRun{SignalStatus(end.terminalStop), program + " stopped to wait for the terminal: ended"};
-  }
   if (WIFEXITED(end.waitStatus)) return ProgramRun{WEXITSTATUS(end.waitStatus), "", end.watchStopped};
   return ProgramRun{SignalStatus(WTERMSIG(end.waitStatus)), "", end.watchStopped};
 }
@@ -53,7 +50,7 @@ ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std:
   int err = 0;
   {
     BreakSignalsHeld held;
-    err = SpawnInOwnGroup(hostProgram, arguments, childSignal.Previous(), output.writeEnd, pid);
+    err = SpawnInOwnSession(hostProgram, arguments, childSignal.Previous(), output.writeEnd, pid);
     if (err == 0) SetRunningGroup(pid);
   }
   CloseWriteEnd(output);

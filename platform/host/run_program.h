@@ -2,8 +2,9 @@
 //
 // The program is started directly, never through a shell: each argument
 // reaches it exactly as given, whatever characters it holds. It runs in the
-// current directory with the checker's environment, in a process group of
-// its own, and argv[0] is the program path.
+// current directory with the checker's environment, in a session and
+// process group of its own with standard input on /dev/null (it can ask
+// nothing of the node's terminal), and argv[0] is the program path.
 #pragma once
 
 #include <string>
@@ -18,8 +19,8 @@ struct ProgramRun {
   // not be run; 256 * kind + signal number when a signal ended it (kind 1 for
   // SIGINT, 2 for any other signal).
   int status = 0;
-  // What went wrong, for the local screen: why it could not be started, or
-  // that it was ended for stopping to wait for the terminal; else empty.
+  // What went wrong, for the local screen: why it could not be started;
+  // else empty.
   std::string failure;
   // True when the watch asked for the program to be stopped (it then counts
   // as ended by SIGKILL).
@@ -40,10 +41,7 @@ inline constexpr int kSignalKindOther = 2;
 //
 // MERVO_TIMEOUT (default 600 seconds, 0 for no limit): a program still
 // running then is killed with its whole process group and counts as ended by
-// SIGKILL. A program that stops to read (or set) the terminal, which it
-// cannot have from its own group, is killed with its group at once and
-// counts as ended by the stopping signal (SIGTTIN or SIGTTOU). Standard
-// output is flushed before the program starts.
+// SIGKILL. Standard output is flushed before the program starts.
 ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
                           const ProgramWatch& watch = {});
 

@@ -1,4 +1,4 @@
-// Starting a program directly (no shell) in a process group of its own.
+// Starting a program directly (no shell) in a session of its own.
 #pragma once
 
 #include <signal.h>
@@ -10,10 +10,14 @@
 namespace host {
 
 // Starts the program with argv[0] = its path and the arguments unchanged,
-// the environment of this process, the given signal mask, and `outputFd` as
-// its standard output and error. Returns 0 and the process id, or the errno
+// the environment of this process, the given signal mask, standard input on
+// /dev/null and `outputFd` as its standard output and error. It leads a new
+// session and process group (id = its pid), so it has no controlling
+// terminal: a question it asks fails at once instead of waiting on the
+// node's console. It is killed if this process dies. Returns once the
+// program runs (or could not be started): 0 and the process id, or the errno
 // of the start (ENOENT, EACCES, ENOEXEC, ...).
-int SpawnInOwnGroup(const std::string& program, const std::vector<std::string>& arguments,
-                    const sigset_t& signalMask, int outputFd, pid_t& pid);
+int SpawnInOwnSession(const std::string& program, const std::vector<std::string>& arguments,
+                      const sigset_t& signalMask, int outputFd, pid_t& pid);
 
 }  // namespace host

@@ -15,21 +15,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class State { Running, Stopped, Ended };
-
-State StateOf(pid_t pid, int& stopSignal) {
+bool HasEnded(pid_t pid) {
   siginfo_t info {};
-  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) {
-    return State::Ended;  // no such child: nothing to wait for
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return true;  // no such child: nothing to wait for
   }
-  if (info.si_pid != pid) return State::Running;
-  if (info.si_code != CLD_STOPPED) return State::Ended;
-  stopSignal = info.si_status;
-  waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG);  // takes the report
-  return State::Stopped;
+  return info.si_pid == pid;
 }
-
-bool IsTerminalStop(int signal) { return signal == SIGTTIN || signal == SIGTTOU; }
 
 // A descriptor that becomes readable when SIGCHLD arrives (it is held), so
 // one poll waits for the program's end and its output together.
@@ -75,14 +67,7 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, Progr
   if (watch || childSignals < 0) nextWatch = Clock::now() + kWatchPeriod;
   ProgramEnd end;
   for (;;) {
-    int stopSignal = 0;
-    State state = StateOf(pid, stopSignal);
-    if (state == State::Ended) break;
-    if (state == State::Stopped && IsTerminalStop(stopSignal) && end.terminalStop == 0) {
-      end.terminalStop = stopSignal;
-      kill(-pid, SIGKILL);
-      continue;
-    }
+    if (HasEnded(pid)) break;
     Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) {
       kill(-pid, SIGKILL);

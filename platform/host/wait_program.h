@@ -15,7 +15,6 @@ namespace host {
 
 struct ProgramEnd {
   int waitStatus = 0;
-  int terminalStop = 0;     // SIGTTIN or SIGTTOU when it stopped for the terminal
   bool watchStopped = false;  // ended because the watch asked for it
   bool reaped = false;      // false when the status was lost
 };
@@ -26,8 +25,7 @@ inline constexpr std::chrono::milliseconds kOutputAfterEnd{200};
 // Waits until the program has ended, leaving it to be reaped (its process
 // id stays taken until then), meanwhile copying its output. A program still
 // running after `limitSeconds` is killed with its whole process group; so is
-// one that stops to wait for the terminal, which it cannot have in a group
-// of its own, and one the watch (if any) asks to stop. The watch is asked
+// one the watch (if any) asks to stop. The watch is asked
 // every kWatchPeriod. Once the program has ended, its output is read for at
 // most kOutputAfterEnd and the pipe is closed.
 ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, ProgramOutput& output,

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "tests/checker/bbs_test.h"
+#include "tests/support/pty_run.h"
 
 namespace {
 
@@ -164,6 +165,36 @@ TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
   close(held);
   EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
   EXPECT_EQ(ReadHostFile(tree.callerDevice), "\r\n\r\n \r\nUnZIPing GOOD.ZIP, please wait...");
+}
+
+// With the local screen on a terminal, unzip asks that terminal for the
+// password of an encrypted member. It has none to ask: it gives up at once
+// and the archive is held as damaged, long before the time limit would
+// have ended the wait (status 521).
+TEST_F(OutsidePrograms, AnEngineAskingForAPasswordOnTheNodesTerminalFailsAtOnce) {
+  MakeDirs(tree.root + "/SECRET");
+  WriteHostFile(tree.root + "/SECRET/SECRET.TXT", "hidden");
+  ASSERT_EQ(std::system(("cd '" + tree.root + "/SECRET' && zip -q -P word '" + tree.receive +
+                         "/LOCKED.ZIP' SECRET.TXT").c_str()),
+            0);
+  MakeZip(tree, "OPEN.ZIP", {{"A.TXT", "a"}});
+  WriteScript(tree, "ON-PTY.SH", "cd \"$MERVO_TEST_HOME\" && exec \"$MERVO_TEST_BINARY\" 1 'C:\\BBS\\FILES'\n");
+  PtyRun terminal = StartInPty(tree.util + "/ON-PTY.SH",
+                               {{"MERVO_TEST_HOME", tree.home},
+                                {"MERVO_TEST_BINARY", std::string(MERVO_BUILD_DIR) + "/mervock"},
+                                {"MERVO_DRIVE_C", tree.root},
+                                {"MERVO_COM1", tree.callerDevice},
+                                {"MERVO_TIMEOUT", "60"},
+                                {"ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0"}});
+  ASSERT_GT(terminal.child, 0);
+  int status = WaitForEnd(terminal);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal.output;
+  std::string log = ReadHostFile(tree.home + "/FILE.LOG");
+  std::size_t at = log.find("Error in LOCKED.ZIP!  ERROR: ");
+  ASSERT_NE(at, std::string::npos) << log << terminal.output;
+  EXPECT_LT(std::stoi(log.substr(at + 29)), 512) << log;
+  EXPECT_NE(log.find("OPEN.ZIP passed VIRUS scan."), std::string::npos) << log;
+  EXPECT_EQ(ListDir(tree.hold), Names{"LOCKED.ZIP"});
 }
 
 TEST_F(OutsidePrograms, AnEngineOverTheTimeLimitIsKilledAndFails) {

@@ -85,6 +85,17 @@ TEST_F(BreakHandlingTest, ScreenTextSurvivesTheEndAndAClosedScreenIsNoSignal) {
   }
 }
 
+// A checker killed outright (no handler runs) takes its program with it.
+TEST_F(BreakHandlingTest, AProgramDoesNotOutliveAKilledChecker) {
+  host_test::Started helper;
+  pid_t child = StartHelperWithChild(helper);
+  ASSERT_GT(child, 0);
+  kill(helper.pid, SIGKILL);
+  host_test::ExitStatus(helper.pid);
+  EXPECT_TRUE(host_test::WaitUntilGone(child));
+  close(helper.output);
+}
+
 // Ctrl-C while a program runs stops the program (its status fails the
 // test); the checker survives and its run goes on with the next program.
 TEST_F(BreakHandlingTest, BreakDuringAProgramStopsOnlyTheProgram) {
@@ -117,10 +128,11 @@ TEST_F(BreakHandlingTest, TerminationDuringAProgramKillsItAndEndsWith255) {
   close(helper.output);
 }
 
-// On the checker's own terminal: a program that reads the terminal cannot
-// have it (it runs in a group of its own) and is ended instead of hanging
-// the node; Ctrl-C typed at the terminal stops the running program.
-TEST_F(BreakHandlingTest, TerminalCtrlCReachesTheProgramAndTerminalReadersEnd) {
+// On the checker's own terminal: a program that asks the terminal cannot
+// open it and reads an end of input (it runs in a session of its own), so
+// it never hangs the node; Ctrl-C typed at the terminal still stops the
+// running program.
+TEST_F(BreakHandlingTest, TerminalCtrlCReachesTheProgramAndQuestionsFailAtOnce) {
   int master = -1;
   int slave = -1;
   char name[256] = {};
@@ -128,8 +140,7 @@ TEST_F(BreakHandlingTest, TerminalCtrlCReachesTheProgramAndTerminalReadersEnd) {
   close(slave);
   host_test::Started helper = host_test::Start({HOST_HELPER, "tty", name, pidFile_});
   ASSERT_GT(helper.pid, 0);
-  EXPECT_EQ(host_test::ReadLine(helper.output), "/bin/sh stopped to wait for the terminal: ended");
-  EXPECT_EQ(host_test::ReadLine(helper.output), "status " + std::to_string(256 * 2 + SIGTTIN));
+  EXPECT_EQ(host_test::ReadLine(helper.output), "status 0");
   ASSERT_TRUE(host_test::WaitForFile(pidFile_));
   ASSERT_EQ(write(master, "\x03", 1), 1);
   EXPECT_EQ(host_test::ReadLine(helper.output), "status " + std::to_string(256 * 1 + SIGINT));

@@ -7,8 +7,8 @@
 //   host_helper screen MARKER         once MARKER exists writes two screen
 //                                     lines, then ends itself with SIGTERM
 //   host_helper tty PTY PIDFILE       with PTY as its terminal (and standard
-//                                     input) runs a program that reads it,
-//                                     then the one of "child"
+//                                     input) runs a program that asks it
+//                                     and its input, then the one of "child"
 //   host_helper temp DIR              makes a move's named temporary file in
 //                                     DIR and waits for a signal
 #include <fcntl.h>
@@ -57,9 +57,9 @@ int OnTerminal(const std::string& pty, const std::string& pidFile) {
   if (setsid() < 0) return 1;
   int fd = open(pty.c_str(), O_RDWR);
   if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) return 1;
-  host::ProgramRun reader = host::RunHostProgram("/bin/sh", {"-c", "read line"});
-  std::printf("%s\n", reader.failure.c_str());
-  PrintStatus(reader);
+  host::ProgramRun asker = host::RunHostProgram(
+      "/bin/sh", {"-c", "if true </dev/tty; then exit 10; fi 2>/dev/null; if read line; then exit 11; fi; exit 0"});
+  PrintStatus(asker);
   RunSleeper(pidFile);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,28 @@ TEST_F(RunProgramTest, ScreenIsFlushedBeforeAProgramInItsOwnGroupStarts) {
   std::string group = text.substr(text.find('[') + 1, text.find(']') - text.find('[') - 1);
   EXPECT_NE(group, std::to_string(getpgrp()));
   EXPECT_TRUE(text.ends_with(" [" + group + "] OK")) << text;
+}
+
+// An engine that asks a question (a password, "replace?") gets an end of
+// input at once and no terminal to open: it leads a session of its own.
+TEST_F(RunProgramTest, ProgramLeadsASessionOfItsOwnWithInputFromNull) {
+  std::string report = dir_ / "report.txt";
+  host::ProgramRun run = Shell(
+      "{ readlink /proc/$$/fd/0; ps -o sid=,pgid= -p $$; echo $$; read line; echo \"read $?\";"
+      " if true </dev/tty; then echo tty; else echo no tty; fi; } >\"$1\" 2>/dev/null",
+      {report});
+  ASSERT_EQ(run.status, 0) << run.failure;
+  std::istringstream lines(ReadAll(report));
+  std::string input, session, group, pid, read, tty;
+  lines >> input >> session >> group >> pid;
+  std::getline(lines >> std::ws, read);
+  std::getline(lines, tty);
+  EXPECT_EQ(input, "/dev/null");
+  EXPECT_EQ(session, pid);
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(session, std::to_string(getsid(0)));
+  EXPECT_EQ(read, "read 1");
+  EXPECT_EQ(tty, "no tty");
 }
 
 // A member name that an unpacker or a scanner prints can hold escape
