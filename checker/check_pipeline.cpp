@@ -7,6 +7,7 @@
 #include "checker/log_lines.h"
 #include "checker/odd_entries.h"
 #include "checker/outside_command.h"
+#include "checker/reject_rule.h"
 #include "checker/run_directories.h"
 #include "checker/run_error.h"
 #include "checker/unpack_watch.h"
@@ -186,8 +187,9 @@ bool Matches(const FixedText<3>& entry, std::string_view ext) { return TextOf(en
 // was deleted or moved is never handled twice.
 bool ApplyFirstRule(RunState& state, std::string_view name) {
   std::string_view ext = ExtensionOf(name);
+  std::string callerExt = CallerExtensionOf(state.UploadHostName);
   for (std::size_t i = 0; i < state.TestCount; ++i) {
-    if (i < RejectsInUse(state.Config) && Matches(state.Config.RejectExt[i], ext)) {
+    if (i < RejectsInUse(state.Config) && RejectEntryMatches(TextOf(state.Config.RejectExt[i]), ext, callerExt)) {
       RejectFile(state, name);
       return true;
     }

@@ -114,6 +114,39 @@ TEST_F(HostileNames, ARejectedWildcardNameDeletesOnlyItself) {
   ExpectNothingOutsideTouched();
 }
 
+// The caller's system runs GAME.BAT. and .BAT as batch files, though their
+// DOS aliases have no extension: the reject list sees the name it sees.
+// (GAME.BAT~ and "GAME. BAT" have aliases ending in .BAT.)
+TEST_F(HostileNames, RejectedExtensionsAreFoundAsTheCallersSystemReadsTheName) {
+  tree.config.CopyUploads = 'N';
+  WriteConfig(tree);
+  for (const std::string& name : kHostileNames) unlink((tree.receive + "/" + name).c_str());
+  struct Case {
+    std::string name;
+    bool rejected;
+  } cases[] = {
+      {"GAME.BAT", true},      {"GAME.BAT.", true},   {"GAME.BAT...", true}, {"game.bat. .", true},
+      {".BAT", true},          {".sys", true},        {"..BAT", true},       {"GAME.TXT.BAT.", true},
+      {"GAME.BAT~", true},     {"GAME. BAT", true},   {"GAME.BAT.TXT", false}, {"BAT", false},
+      {"BAT.", false},         {"GAME.BA", false},    {"...", false},          {"BAT.EXE", false},
+  };
+  for (const Case& c : cases) WriteHostFile(tree.receive + "/" + c.name, c.name);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  std::size_t rejectedLines = 0;
+  for (std::size_t at = 0; (at = run.log.find(" was attempted to be uploaded.", at)) != std::string::npos; ++at) ++rejectedLines;
+  std::size_t rejected = 0;
+  Names scanned = Scanned();
+  for (const Case& c : cases) {
+    std::string path = tree.receive + "/" + c.name;
+    EXPECT_EQ(HostExists(path), !c.rejected) << c.name;
+    EXPECT_EQ(std::count(scanned.begin(), scanned.end(), path), c.rejected ? 0 : 1) << c.name;
+    rejected += c.rejected;
+  }
+  EXPECT_EQ(rejectedLines, rejected) << run.log;
+  ExpectNothingOutsideTouched();
+}
+
 TEST_F(HostileNames, ArchivesWithHostileNamesAreUnpackedByTheirOwnPath) {
   tree.config.EngineCount = 1;
   WriteConfig(tree);
