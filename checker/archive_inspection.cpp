@@ -25,7 +25,7 @@ struct Walk {
 };
 
 Inspection Held(int status, std::string_view reason, std::string_view memberPath) {
-  return Inspection{status, std::string(reason) + ": " + host::ScreenLineText(memberPath), {}};
+  return Inspection{status, std::string(reason) + ": " + host::ScreenLineText(memberPath), {}, {}};
 }
 
 void AddBytes(std::uint64_t& total, std::uint64_t more) {
@@ -84,7 +84,7 @@ Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimit
     }
   }
   if (listing.outcome == host::ListingOutcome::Doubtful) {
-    return Inspection{kHeldDoubtfulListing, "the listing came with a warning: " + host::ScreenLineText(listing.complaint), {}};
+    return Inspection{kHeldDoubtfulListing, "the listing came with a warning: " + host::ScreenLineText(listing.complaint), {}, {}};
   }
   return {};
 }
@@ -99,5 +99,6 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
   for (host::ArchiveMember& member : listing.members) {
     if (member.kind == host::MemberKind::File) inspection.Files.push_back(std::move(member));
   }
+  if (!listing.description.empty()) inspection.Description = std::move(listing.description);
   return inspection;
 }

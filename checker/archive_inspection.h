@@ -26,6 +26,7 @@ struct Inspection {
   // Every file member of the archive itself, with its path and stated size
   // as listed, for the check of what the engine unpacked.
   std::vector<host::ArchiveMember> Files;
+  std::optional<std::string> Description;  // the listing's, as the archive holds it
 };
 
 // Where a member lands when unpacked on a DOS caller's disk: its parts,

@@ -6,6 +6,7 @@
 #include "checker/file_operations.h"
 #include "checker/log_lines.h"
 #include "checker/odd_entries.h"
+#include "checker/outcome_notes.h"
 #include "checker/outside_command.h"
 #include "checker/reject_rule.h"
 #include "checker/run_directories.h"
@@ -47,16 +48,16 @@ void EmptyTestDir(RunState& state) {
 }
 
 void HoldFile(RunState& state, std::string_view name) {
-  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)},
-           state.HoldRules);
+  NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
+                             RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)}, state.HoldRules));
   ShowBlankLines(state, 2);
 }
 
 void MovePassedFile(RunState& state, std::string_view name) {
   if (!state.CopyPassed) return;
   ShowText(state.Display, " Moving file to Upload directory,  please wait...");
-  MoveFile(ReceiveRunDir(state), name, state.UploadHostName, RunDir{state.Upload, UploadDirectory(state.UploadPath)},
-           state.UploadRules);
+  NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
+                             RunDir{state.Upload, UploadDirectory(state.UploadPath)}, state.UploadRules));
   ShowBlankLines(state, 2);
 }
 
@@ -66,6 +67,7 @@ void RejectFile(RunState& state, std::string_view name) {
   ShowLine(state.Display, " ");
   ShowText(state.Display, "   Deleting file, please wait.....");
   WriteLogLine(state.Log, RejectedLine(name));
+  NoteDeleted(state, "extension " + std::string(ExtensionOf(name)) + " is not accepted");
   DeleteMatching(ReceiveRunDir(state), name, ReceiveRunDir(state));
   ShowBlankLines(state, 2);
 }
@@ -80,6 +82,7 @@ void HoldSuspectFile(RunState& state, std::string_view name) {
 }
 
 void PassScannedFile(RunState& state, std::string_view name) {
+  NotePassed(state, "passed VIRUS scan");
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, ScanPassedLine(name));
@@ -88,6 +91,8 @@ void PassScannedFile(RunState& state, std::string_view name) {
 
 // Logs the failed scan's status and holds the file.
 void HoldFailedScan(RunState& state, std::string_view name, int status) {
+  std::string odd = OddEntryReason(status);
+  NoteHeld(state, status, odd.empty() ? "FAILED virus scan" : odd);
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, ScanFailedLine(name, status));
   HoldSuspectFile(state, name);
@@ -103,6 +108,8 @@ void ScanUnpackedFiles(RunState& state, std::string_view name) {
 }
 
 void HoldDamagedArchive(RunState& state, std::string_view name, const std::string& ext, int status) {
+  NoteHeld(state, status, status == kStatusUnreadableTree ? "some unpacked files cannot be read"
+                                                          : "Error in " + ext + " file");
   ShowLine(state.Display, " ");
   ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
   ShowLine(state.Display, " ");
@@ -113,11 +120,13 @@ void HoldDamagedArchive(RunState& state, std::string_view name, const std::strin
 
 // The checker's own status for an archive its engine must not see, with
 // the reason on the local screen; 0 lets the engine run.
-int InspectBeforeUnpacking(const std::string& archiveHostPath, const UnpackLimits& limits) {
-  Inspection inspection = InspectArchive(archiveHostPath, limits);
+int InspectBeforeUnpacking(RunState& state, const std::string& archiveHostPath) {
+  Inspection inspection = InspectArchive(archiveHostPath, state.Limits);
+  if (inspection.Description) NoteDescription(state, *inspection.Description);
   if (inspection.Status != 0) {
     ScreenWrite("Archive refused, " + inspection.Reason);
     LocalLineEnd();
+    NoteHoldReason(state, "archive refused, " + inspection.Reason);
   }
   return inspection.Status;
 }
@@ -134,9 +143,11 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
   engineStatus = RunProgram(command, [&] { return (passed = UnpackedTreeStatus(".", state.Limits)) != 0; });
   if (passed == 0) passed = UnpackedTreeStatus(".", state.Limits);
   if (passed != 0) {
-    ScreenWrite(passed == kHeldTooLarge ? "Unpacking stopped: more bytes than MERVO_MAX_UNPACKED allows"
-                                        : "Unpacking stopped: more entries than MERVO_MAX_ENTRIES allows");
+    std::string reason = passed == kHeldTooLarge ? "Unpacking stopped: more bytes than MERVO_MAX_UNPACKED allows"
+                                                 : "Unpacking stopped: more entries than MERVO_MAX_ENTRIES allows";
+    ScreenWrite(reason);
     LocalLineEnd();
+    NoteHoldReason(state, reason);
   }
   return passed;
 }
@@ -162,9 +173,10 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   std::string archive = UploadHostPath(state);
   HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), archive);
   LocalLineEnd();
-  int status = InspectBeforeUnpacking(archive, state.Limits);
+  int status = InspectBeforeUnpacking(state, archive);
   if (status == 0) status = RunEngine(state, command);
   if (status != 0) return HoldDamagedArchive(state, name, ext, status);
+  if (!state.Outcome.Description) NoteUnpackedDescription(state);
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
   WriteLogLine(state.Log, EnginePassedLine(name, ext));
@@ -177,6 +189,7 @@ void ScanPlainFile(RunState& state, std::string_view name) {
   LocalLineEnd();
   int status = RunScanner(state, UploadHostPath(state));
   if (status == 0) return PassScannedFile(state, name);
+  NoteHeld(state, status, "FAILED virus scan");
   ShowBlankLines(state, 2);
   HoldSuspectFile(state, name);
 }
@@ -210,11 +223,13 @@ std::string_view ExtensionOf(std::string_view name) {
 
 void CheckFile(RunState& state, std::string_view name, const std::string& hostName) {
   state.UploadHostName = hostName;
+  BeginOutcome(state, name);
   // A link or special entry is not scanned: nothing is read through it.
   if (int status = OddEntryStatus(state.Receive, hostName); status != 0) {
     HoldFailedScan(state, name, status);
   } else if (!ApplyFirstRule(state, name)) {
     ScanPlainFile(state, name);
   }
+  RecordOutcome(state.Results, state.Outcome, state.ComPort);
   EmptyTestDir(state);
 }

@@ -8,6 +8,7 @@
 #include "platform/dos/dos_move.h"
 #include "platform/dos/dos_search.h"
 #include "platform/dos/dos_tree.h"
+#include "platform/dos/path_walk.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive) {
   Check(dos::EnterDirectory(receive.held), "cannot change to " + Text(receive.text));
 }
 
-void MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
-              dos::MoveRules& rules) {
+std::string MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
+                     dos::MoveRules& rules) {
   CheckJoinedPath(to.text, source);
   Check(to.held.error, "cannot create a file in " + Text(to.text) + " for " + Text(source));
   dos::EntryInfo entry = dos::InfoOfEntry(receive.held, hostName);
@@ -126,4 +127,5 @@ void MoveFile(RunDir receive, std::string_view source, const std::string& hostNa
   }
   rules.keep.push_back(placed.id);
   if (code == dos::kNotSameDevice) Check(dos::DeleteEntry(receive.held, hostName), "cannot delete " + Text(source));
+  return dos::JoinHost(to.held.hostPath, placed.name);
 }

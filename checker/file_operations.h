@@ -31,6 +31,7 @@ void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive);
 // then takes its name, and a link or special entry is made anew there; the
 // source goes last. The permission bits are kept. A failure leaves the
 // source in place and no partial file. The path of `to`, a backslash and
-// the name must fit in 255 characters.
-void MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
-              dos::MoveRules& rules);
+// the name must fit in 255 characters. Returns the host path of the entry
+// placed.
+std::string MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
+                     dos::MoveRules& rules);

@@ -16,3 +16,14 @@ int OddEntryStatus(const dos::HeldDir& receive, const std::string& hostName) {
   }
   return 0;
 }
+
+std::string OddEntryReason(int status) {
+  switch (status) {
+    case kHeldSymbolicLink: return "not scanned: a symbolic link";
+    case kHeldFifo: return "not scanned: a FIFO";
+    case kHeldDevice: return "not scanned: a device";
+    case kHeldSocket: return "not scanned: a socket";
+    case kHeldSharedFile: return "not scanned: a file with more than one hard link";
+    default: return "";
+  }
+}

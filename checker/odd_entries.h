@@ -17,3 +17,6 @@ inline constexpr int kHeldSharedFile = 624;  // a file with more than one hard l
 // The status for such an entry, or 0 for a plain file (or one gone, which
 // the ordinary steps report).
 int OddEntryStatus(const dos::HeldDir& receive, const std::string& hostName);
+
+// What the status stands for: "not scanned: a symbolic link", ...
+std::string OddEntryReason(int status);

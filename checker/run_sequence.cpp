@@ -41,6 +41,7 @@ void CloseAfterFailure(RunState& state) {
     CloseCallerPort(state.Display);
   } catch (const RunError&) {
   }
+  CloseResults(state.Results);
 }
 
 int ShowUsage() {
@@ -88,6 +89,7 @@ void EndRun(RunState& state) {
   if (!state.HomeDir.empty()) Check(dos::EnterDirectory(state.Home), "cannot change to " + state.HomeDir);
   CloseActivityLog(state.Log);
   CloseCallerPort(state.Display);
+  CloseResults(state.Results);
   host::DelayMilliseconds(state.DelayMs);
 }
 
@@ -96,6 +98,8 @@ void EndRun(RunState& state) {
 std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::string>& words) {
   if (words.empty()) return ShowUsage();
   std::string complaint = HostSettingsComplaint();
+  if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
+  complaint = OpenResults(state.Results);
   if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
   state.Limits = UnpackLimitsFromEnvironment().Limits;
   ConfigLoad load = CheckerReadConfig(state.Config);

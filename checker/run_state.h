@@ -8,6 +8,7 @@
 
 #include "checker/activity_log.h"
 #include "checker/caller_display.h"
+#include "checker/results_file.h"
 #include "checker/unpack_limits.h"
 #include "config/config_record.h"
 #include "platform/dos/held_dir.h"
@@ -36,8 +37,10 @@ struct RunState {
   // lost, so a newcomer takes a free name in both directories.
   dos::MoveRules HoldRules{false, {}, {}};
   dos::MoveRules UploadRules{false, {}, {}};
-  // The host name of the file being checked.
+  // The host name of the file being checked, and what became of it.
   std::string UploadHostName;
+  UploadOutcome Outcome;
+  ResultsRecord Results;
   // Held from the unpacking of an archive to the emptying of TestDir.
   host::DirectoryLock TestLock{};
   bool TestLocked = false;

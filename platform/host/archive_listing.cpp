@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/host/description_file.h"
 #include "platform/host/zip_central_names.h"
 
 namespace host {
@@ -106,9 +107,36 @@ class TimesInUtc {
   std::optional<std::string> previous_;
 };
 
+// A top-level plain member named as a description, unless one of a better
+// name was read already; an encrypted one cannot be read.
+bool IsBetterDescription(struct archive_entry* entry, const ArchiveMember& member, int& bestRank) {
+  std::string_view path = member.path;
+  if (path.starts_with("./")) path.remove_prefix(2);
+  int rank = DescriptionRank(path);
+  if (rank == 0 || member.kind != MemberKind::File || path.find('/') != std::string_view::npos) return false;
+  if (archive_entry_is_encrypted(entry) || (bestRank != 0 && rank >= bestRank)) return false;
+  bestRank = rank;
+  return true;
+}
+
+// At most kDescriptionLimit bytes; a read that fails leaves no description.
+std::string DescriptionData(struct archive* reader) {
+  std::string text(kDescriptionLimit, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    la_ssize_t count = archive_read_data(reader, text.data() + got, text.size() - got);
+    if (count < 0) return "";
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  text.resize(got);
+  return text;
+}
+
 // Returns false when the listing stopped at `stopAfter`.
 bool ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& listing) {
   struct archive_entry* entry = nullptr;
+  int descriptionRank = 0;
   for (;;) {
     if (stopAfter > 0 && listing.members.size() >= stopAfter) return false;
     int result = archive_read_next_header(reader, &entry);
@@ -124,6 +152,9 @@ bool ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& 
       listing.complaint = ComplaintOf(reader);
     }
     listing.members.push_back(MemberOf(entry));
+    if (IsBetterDescription(entry, listing.members.back(), descriptionRank)) {
+      listing.description = DescriptionData(reader);
+    }
   }
 }
 

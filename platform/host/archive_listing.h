@@ -1,5 +1,6 @@
 // The member list of an archive, read through libarchive without unpacking
-// anything: no member's data is read and nothing is written.
+// anything: nothing is written, and no member's data is read but that of a
+// description (description_file.h).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ struct ArchiveListing {
   // The members of a ZIP central directory found in a file that libarchive
   // lists as another format or cannot list: an unpacker of ZIPs takes these.
   std::vector<ArchiveMember> alsoZip;
+  // The first kDescriptionLimit bytes of a top-level FILE_ID.DIZ (or else
+  // DESC.SDI) member, as the archive holds them; empty when there is none.
+  std::string description;
 };
 
 // Lists the archive's members in their order. With `stopAfter` above 0 the

@@ -13,7 +13,8 @@ LocalDateTime LocalNow() {
   localtime_r(&now.tv_sec, &local);
   return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
                        local.tm_hour,        local.tm_min,     local.tm_sec,
-                       static_cast<int>(now.tv_nsec / 10'000'000)};
+                       static_cast<int>(now.tv_nsec / 10'000'000),
+                       static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 void DelayMilliseconds(unsigned ms) {

@@ -12,6 +12,7 @@ struct LocalDateTime {
   int minute = 0;
   int second = 0;
   int hundredths = 0;
+  int utcOffsetMinutes = 0;  // east of UTC, e.g. 60 for CET
 };
 
 LocalDateTime LocalNow();

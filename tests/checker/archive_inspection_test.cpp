@@ -19,7 +19,7 @@ ArchiveMember File(const char* path, std::uint64_t size = 1) { return {path, Kin
 ArchiveMember Dir(const char* path) { return {path, Kind::Directory, std::nullopt}; }
 
 ArchiveListing Listing(std::vector<ArchiveMember> members, ListingOutcome outcome = ListingOutcome::Complete) {
-  return {outcome, std::move(members), outcome == ListingOutcome::Doubtful ? "Inconsistent CRC32 values" : "", {}};
+  return {outcome, std::move(members), outcome == ListingOutcome::Doubtful ? "Inconsistent CRC32 values" : "", {}, {}};
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void SetChildEnvironment(const BbsTree& tree, const RunOptions& options) {
   unsetenv("MERVO_MAX_UNPACKED");
   unsetenv("MERVO_MAX_DEPTH");
   unsetenv("MERVO_MAX_NESTING");
+  for (const char* record : {"MERVO_RESULTS", "MERVO_SYSLOG", "MERVO_NODE"}) unsetenv(record);
   std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
   setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0:detect_leaks=0").c_str(), 1);
   for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);

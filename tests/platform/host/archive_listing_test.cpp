@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/host/description_file.h"
 #include "platform/host/zip_central_names.h"
 #include "tests/platform/host/host_test_util.h"
 
@@ -77,5 +78,32 @@ TEST(ListArchive, WhatIsNoArchiveIsNotListed) {
     ArchiveListing listing = ListArchive(scratch / name, 0);
     EXPECT_EQ(listing.outcome, ListingOutcome::NotListed) << name << ": " << listing.complaint;
     EXPECT_TRUE(listing.members.empty()) << name;
+  }
+}
+
+// The description is the top-level FILE_ID.DIZ before DESC.SDI, whatever
+// the case and order, read only to its limit; one in a subdirectory or an
+// encrypted one is none, and the listing stays complete.
+TEST(ListArchive, ReadsTheTopLevelDescriptionOnly) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "src/SUB");
+  host_test::WriteText(scratch / "src/SUB/FILE_ID.DIZ", "in a subdirectory");
+  host_test::WriteText(scratch / "src/desc.sdi", "second choice");
+  host_test::WriteText(scratch / "src/File_Id.Diz", std::string(host::kDescriptionLimit + 10, 'd'));
+  ASSERT_TRUE(Shell(scratch / "src", "zip -q ../both.zip desc.sdi File_Id.Diz SUB/FILE_ID.DIZ"));
+  ASSERT_TRUE(Shell(scratch / "src", "zip -q ../sdi.zip SUB/FILE_ID.DIZ desc.sdi"));
+  ASSERT_TRUE(Shell(scratch / "src", "zip -q ../sub.zip SUB/FILE_ID.DIZ"));
+  ASSERT_TRUE(Shell(scratch / "src", "zip -q -P secret ../locked.zip File_Id.Diz"));
+  struct Case {
+    const char* name;
+    std::string description;
+  } cases[] = {{"both.zip", std::string(host::kDescriptionLimit, 'd')},
+               {"sdi.zip", "second choice"},
+               {"sub.zip", ""},
+               {"locked.zip", ""}};
+  for (const Case& c : cases) {
+    ArchiveListing listing = ListArchive(scratch / c.name, 0);
+    EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << c.name << ": " << listing.complaint;
+    EXPECT_EQ(listing.description, c.description) << c.name;
   }
 }

@@ -1,0 +1,68 @@
+#include "platform/host/file_digest.h"
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_error.h"
+
+namespace host {
+namespace {
+
+constexpr std::size_t kDigestBlock = 64 * 1024;
+
+std::string HexOf(const std::uint8_t* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (std::size_t i = 0; i < count; ++i) {
+    hex += kDigits[bytes[i] >> 4];
+    hex += kDigits[bytes[i] & 15];
+  }
+  return hex;
+}
+
+int HashOpenFile(int fd, FileDigest& digest) {
+  struct sha256_ctx context {};
+  sha256_init(&context);
+  static std::uint8_t block[kDigestBlock];
+  for (;;) {
+    ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return dos::ErrorFromErrno(errno);
+    if (got == 0) break;
+    sha256_update(&context, static_cast<std::size_t>(got), block);
+    digest.size += static_cast<std::uint64_t>(got);
+  }
+  std::uint8_t sum[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, SHA256_DIGEST_SIZE, sum);
+  digest.sha256 = HexOf(sum, SHA256_DIGEST_SIZE);
+  return dos::kOk;
+}
+
+}  // namespace
+
+FileDigest DigestOfEntry(const dos::HeldDir& dir, const std::string& hostName) {
+  FileDigest digest;
+  struct stat info {};
+  if (fstatat(dir.fd, hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    digest.error = dos::ErrorFromErrno(errno);
+    return digest;
+  }
+  digest.size = static_cast<std::uint64_t>(info.st_size);
+  if (!S_ISREG(info.st_mode)) return digest;
+  int fd = openat(dir.fd, hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    digest.error = dos::ErrorFromErrno(errno);
+    return digest;
+  }
+  digest.regular = true;
+  digest.size = 0;
+  digest.error = HashOpenFile(fd, digest);
+  close(fd);
+  return digest;
+}
+
+}  // namespace host
