@@ -9,6 +9,7 @@
 #include "checker/run_sequence.h"
 #include "checker/self_test_programs.h"
 #include "checker/self_test_report.h"
+#include "checker/unpack_limits.h"
 #include "checker/whole_number.h"
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
@@ -163,6 +164,6 @@ int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
   CheckDelay(report, state);
   CheckHostSettings(report);
   if (!words.empty()) CheckCallerPort(report, state, words[0]);
-  CheckOutsidePrograms(report, state.Config);
+  CheckOutsidePrograms(report, state.Config, UnpackLimitsFromEnvironment().Limits);
   return ReportSummary(report);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checker/outside_command.h"
+#include "checker/self_test_formats.h"
 #include "checker/self_test_samples.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
@@ -125,23 +126,27 @@ bool CheckFailsOnNoArchive(SelfTestReport& report, Scratch& scratch, const Engin
   return true;
 }
 
-void CheckUnpacksGoodArchive(SelfTestReport& report, Scratch& scratch, const EngineUnderTest& engine) {
-  std::string archive = engine.ext == "ZIP" ? ZipWithMember(kMemberName, kMemberBytes)
-                                            : TarWithMember(kMemberName, kMemberBytes);
+void CheckUnpacksGoodArchive(SelfTestReport& report, Scratch& scratch, const EngineUnderTest& engine,
+                             host::ArchiveLayout layout) {
+  std::string check = engine.label + " unpacks a good " + engine.ext + " archive";
   std::string sample = engine.dir + "/" + SampleName(engine, "GOOD");
-  host::WriteScratchFile(sample, archive);
+  if (std::string why = host::WriteOneMemberArchive(sample, layout, kMemberName, kMemberBytes); !why.empty()) {
+    return ReportFailed(report, check, "the sample cannot be written (" + why + "): check TMPDIR");
+  }
   std::string unpackDir = NewRunDirectory(scratch);
   Outcome outcome = RunIn(scratch, EngineCommand(engine.command, sample), unpackDir);
   if (ReportedStartFailure(report, engine.label, outcome)) return;
-  std::string check = engine.label + " unpacks a good " + engine.ext + " archive";
   if (outcome.status != 0) {
     std::string hint = "it fails a good archive (" + StatusText(outcome.status) + "): check its options";
     return ReportFailedRun(report, check, hint, outcome);
   }
   std::optional<std::string> member = host::ReadScratchFile(unpackDir + "/" + std::string(kMemberName), 4096);
   if (member != kMemberBytes) {
-    return ReportFailed(report, check, "it passes, but " + std::string(kMemberName) +
-                                           " is not in the current directory: it must unpack there, without a folder");
+    return ReportFailed(report, check,
+                        "it passes, but " + std::string(kMemberName) +
+                            " is not in the current directory: it must unpack there, without a folder"
+                            " (a command that only tests, such as 7z t, unpacks nothing, and the scan would see"
+                            " nothing)");
   }
   ReportOk(report, check);
 }
@@ -151,7 +156,11 @@ void CheckEngine(SelfTestReport& report, Scratch& scratch, const ConfigRecord& c
   engine.label = (engine.ext.empty() ? "Engine " + std::to_string(slot + 1) : engine.ext + " engine");
   engine.dir = NewDirectory(scratch, "ENGINE" + std::to_string(slot + 1));
   if (!CheckFailsOnNoArchive(report, scratch, engine)) return;
-  if (engine.ext == "ZIP" || engine.ext == "TAR") CheckUnpacksGoodArchive(report, scratch, engine);
+  std::optional<host::ArchiveLayout> layout = SampleLayoutOf(engine.ext);
+  if (layout) return CheckUnpacksGoodArchive(report, scratch, engine, *layout);
+  std::string format = engine.ext.empty() ? "files without an extension" : engine.ext + " archives";
+  ReportNotChecked(engine.label + " is not checked on a good archive: no sample of " + format +
+                   " can be written here; try one by hand");
 }
 
 // --- The scanner ---------------------------------------------------------
@@ -160,34 +169,60 @@ struct ScannerSample {
   std::string check;
   std::string target;  // host path handed to the scanner
   std::string hint;    // when it is passed
+  bool afterFound = false;  // tried only when the one before was found
 };
 
 // The scanner must fail each of these; the clean file was passed before.
-void CheckScannerFinds(SelfTestReport& report, Scratch& scratch, const std::string& scanner, const std::string& dir,
+bool CheckScannerFinds(SelfTestReport& report, Scratch& scratch, const std::string& scanner, const std::string& dir,
                        const ScannerSample& sample) {
   Outcome outcome = RunIn(scratch, ScannerCommand(scanner, sample.target), dir);
-  if (outcome.status != 0) return ReportOk(report, sample.check);
+  if (outcome.status != 0) {
+    ReportOk(report, sample.check);
+    return true;
+  }
   ReportFailedRun(report, sample.check, sample.hint, outcome);
+  return false;
 }
 
-std::vector<ScannerSample> InfectedSamples(const std::string& dir) {
+// EICAR `depth` directories below `top`, as deep as an unpacked tree may
+// go; false when the path cannot be made that deep.
+bool MakeDeepSample(const std::string& top, std::uint64_t depth) {
+  std::string path = top;
+  if (host::MakeHostDirectory(path) != dos::kOk) return false;
+  for (std::uint64_t level = 0; level < depth; ++level) {
+    path += "/D";
+    if (host::MakeHostDirectory(path) != dos::kOk) return false;
+  }
+  return host::WriteScratchFile(path + "/EICAR.COM", EicarTestFile()) == dos::kOk;
+}
+
+std::vector<ScannerSample> InfectedSamples(const std::string& dir, std::uint64_t maxDepth) {
   std::string tree = dir + "/TREE";
   host::MakeHostDirectory(tree);
   host::MakeHostDirectory(tree + "/SUB");
   host::WriteScratchFile(dir + "/EICAR.COM", EicarTestFile());
   host::WriteScratchFile(tree + "/SUB/EICAR.COM", EicarTestFile());
   host::WriteScratchFile(dir + "/LARGE.DAT", EicarTestFile(), kLargeZeros);
+  std::string levels = std::to_string(maxDepth);
+  std::string deep = dir + "/DEEP";
+  std::string deepHint = MakeDeepSample(deep, maxDepth)
+                             ? "the scanner stops short of " + levels +
+                                   " directory levels: raise its limit above MERVO_MAX_DEPTH (clamscan "
+                                   "--max-dir-recursion, clamd MaxDirectoryRecursion), or lower MERVO_MAX_DEPTH"
+                             : "no path can be made " + levels + " directories deep here: lower MERVO_MAX_DEPTH";
   return {
       {"Virus scanner finds the EICAR test file", dir + "/EICAR.COM",
        "the scanner missed the EICAR test file: check its signature database"},
       {"Virus scanner finds EICAR in a subdirectory", tree,
        "the scanner missed EICAR in a subdirectory: add --recursive"},
+      // A scanner that does not look into directories at all fails above.
+      {"Virus scanner finds EICAR " + levels + " directories deep (MERVO_MAX_DEPTH)", deep, deepHint, true},
       {"Virus scanner finds EICAR followed by 150 MiB of zeros", dir + "/LARGE.DAT",
        "the scanner skips a file this large: add --alert-exceeds-max=yes (clamd: AlertExceedsMax yes)"},
   };
 }
 
-void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& scanner) {
+void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& scanner, std::uint64_t maxDepth) {
   if (scanner.empty()) return ReportFailed(report, "Virus scanner", "none is set: name one in the setup");
   std::string dir = NewDirectory(scratch, "SCAN");
   host::WriteScratchFile(dir + "/CLEAN.TXT", kCleanFile);
@@ -202,12 +237,16 @@ void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& s
                            clean);
   }
   ReportOk(report, check);
-  for (const ScannerSample& sample : InfectedSamples(dir)) CheckScannerFinds(report, scratch, scanner, dir, sample);
+  bool found = true;
+  for (const ScannerSample& sample : InfectedSamples(dir, maxDepth)) {
+    if (sample.afterFound && !found) continue;
+    found = CheckScannerFinds(report, scratch, scanner, dir, sample);
+  }
 }
 
 }  // namespace
 
-void CheckOutsidePrograms(SelfTestReport& report, const ConfigRecord& config) {
+void CheckOutsidePrograms(SelfTestReport& report, const ConfigRecord& config, const UnpackLimits& limits) {
   Scratch scratch;
   int code = host::MakeScratchDirectory(scratch.root);
   if (code != dos::kOk) {
@@ -215,6 +254,6 @@ void CheckOutsidePrograms(SelfTestReport& report, const ConfigRecord& config) {
                         "cannot make one (" + dos::DosErrorText(code) + "): check TMPDIR");
   }
   for (std::size_t slot = 0; slot < EnginesInUse(config); ++slot) CheckEngine(report, scratch, config, slot);
-  CheckScanner(report, scratch, TextOf(config.VirusScanner));
+  CheckScanner(report, scratch, TextOf(config.VirusScanner), limits.MaxDepth);
   host::RemoveScratchDirectory(scratch.root);
 }

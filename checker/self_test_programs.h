@@ -4,6 +4,8 @@
 #pragma once
 
 #include "checker/self_test_report.h"
+#include "checker/unpack_limits.h"
 #include "config/config_record.h"
 
-void CheckOutsidePrograms(SelfTestReport& report, const ConfigRecord& config);
+// The scanner must also find EICAR as deep as the limits let a tree go.
+void CheckOutsidePrograms(SelfTestReport& report, const ConfigRecord& config, const UnpackLimits& limits);

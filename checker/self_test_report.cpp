@@ -27,6 +27,8 @@ void ReportFailed(SelfTestReport& report, std::string_view check, std::string_vi
   ShowLocal("FAILED  " + std::string(check) + ": " + std::string(hint));
 }
 
+void ReportNotChecked(std::string_view what) { ShowLocal("NOTE    " + std::string(what)); }
+
 void ReportDetail(std::string_view text) {
   ShowLocal("        " + host::ScreenLineText(text.substr(0, kDetailWidth)));
 }

@@ -11,6 +11,9 @@ struct SelfTestReport {
 
 void ReportOk(SelfTestReport& report, std::string_view check);
 void ReportFailed(SelfTestReport& report, std::string_view check, std::string_view hint);
+// What could not be checked, said so that the sysop tries it by hand; it
+// neither passes nor fails.
+void ReportNotChecked(std::string_view what);
 // A line under a failure (what an outside program said), indented, with
 // control characters shown as '?'.
 void ReportDetail(std::string_view text);

@@ -1,7 +1,5 @@
 #include "checker/self_test_samples.h"
 
-#include <cstdio>
-
 namespace {
 
 // The test file is kept out of the program as one piece, each byte one
@@ -13,9 +11,6 @@ constexpr std::string_view kShiftedEicar =
 constexpr std::uint16_t kZipTime = 12 << 11;
 constexpr std::uint16_t kZipDate = ((2026 - 1980) << 9) | (1 << 5) | 1;
 constexpr std::uint16_t kZipVersion = 10;  // 1.0: stored members only
-
-constexpr std::size_t kTarBlock = 512;
-constexpr std::size_t kTarRecord = 20 * kTarBlock;
 
 void Put16(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -41,14 +36,6 @@ void PutMemberFields(std::string& out, std::string_view name, std::string_view b
   Put16(out, static_cast<std::uint32_t>(name.size()));
   Put16(out, 0);  // extra field
 }
-
-void PutOctal(std::string& header, std::size_t at, std::size_t width, std::uint64_t value) {
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%0*llo", static_cast<int>(width - 1), static_cast<unsigned long long>(value));
-  header.replace(at, width - 1, digits, width - 1);
-}
-
-void PutText(std::string& header, std::size_t at, std::string_view text) { header.replace(at, text.size(), text); }
 
 }  // namespace
 
@@ -93,26 +80,4 @@ std::string ZipWithMember(std::string_view name, std::string_view bytes) {
   Put32(zip, directoryAt);
   Put16(zip, 0);
   return zip;
-}
-
-std::string TarWithMember(std::string_view name, std::string_view bytes) {
-  std::string header(kTarBlock, '\0');
-  PutText(header, 0, name.substr(0, 100));
-  PutOctal(header, 100, 8, 0644);
-  PutOctal(header, 108, 8, 0);
-  PutOctal(header, 116, 8, 0);
-  PutOctal(header, 124, 12, bytes.size());
-  PutOctal(header, 136, 12, 1767268800);  // 1 January 2026, 12:00 UTC
-  PutText(header, 148, "        ");        // the checksum counts itself as blanks
-  header[156] = '0';
-  PutText(header, 257, std::string_view("ustar\0" "00", 8));
-  unsigned sum = 0;
-  for (unsigned char c : header) sum += c;
-  PutOctal(header, 148, 7, sum);
-  std::string tar = header;
-  tar.append(bytes);
-  tar.append((kTarBlock - bytes.size() % kTarBlock) % kTarBlock, '\0');
-  tar.append(2 * kTarBlock, '\0');
-  tar.append((kTarRecord - tar.size() % kTarRecord) % kTarRecord, '\0');
-  return tar;
 }

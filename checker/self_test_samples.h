@@ -1,5 +1,5 @@
-// The samples the self-test hands to the engines and the scanner, made in
-// memory so that no outside tool is needed to make them.
+// The samples of the self-test made in memory: the scanner's test file,
+// and a stored ZIP (the benches use it too).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,3 @@ std::uint32_t Crc32(std::string_view bytes);
 
 // A ZIP archive holding one stored (uncompressed) member.
 std::string ZipWithMember(std::string_view name, std::string_view bytes);
-
-// A ustar archive holding one regular member.
-std::string TarWithMember(std::string_view name, std::string_view bytes);

@@ -29,14 +29,25 @@ Names LinesStartingWith(const std::string& screen, const std::string& start) {
   return lines;
 }
 
-// A node as the guides set it up: unzip for ZIP, unar for TAR and LZH,
-// clamscan behind a wrapper, an upload waiting in the receive directory,
-// and a directory of its own for the self-test's scratch files.
+// The engines of a good node beyond ZIP (unzip) and TAR (unar): one for
+// every format whose sample the self-test writes, in real unpackers, and
+// LZH, whose sample it cannot write.
+const std::pair<const char*, const char*> kMoreEngines[] = {
+    {"LZH", "/usr/bin/unar -q -f -D %F"}, {"7Z", "/usr/bin/7z x -y %F"},  {"TGZ", "/usr/bin/bsdtar -xf %F"},
+    {"TBZ", "/usr/bin/unar -q -f -D %F"}, {"TXZ", "/usr/bin/bsdtar -xf %F"}, {"ISO", "/usr/bin/7z x -y %F"},
+    {"CPI", "/usr/bin/bsdtar -xf %F"},    {"A", "/usr/bin/unar -q -f -D %F"},
+};
+
+// A node as the guides set it up: the engines above, clamscan behind a
+// wrapper, an upload waiting in the receive directory, and a directory of
+// its own for the self-test's scratch files.
 void MakeGoodNode(BbsTree& node) {
   WriteScript(node, "SCAN.SH", WithTestSignatures(kScannerOptions));
-  node.config.EngineCount = 3;
-  StoreText(node.config.EngineExt[2], "LZH");
-  StoreText(node.config.EngineCmd[2], "/usr/bin/unar -q -f -D %F");
+  for (const auto& [ext, command] : kMoreEngines) {
+    StoreText(node.config.EngineExt[node.config.EngineCount], ext);
+    StoreText(node.config.EngineCmd[node.config.EngineCount], command);
+    ++node.config.EngineCount;
+  }
   WriteConfig(node);
   WriteHostFile(node.receive + "/UPLOAD.ZIP", "no archive, and never looked at");
   MakeDirs(node.root + "/TMP");
@@ -59,16 +70,27 @@ class SelfTest : public BbsTest {
   void ExpectAllPassedAndNothingTouched(const RunResult& run) {
     EXPECT_EQ(run.exitCode, 0) << run.screen;
     EXPECT_EQ(LinesStartingWith(run.screen, "FAILED"), Names{}) << run.screen;
+    Names expected = {"OK      ZIP engine unpacks a good ZIP archive", "OK      TAR engine unpacks a good TAR archive",
+                      "NOTE    LZH engine is not checked on a good archive: no sample of LZH archives can be "
+                      "written here; try one by hand"};
+    for (const auto& [ext, command] : kMoreEngines) {
+      expected.push_back("OK      " + std::string(ext) + " engine fails a file that is no archive");
+      if (std::string_view(ext) != "LZH") {
+        expected.push_back("OK      " + std::string(ext) + " engine unpacks a good " + ext + " archive");
+      }
+    }
+    EXPECT_EQ(LinesStartingWith(run.screen, "NOTE"), Names{expected[2]}) << run.screen;
+    for (const std::string& check : expected) {
+      EXPECT_EQ(LinesStartingWith(run.screen, check).size(), 1u) << check << "\n" << run.screen;
+    }
     for (const std::string& check : Names{"OK      ZIP engine fails a file that is no archive",
-                                      "OK      ZIP engine unpacks a good ZIP archive",
-                                      "OK      TAR engine unpacks a good TAR archive",
-                                      "OK      LZH engine fails a file that is no archive",
                                       "OK      Caller's line COM1 (" + tree.callerDevice + ") opens",
                                       "OK      Upload directory C:\\BBS\\FILES (",
                                       "OK      Virus scanner passes a clean file",
                                       "OK      Virus scanner finds EICAR in a subdirectory",
+                                      "OK      Virus scanner finds EICAR 12 directories deep (MERVO_MAX_DEPTH)",
                                       "OK      Virus scanner finds EICAR followed by 150 MiB of zeros",
-                                      "Self-test passed: all 20 checks OK."}) {
+                                      "Self-test passed: all 35 checks OK."}) {
       EXPECT_EQ(LinesStartingWith(run.screen, check).size(), 1u) << check << "\n" << run.screen;
     }
     EXPECT_EQ(ListDir(tree.receive), (Names{"TEST", "UPLOAD.ZIP"}));
@@ -119,10 +141,25 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
       {"an engine that cannot unpack into the current directory",
        [](BbsTree& t) { StoreText(t.config.EngineCmd[0], "/usr/bin/unzip -qq -o %F -d SUB"); },
        "FAILED  ZIP engine unpacks a good ZIP archive: it passes, but SAMPLE.TXT is not in the current directory"},
+      {"an engine that only tests the archive",
+       [](BbsTree& t) { StoreText(t.config.EngineCmd[3], "/usr/bin/7z t %F"); },
+       "FAILED  7Z engine unpacks a good 7Z archive: it passes, but SAMPLE.TXT is not in the current directory",
+       {"--self-test", "1", "C:\\BBS\\FILES"}, {}, "such as 7z t, unpacks nothing"},
+      {"an engine that takes off the compression and leaves the TAR",
+       [](BbsTree& t) { StoreText(t.config.EngineCmd[4], "/usr/bin/7z x -y %F"); },
+       "FAILED  TGZ engine unpacks a good TGZ archive: it passes, but SAMPLE.TXT is not in the current directory"},
+      {"an engine that unpacks somewhere else",
+       [](BbsTree& t) { StoreText(t.config.EngineCmd[1], "/usr/bin/unar -q -f -D -o /tmp %F"); },
+       "FAILED  TAR engine unpacks a good TAR archive: it passes, but SAMPLE.TXT is not in the current directory"},
       {"a scanner without --recursive",
        [](BbsTree& t) { WriteScript(t, "SCAN.SH", WithTestSignatures("--no-summary --alert-exceeds-max=yes")); },
        "FAILED  Virus scanner finds EICAR in a subdirectory: the scanner missed EICAR in a subdirectory: add "
        "--recursive"},
+      {"a scanner that stops short of the deepest tree",
+       [](BbsTree&) {},
+       "FAILED  Virus scanner finds EICAR 15 directories deep (MERVO_MAX_DEPTH): the scanner stops short of 15 "
+       "directory levels: raise its limit above MERVO_MAX_DEPTH",
+       {"--self-test", "1", "C:\\BBS\\FILES"}, {{"MERVO_MAX_DEPTH", "15"}}},
       {"a scanner that skips large files",
        [](BbsTree& t) { WriteScript(t, "SCAN.SH", WithTestSignatures("--no-summary --recursive")); },
        "FAILED  Virus scanner finds EICAR followed by 150 MiB of zeros: the scanner skips a file this large: add "
