@@ -19,6 +19,7 @@ inline constexpr int kHeldUnsafePath = 603;       // an absolute path or a ".." 
 inline constexpr int kHeldTooManyEntries = 604;   // over MERVO_MAX_ENTRIES
 inline constexpr int kHeldTooLarge = 605;         // over MERVO_MAX_UNPACKED
 inline constexpr int kHeldDoubtfulListing = 606;  // listed only with a warning or an error
+inline constexpr int kHeldTooDeep = 609;          // deeper than MERVO_MAX_DEPTH
 
 struct Inspection {
   int Status = 0;      // 0 lets the engine run

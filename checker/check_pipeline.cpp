@@ -98,18 +98,21 @@ void HoldFailedScan(RunState& state, std::string_view name, int status) {
   HoldSuspectFile(state, name);
 }
 
+// The archive's own file first, as a plain upload is scanned: it may hold
+// bytes its engine never unpacks (data in front of a ZIP, a TAR with a ZIP
+// behind it). The tree is scanned only when the file passed.
 void ScanUnpackedFiles(RunState& state, std::string_view name) {
   ShowText(state.Display, "    Scanning files for virus, please wait...");
   LocalLineEnd();
   Check(state.Test.error, "cannot find " + state.TestDir);
-  int status = RunScanner(state, state.Test.hostPath);
+  int status = RunScanner(state, UploadHostPath(state));
+  if (status == 0) status = RunScanner(state, state.Test.hostPath);
   if (status == 0) return PassScannedFile(state, name);
   HoldFailedScan(state, name, status);
 }
 
 void HoldDamagedArchive(RunState& state, std::string_view name, const std::string& ext, int status) {
-  NoteHeld(state, status, status == kStatusUnreadableTree ? "some unpacked files cannot be read"
-                                                          : "Error in " + ext + " file");
+  NoteHeld(state, status, "Error in " + ext + " file");
   ShowLine(state.Display, " ");
   ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
   ShowLine(state.Display, " ");
@@ -118,9 +121,16 @@ void HoldDamagedArchive(RunState& state, std::string_view name, const std::strin
   HoldFile(state, name);
 }
 
-// The checker's own status for an archive its engine must not see, with
-// the reason on the local screen; 0 lets the engine run.
-int InspectBeforeUnpacking(RunState& state, const std::string& archiveHostPath) {
+// Why the checker holds an archive, on the local screen and for the record.
+void ShowHoldReason(RunState& state, const std::string& reason) {
+  ScreenWrite(reason);
+  LocalLineEnd();
+  NoteHoldReason(state, reason);
+}
+
+// Lists the archive; its own status for an archive its engine must not
+// see is shown with its reason on the local screen (0 lets the engine run).
+Inspection InspectBeforeUnpacking(RunState& state, const std::string& archiveHostPath) {
   Inspection inspection = InspectArchive(archiveHostPath, state.Limits);
   if (inspection.Description) NoteDescription(state, *inspection.Description);
   if (inspection.Status != 0) {
@@ -128,12 +138,12 @@ int InspectBeforeUnpacking(RunState& state, const std::string& archiveHostPath) 
     LocalLineEnd();
     NoteHoldReason(state, "archive refused, " + inspection.Reason);
   }
-  return inspection.Status;
+  return inspection;
 }
 
-// The limits on what the engine may unpack, looked at while it runs and
-// once more when it has ended: the checker's own status when the test
-// directory passed one (the current directory is TestDir), else 0.
+// The limits on what the engine may unpack, looked at while it runs: the
+// checker's own status when the test directory passed one (the current
+// directory is TestDir), else 0.
 int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineStatus) {
   if (!WatchesUnpacking(state.Limits)) {
     engineStatus = RunProgram(command);
@@ -141,20 +151,13 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
   }
   int passed = 0;
   engineStatus = RunProgram(command, [&] { return (passed = UnpackedTreeStatus(".", state.Limits)) != 0; });
-  if (passed == 0) passed = UnpackedTreeStatus(".", state.Limits);
-  if (passed != 0) {
-    std::string reason = passed == kHeldTooLarge ? "Unpacking stopped: more bytes than MERVO_MAX_UNPACKED allows"
-                                                 : "Unpacking stopped: more entries than MERVO_MAX_ENTRIES allows";
-    ScreenWrite(reason);
-    LocalLineEnd();
-    NoteHoldReason(state, reason);
-  }
+  if (passed != 0) ShowHoldReason(state, UnpackingStoppedReason(passed));
   return passed;
 }
 
 // The engine unpacks into TestDir, current and locked while it runs; what
-// it unpacked must be readable for the scan.
-int RunEngine(RunState& state, const HostCommand& command) {
+// it unpacked must then be fit for the scan and all the listing names.
+int RunEngine(RunState& state, const HostCommand& command, const std::vector<host::ArchiveMember>& listed) {
   TestDirMode own = MendTestDir(state);
   Check(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir);
   LockTestDir(state);
@@ -163,7 +166,9 @@ int RunEngine(RunState& state, const HostCommand& command) {
   Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
   RestoreTestDir(state, own);
   if (passed != 0) return passed;
-  return status != 0 ? status : ReadableTreeStatus(state);
+  TreeVerdict verdict = AuditUnpackedTree(state, status, listed);
+  if (!verdict.Reason.empty()) ShowHoldReason(state, verdict.Reason);
+  return verdict.Status;
 }
 
 void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
@@ -173,8 +178,9 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
   std::string archive = UploadHostPath(state);
   HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), archive);
   LocalLineEnd();
-  int status = InspectBeforeUnpacking(state, archive);
-  if (status == 0) status = RunEngine(state, command);
+  Inspection inspection = InspectBeforeUnpacking(state, archive);
+  int status = inspection.Status;
+  if (status == 0) status = RunEngine(state, command, inspection.Files);
   if (status != 0) return HoldDamagedArchive(state, name, ext, status);
   if (!state.Outcome.Description) NoteUnpackedDescription(state);
   ShowLine(state.Display, "OK");

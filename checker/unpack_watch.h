@@ -3,13 +3,20 @@
 // counted against the limits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "checker/unpack_limits.h"
 
-// 0 while the tree below `testHostDir` keeps within the limits; else the
-// status of the limit it passed (too many entries, or too many bytes).
+// 0 while the entries and bytes keep within the limits; else the status of
+// the limit they passed (too many entries, or too many bytes).
+int UnpackLimitStatus(std::uint64_t entries, std::uint64_t bytes, const UnpackLimits& limits);
+
+// UnpackLimitStatus of the tree below `testHostDir`.
 int UnpackedTreeStatus(const std::string& testHostDir, const UnpackLimits& limits);
 
 // True when either limit is set, so the tree is worth watching.
 bool WatchesUnpacking(const UnpackLimits& limits);
+
+// For the local screen: which limit stopped the unpacking.
+std::string UnpackingStoppedReason(int status);

@@ -1,8 +1,58 @@
 #include "checker/unpacked_tree.h"
 
-#include "checker/caller_display.h"
+#include <algorithm>
+
+#include "checker/archive_inspection.h"
 #include "checker/run_error.h"
+#include "checker/test_dir_marker.h"
+#include "checker/unpack_match.h"
+#include "checker/unpack_watch.h"
+#include "platform/dos/entry_kind.h"
 #include "platform/dos/unpacked_tree.h"
+#include "platform/host/screen_text_filter.h"
+
+namespace {
+
+TreeVerdict Held(int status, const std::string& reason) { return TreeVerdict{status, "Archive held, " + reason}; }
+
+TreeVerdict OddEntryVerdict(const dos::TreeAudit& audit) {
+  std::string path = host::ScreenLineText(audit.oddPath);
+  bool link = audit.oddKind == dos::EntryKind::Link || audit.oddKind == dos::EntryKind::SharedFile;
+  if (link) return Held(kHeldLinkMember, "the engine unpacked a link: " + path);
+  return Held(kHeldSpecialMember, "the engine unpacked a device, FIFO or socket: " + path);
+}
+
+// The test directory's marker is the checker's own, never unpacked.
+void LeaveOutMarker(dos::TreeAudit& audit) {
+  auto marker = std::find_if(audit.files.begin(), audit.files.end(),
+                             [](const dos::UnpackedFile& file) { return file.path == kTestDirMarker; });
+  if (marker == audit.files.end()) return;
+  audit.files.erase(marker);
+  --audit.entries;
+}
+
+TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const std::vector<host::ArchiveMember>& listed,
+                        std::uint64_t uploadSize) {
+  if (listed.empty()) {
+    if (audit.entries == 0 && uploadSize > 0) return Held(kHeldNotFullyUnpacked, "nothing was unpacked");
+    return {};
+  }
+  std::string missing = MissingFromTree(listed, audit.files);
+  if (missing.empty()) return {};
+  return Held(kHeldNotFullyUnpacked, "not fully unpacked: " + missing);
+}
+
+TreeVerdict VerdictOf(dos::TreeAudit audit, const RunState& state, const std::vector<host::ArchiveMember>& listed) {
+  if (!audit.oddPath.empty()) return OddEntryVerdict(audit);
+  if (audit.depth > state.Limits.MaxDepth) {
+    return Held(kHeldTooDeep, "unpacked deeper than MERVO_MAX_DEPTH allows: " + host::ScreenLineText(audit.deepestPath));
+  }
+  if (!audit.readable) return TreeVerdict{kStatusUnreadableTree, "Some unpacked files cannot be read: the archive is held"};
+  LeaveOutMarker(audit);
+  return UnpackedVerdict(audit, listed, dos::InfoOfEntry(state.Receive, state.UploadHostName).size);
+}
+
+}  // namespace
 
 TestDirMode MendTestDir(const RunState& state) {
   mode_t mode = 0;
@@ -16,9 +66,11 @@ void RestoreTestDir(const RunState& state, const TestDirMode& own) {
         "cannot set the mode of " + state.TestDir);
 }
 
-int ReadableTreeStatus(const RunState& state) {
-  if (dos::MakeTreeReadable(state.Test)) return 0;
-  ScreenWrite("Some unpacked files cannot be read: the archive is held");
-  LocalLineEnd();
-  return kStatusUnreadableTree;
+TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const std::vector<host::ArchiveMember>& listed) {
+  dos::TreeAudit audit = dos::AuditTree(state.Test, state.Limits.MaxEntries, state.Limits.MaxUnpacked);
+  if (int over = UnpackLimitStatus(audit.entries, audit.bytes, state.Limits); over != 0) {
+    return TreeVerdict{over, UnpackingStoppedReason(over)};
+  }
+  if (engineStatus != 0) return TreeVerdict{engineStatus, ""};
+  return VerdictOf(std::move(audit), state, listed);
 }

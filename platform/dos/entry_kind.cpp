@@ -9,9 +9,8 @@
 #include "platform/dos/dos_error.h"
 
 namespace dos {
-namespace {
 
-EntryKind KindOf(const struct stat& info) {
+EntryKind EntryKindOf(const struct stat& info) {
   if (S_ISLNK(info.st_mode)) return EntryKind::Link;
   if (S_ISFIFO(info.st_mode)) return EntryKind::Fifo;
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return EntryKind::Device;
@@ -19,8 +18,6 @@ EntryKind KindOf(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
   return info.st_nlink > 1 ? EntryKind::SharedFile : EntryKind::File;
 }
-
-}  // namespace
 
 EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName) {
   EntryInfo entry;
@@ -33,11 +30,12 @@ EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName) {
     entry.error = errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
     return entry;
   }
-  entry.kind = KindOf(info);
+  entry.kind = EntryKindOf(info);
   entry.readOnly = IsReadOnly(info);
   entry.permissions = info.st_mode & 0777;
   entry.setIdOrSticky = (info.st_mode & (S_ISUID | S_ISGID | S_ISVTX)) != 0;
   entry.id = IdOf(info);
+  if (S_ISREG(info.st_mode)) entry.size = static_cast<std::uint64_t>(info.st_size);
   return entry;
 }
 

@@ -2,6 +2,9 @@
 // a link: the checker scans and copies only plain files of one link.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string_view>
 
 #include "platform/dos/held_dir.h"
@@ -17,7 +20,12 @@ struct EntryInfo {
   unsigned permissions = 0;  // the permission bits, set-ID and sticky bits left out
   bool setIdOrSticky = false;
   FileId id;
+  std::uint64_t size = 0;  // a regular file's bytes
 };
+
+// The kind of what `info` (from lstat or fstatat without following a link)
+// describes.
+EntryKind EntryKindOf(const struct stat& info);
 
 EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName);
 

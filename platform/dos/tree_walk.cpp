@@ -105,20 +105,38 @@ int VisitEntry(int& fd, const std::string& name, std::vector<Level>& levels, con
   return visitor.onEntry ? visitor.onEntry(fd, name, info) : 0;
 }
 
+void EnterPlace(WalkPlace* place, const std::string& name) {
+  if (place == nullptr) return;
+  if (!place->directory.empty()) place->directory += '/';
+  place->directory += name;
+  ++place->depth;
+}
+
+void LeavePlace(WalkPlace* place) {
+  if (place == nullptr) return;
+  std::size_t slash = place->directory.rfind('/');
+  place->directory.resize(slash == std::string::npos ? 0 : slash);
+  --place->depth;
+}
+
 }  // namespace
 
-int WalkTree(int& directoryFd, const TreeVisitor& visitor) {
+int WalkTree(int& directoryFd, const TreeVisitor& visitor, WalkPlace* place) {
   std::vector<Level> levels(1);
+  if (place != nullptr) *place = WalkPlace{};
   int first = NamesIn(directoryFd, levels.back().names);
   while (directoryFd >= 0) {
     Level& level = levels.back();
     int err = 0;
     if (level.next < level.names.size()) {
       std::string name = level.names[level.next++];
+      std::size_t before = levels.size();
       err = VisitEntry(directoryFd, name, levels, visitor);
+      if (levels.size() > before) EnterPlace(place, name);
     } else if (levels.size() > 1) {
       Level left = std::move(level);
       levels.pop_back();
+      LeavePlace(place);
       err = Ascend(directoryFd, left, visitor);
     } else {
       break;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,14 +29,24 @@ struct TreeVisitor {
   EntryVisit onEnter;
 };
 
+// Where the walk is: the directory being walked, by its path from the top
+// (parts joined with "/", "" for the top), and how many directories lie
+// between the top and the entries it holds.
+struct WalkPlace {
+  std::string directory;
+  std::size_t depth = 0;
+};
+
 // Walks everything inside the open directory. A subdirectory whose owner
 // lacks read, write or search gets them, so that it can be walked. Each
 // parent is closed on the way down and opened again through "..", which
 // must lead back to the same directory; else the tree was moved while it
 // was walked, and the walk stops with ESTALE. After any other failure the
-// walk goes on (a subdirectory that cannot be opened is not entered). Returns 0 or the first errno. `directoryFd` may be replaced
-// by a new descriptor of the same directory; it is -1 when the directory
-// could not be found again.
-int WalkTree(int& directoryFd, const TreeVisitor& visitor);
+// walk goes on (a subdirectory that cannot be opened is not entered).
+// Returns 0 or the first errno. `directoryFd` may be replaced by a new
+// descriptor of the same directory; it is -1 when the directory could not
+// be found again. With `place` given, it names the walked directory
+// whenever a visitor is called.
+int WalkTree(int& directoryFd, const TreeVisitor& visitor, WalkPlace* place = nullptr);
 
 }  // namespace dos

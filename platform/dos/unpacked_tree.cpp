@@ -23,8 +23,7 @@ int SetMode(int fd, mode_t mode) { return chmod(ProcPath(fd).c_str(), mode) == 0
 // A regular file gets read for its owner and must then open for reading.
 // It is reached through a descriptor that did not follow a link, so a link
 // put in its place in between is never followed.
-int MakeFileReadable(int directoryFd, const std::string& name, const struct stat& info) {
-  if (!S_ISREG(info.st_mode)) return 0;
+int MakeFileReadable(int directoryFd, const std::string& name) {
   int fd = openat(directoryFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 0 : errno;
   struct stat now {};
@@ -49,6 +48,42 @@ int MendMode(int fd, mode_t& ownMode) {
 }
 
 int DosErrorOf(int err) { return err == 0 ? kOk : ErrorFromErrno(err); }
+
+// Notes what the walk meets, and makes each file readable on the way.
+struct Auditor {
+  TreeAudit audit;
+  WalkPlace place;
+  std::uint64_t entryCap, byteCap;
+
+  std::string PathOf(const std::string& name) const {
+    return place.directory.empty() ? name : place.directory + '/' + name;
+  }
+  int CountedEntry() {
+    ++audit.entries;
+    audit.capped = (entryCap > 0 && audit.entries > entryCap) || (byteCap > 0 && audit.bytes > byteCap);
+    return audit.capped ? kStopWalk : 0;
+  }
+  int Enter() { return CountedEntry(); }
+  int Visit(int directoryFd, const std::string& name, const struct stat& info) {
+    if (place.depth > audit.depth || audit.deepestPath.empty()) {
+      audit.depth = place.depth;
+      audit.deepestPath = PathOf(name);
+    }
+    EntryKind kind = EntryKindOf(info);
+    if (kind != EntryKind::File) {
+      if (audit.oddPath.empty()) {
+        audit.oddKind = kind;
+        audit.oddPath = PathOf(name);
+      }
+      return CountedEntry();
+    }
+    if (MakeFileReadable(directoryFd, name) != 0) audit.readable = false;
+    std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    audit.files.push_back(UnpackedFile{PathOf(name), size});
+    audit.bytes += size;
+    return CountedEntry();
+  }
+};
 
 }  // namespace
 
@@ -76,13 +111,21 @@ int RestoreDirectoryMode(const HeldDir& dir, mode_t ownMode) {
 }
 
 // The walk works on a descriptor of its own, which it may replace.
-bool MakeTreeReadable(const HeldDir& dir) {
-  if (dir.error != kOk) return false;
-  int fd = dup(dir.fd);
-  if (fd < 0) return false;
-  int err = WalkTree(fd, TreeVisitor{MakeFileReadable, {}, {}});
+TreeAudit AuditTree(const HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap) {
+  Auditor auditor{{}, {}, entryCap, byteCap};
+  int fd = dir.error == kOk ? dup(dir.fd) : -1;
+  if (fd < 0) {
+    auditor.audit.readable = false;
+    return auditor.audit;
+  }
+  TreeVisitor visitor{[&](int parentFd, const std::string& name, const struct stat& info) {
+                        return auditor.Visit(parentFd, name, info);
+                      },
+                      {}, [&](int, const std::string&, const struct stat&) { return auditor.Enter(); }};
+  int err = WalkTree(fd, visitor, &auditor.place);
   if (fd >= 0) close(fd);
-  return err == 0;
+  if (err != 0 && err != kStopWalk) auditor.audit.readable = false;
+  return auditor.audit;
 }
 
 }  // namespace dos

@@ -158,7 +158,17 @@ TEST_F(HostileNames, ArchivesWithHostileNamesAreUnpackedByTheirOwnPath) {
   std::size_t passed = 0;
   for (std::size_t at = 0; (at = run.log.find("passed ZIP test.", at)) != std::string::npos; ++at) ++passed;
   EXPECT_EQ(passed, archives.size()) << run.log;
-  EXPECT_EQ(Scanned(), Names(archives.size(), tree.test));
+  // Each archive's own file by its own path, then its unpacked tree.
+  Names scanned = Scanned();
+  Names ownFiles, expected;
+  for (std::size_t i = 0; i < scanned.size(); ++i) {
+    if (i % 2 == 0) ownFiles.push_back(scanned[i]);
+    else EXPECT_EQ(scanned[i], tree.test);
+  }
+  for (const std::string& name : archives) expected.push_back(tree.receive + "/" + name);
+  std::sort(ownFiles.begin(), ownFiles.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ownFiles, expected);
   for (const std::string& name : archives) EXPECT_TRUE(HostExists(tree.files + "/" + name)) << name;
   ExpectNothingOutsideTouched();
 }

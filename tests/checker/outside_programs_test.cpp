@@ -105,9 +105,10 @@ TEST_F(OutsidePrograms, EachProgramRunsInItsDirectoryAndRelativeNamesStartAtTheR
   WriteHostFile(tree.receive + "/README", "r");
   RunResult run = RunMervock(tree, {"1", "..\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
-  EXPECT_EQ(ReadHostFile(tree.util + "/TRACE"), tree.test + "\n" + tree.test + "\n" + tree.receive + " " + tree.test +
-                                                    "\nA.TXT\n" + tree.receive + " " + tree.receive + "/README\n" +
-                                                    tree.receive + "/README\n");
+  EXPECT_EQ(ReadHostFile(tree.util + "/TRACE"), tree.test + "\n" + tree.test + "\n" + tree.receive + " " +
+                                                    tree.receive + "/GOOD.ZIP\n" + tree.receive + "/GOOD.ZIP\n" +
+                                                    tree.receive + " " + tree.test + "\nA.TXT\n" + tree.receive + " " +
+                                                    tree.receive + "/README\n" + tree.receive + "/README\n");
   EXPECT_EQ(ListDir(tree.hold), Names{"BROKEN.ZIP"});
   EXPECT_EQ(ListDir(tree.files), (Names{"GOOD.ZIP", "README"}));
   EXPECT_TRUE(ListDir(tree.test).empty());

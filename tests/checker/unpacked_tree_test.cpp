@@ -155,9 +155,11 @@ TEST_F(UnpackedTree, WhatCannotBeReadHoldsTheArchive) {
 
 // Member names that clear the screen, write the terminal's clipboard
 // (OSC 52) or forge a line reach the local screen only defused, through the
-// scanner's report of them.
+// scanner's report of them. The scanner lets the archive's own file pass,
+// so that the report names the unpacked members.
 TEST_F(UnpackedTree, EscapeSequencesInMemberNamesDoNotReachTheScreen) {
   WriteScript(tree, "LOUD.SH",
+              "[ -d \"$1\" ] || exit 0\n"
               "exec /usr/bin/clamscan --no-summary --infected -r -d \"$(dirname \"$0\")/MERVO.NDB\" \"$@\"\n");
   Configure(tree.config.VirusScanner, "C:\\UTIL\\LOUD.SH");
   const std::string names[] = {"\x1b[2J\x1b[HCLEAR.COM", "\x1b]52;c;cm0gLXJmIH4K\x07" "CLIP.COM",

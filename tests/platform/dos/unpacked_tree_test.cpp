@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "tests/support/drive_map_fixture.h"
 
 namespace {
@@ -40,8 +43,9 @@ TEST_F(UnpackedTreeModes, EverythingInsideBecomesReadableAndNothingThroughALink)
 
   dos::HeldDir temp;
   ASSERT_EQ(dos::HoldDirectory("C:\\TEMP", temp), 0);
-  EXPECT_TRUE(dos::MakeTreeReadable(temp));
+  dos::TreeAudit audit = dos::AuditTree(temp, 0, 0);
   dos::ReleaseDirectory(temp);
+  EXPECT_TRUE(audit.readable);
 
   EXPECT_EQ(ModeOf("c/temp/dir"), 0755U);
   EXPECT_EQ(ModeOf("c/temp/dir/inner"), 0700U);
@@ -78,7 +82,83 @@ TEST_F(UnpackedTreeModes, TheTestDirectoryGetsItsOwnModeBack) {
   dos::HeldDir missing;
   mode_t own = 0;
   EXPECT_NE(dos::TakeDirectoryMode(missing, own), 0);
-  EXPECT_FALSE(dos::MakeTreeReadable(missing));
+  EXPECT_FALSE(dos::AuditTree(missing, 0, 0).readable);
+}
+
+}  // namespace
+
+namespace {
+
+class UnpackedTreeAudit : public DosTree {
+ protected:
+  dos::TreeAudit Audit(std::uint64_t entryCap = 0, std::uint64_t byteCap = 0) {
+    dos::HeldDir temp;
+    EXPECT_EQ(dos::HoldDirectory("C:\\TEMP", temp), 0);
+    dos::TreeAudit audit = dos::AuditTree(temp, entryCap, byteCap);
+    dos::ReleaseDirectory(temp);
+    return audit;
+  }
+};
+
+// Files by their paths from the top, with their sizes; the depth of the
+// deepest one is the directories above it.
+TEST_F(UnpackedTreeAudit, FilesAreNotedWithPathSizeAndDepth) {
+  MakeDir("c/temp/a/b/c");
+  MakeFile("c/temp/top.txt", "12345");
+  MakeFile("c/temp/a/b/f.txt", "12");
+  MakeFile("c/temp/a/b/c/deep.txt", "");
+  MakeDir("c/temp/empty/x/y/z/w");
+  dos::TreeAudit audit = Audit();
+  EXPECT_TRUE(audit.readable);
+  EXPECT_EQ(audit.entries, 11U);
+  EXPECT_EQ(audit.bytes, 7U);
+  EXPECT_EQ(audit.depth, 3U);
+  EXPECT_EQ(audit.deepestPath, "a/b/c/deep.txt");
+  EXPECT_TRUE(audit.oddPath.empty());
+  std::vector<std::string> paths;
+  for (const dos::UnpackedFile& file : audit.files) paths.push_back(file.path + "=" + std::to_string(file.size));
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"a/b/c/deep.txt=0", "a/b/f.txt=2", "top.txt=5"}));
+  EXPECT_FALSE(audit.capped);
+}
+
+// Links of either kind, FIFOs and sockets are no files: the first one met
+// is named, and none is listed among the files (a file of two hard links
+// is such a link itself, under either name).
+TEST_F(UnpackedTreeAudit, TheFirstOddEntryIsNamed) {
+  struct Case {
+    const char* what;
+    dos::EntryKind kind;
+  };
+  for (Case c : {Case{"symlink", dos::EntryKind::Link}, Case{"hardlink", dos::EntryKind::SharedFile},
+                 Case{"fifo", dos::EntryKind::Fifo}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(Host("c/temp"));
+    MakeDir("c/temp/sub");
+    MakeFile("c/temp/sub/file.txt");
+    std::string odd = Host("c/temp/sub/odd");
+    int made = c.kind == dos::EntryKind::Link         ? symlink("/etc/passwd", odd.c_str())
+               : c.kind == dos::EntryKind::SharedFile ? link(Host("c/temp/sub/file.txt").c_str(), odd.c_str())
+                                                      : mkfifo(odd.c_str(), 0600);
+    ASSERT_EQ(made, 0);
+    dos::TreeAudit audit = Audit();
+    EXPECT_EQ(audit.oddKind, c.kind);
+    EXPECT_EQ(audit.oddPath.substr(0, 4), "sub/");
+    for (const dos::UnpackedFile& file : audit.files) EXPECT_NE(file.path, audit.oddPath);
+    EXPECT_EQ(audit.files.size(), c.kind == dos::EntryKind::SharedFile ? 0U : 1U);
+  }
+}
+
+TEST_F(UnpackedTreeAudit, TheWalkEndsOnceACapIsPassed) {
+  MakeDir("c/temp");
+  for (int i = 0; i < 30; ++i) MakeFile("c/temp/f" + std::to_string(i), std::string(10, 'x'));
+  EXPECT_TRUE(Audit(0, 0).files.size() == 30 && !Audit(0, 0).capped);
+  dos::TreeAudit byEntries = Audit(10, 0);
+  EXPECT_TRUE(byEntries.capped);
+  EXPECT_EQ(byEntries.entries, 11U);
+  dos::TreeAudit byBytes = Audit(0, 95);
+  EXPECT_TRUE(byBytes.capped);
+  EXPECT_EQ(byBytes.bytes, 100U);
 }
 
 }  // namespace
