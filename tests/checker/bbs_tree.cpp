@@ -144,6 +144,29 @@ void MakeTar(const BbsTree& tree, const std::string& name, const std::map<std::s
   MakeArchive(tree, name, members, {"tar", "-cf"});
 }
 
+static std::string WorkDirOf(const BbsTree& tree) { return tree.root + "/ARCHWORK"; }
+
+void WriteWorkFile(const BbsTree& tree, const std::string& relative, const std::string& bytes) {
+  std::string path = WorkDirOf(tree) + "/" + relative;
+  MakeDirs(path.substr(0, path.rfind('/')));
+  WriteHostFile(path, bytes);
+}
+
+bool MakeArchiveByScript(const BbsTree& tree, const std::string& script) {
+  std::string work = WorkDirOf(tree);
+  MakeDirs(work);
+  std::string command = "cd \"$1\" && R=\"$2\" && " + script;
+  pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), "sh", work.c_str(), tree.receive.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::system(("chmod -R u+rwx '" + work + "' && rm -rf '" + work + "'").c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 RunOptions FixedClock() {
   RunOptions options;
   options.fixedClock = true;

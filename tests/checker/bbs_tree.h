@@ -39,6 +39,14 @@ void MakeZip(const BbsTree& tree, const std::string& name, const std::map<std::s
 // A tar archive in the receive directory (unpacked by unar).
 void MakeTar(const BbsTree& tree, const std::string& name, const std::map<std::string, std::string>& members);
 
+// Files for MakeArchiveByScript to take, in its work directory (made as
+// needed, with the directories above the file).
+void WriteWorkFile(const BbsTree& tree, const std::string& relative, const std::string& bytes);
+// Runs a shell script in the work directory ($R is the receive directory),
+// to build archives there; the work directory is removed afterwards.
+// Returns false when the script failed.
+bool MakeArchiveByScript(const BbsTree& tree, const std::string& script);
+
 struct RunOptions {
   std::string program = "mervock";  // or another program of the build, started the same way
   std::map<std::string, std::string> env;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "tests/checker/bbs_test.h"
@@ -26,31 +27,8 @@ using Names = std::vector<std::string>;
 
 class UnpackedTree : public BbsTest {
  protected:
-  // Builds an archive in the receive directory with a shell script run in
-  // a work directory ($R is the receive directory).
-  void Archive(const std::string& script) {
-    std::string work = tree.root + "/ARCHWORK";
-    MakeDirs(work);
-    std::string command = "cd \"$1\" && R=\"$2\" && " + script;
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), "sh", work.c_str(), tree.receive.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
-    RemoveScratchWork(work);
-  }
-  static void RemoveScratchWork(const std::string& work) {
-    std::system(("chmod -R u+rwx '" + work + "' && rm -rf '" + work + "'").c_str());
-  }
-  // A file for Archive to take, in its work directory.
-  void WorkFile(const std::string& relative, const std::string& bytes) {
-    std::string path = tree.root + "/ARCHWORK/" + relative;
-    MakeDirs(path.substr(0, path.rfind('/')));
-    WriteHostFile(path, bytes);
-  }
+  void Archive(const std::string& script) { ASSERT_TRUE(MakeArchiveByScript(tree, script)) << script; }
+  void WorkFile(const std::string& relative, const std::string& bytes) { WriteWorkFile(tree, relative, bytes); }
 
   // A clean upload after the hostile one, and a second run with another.
   void ExpectNextUploadsCheckedNormally(const RunResult& first, const RunOptions& options) {
@@ -205,9 +183,157 @@ TEST_F(UnpackedTree, ADetachedChildOfTheScannerDoesNotHoldThePipeline) {
   close(ends[0]);
   EXPECT_TRUE(ended) << screen;
   EXPECT_EQ(WaitMervock(pid), 0) << screen;
-  KillDetachedChildren(2);
+  KillDetachedChildren(3);  // README, and NEXT.ZIP with its tree
   std::string log = ReadHostFile(tree.home + "/FILE.LOG");
   EXPECT_NE(log.find("README passed VIRUS scan."), std::string::npos) << log;
   Configure(tree.config.VirusScanner, "C:\\UTIL\\SCAN.SH");
   ExpectNextUploadsCheckedNormally(log, {});
+}
+
+namespace {
+
+// Engines the tests below put in place of the configured ones.
+class AuditedTree : public UnpackedTree {
+ protected:
+  void UseEngine(std::size_t slot, const char* ext, const std::string& command) {
+    StoreText(tree.config.EngineExt[slot], ext);
+    StoreText(tree.config.EngineCmd[slot], command.c_str());
+    tree.config.EngineCount = std::max<std::uint8_t>(tree.config.EngineCount, static_cast<std::uint8_t>(slot + 1));
+    WriteConfig(tree);
+  }
+  void UseDefaultEngines() {
+    tree.config.EngineCount = 2;
+    UseEngine(0, "ZIP", "/usr/bin/unzip -qq -o %F");
+    UseEngine(1, "TAR", "/usr/bin/unar -q -f -D %F");
+  }
+  // With the usual engines back, an ordinary upload passes, here and in
+  // the next run.
+  void ExpectOrdinaryUploadsCheckedAfterwards() {
+    UseDefaultEngines();
+    AddNextUpload();
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    ExpectNextUploadsCheckedNormally(run, {});
+  }
+  void ExpectHeld(const RunResult& run, const std::string& name, int status, const std::string& screen) {
+    EXPECT_TRUE(LogHas(run, "Error in " + name + "!  ERROR: " + std::to_string(status))) << name << "\n" << run.log;
+    EXPECT_NE(run.screen.find(screen), std::string::npos) << screen << "\n" << run.screen;
+    EXPECT_TRUE(HostExists(tree.hold + "/" + name)) << name;
+  }
+  static std::string Path(const std::string& part, int depth, const std::string& file) {
+    std::string path;
+    for (int i = 1; i <= depth; ++i) path += part + std::to_string(i) + "/";
+    return path + file;
+  }
+};
+
+}  // namespace
+
+// clamscan and clamd stop 15 directories down and pass what lies deeper.
+// The tree may go MERVO_MAX_DEPTH (12) directories deep, whether the
+// listing saw the path (a ZIP) or no listing reads the format (an ARJ).
+TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
+  UseEngine(2, "ARJ", "/usr/bin/arj x -y %F");
+  WorkFile("zip/" + Path("D", 15, "GAME.COM"), EicarBytes());
+  WorkFile("arj/" + Path("A", 13, "GAME.COM"), EicarBytes());
+  WorkFile("edge/" + Path("E", 12, "README.TXT"), "as deep as allowed");
+  Archive("(cd zip && zip -qr \"$R/DEEP.ZIP\" .) && (cd arj && arj a -r \"$R/DEEP.ARJ\" '*' >/dev/null) &&"
+          "(cd edge && zip -qr \"$R/EDGE.ZIP\" .)");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "Error in DEEP.ZIP!  ERROR: 609")) << run.log;
+  ExpectHeld(run, "DEEP.ARJ", 609, "Archive held, unpacked deeper than MERVO_MAX_DEPTH allows: " + Path("A", 13, "GAME.COM"));
+  EXPECT_TRUE(LogHas(run, "EDGE.ZIP passed VIRUS scan.")) << run.log;
+
+  WriteHostFile(tree.receive + "/EDGE.ZIP", ReadHostFile(tree.files + "/EDGE.ZIP"));
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_DEPTH", "11"));
+  EXPECT_TRUE(LogHas(run, "Error in EDGE.ZIP!  ERROR: 609")) << run.log;
+  ExpectOrdinaryUploadsCheckedAfterwards();
+}
+
+// An engine that exits 0 but leaves out what the listing names (one that
+// only tests, one that unpacks elsewhere, one that picks a member) or, for a
+// format no listing reads, unpacks nothing at all: the scanner would look at
+// what is not there, so the archive is held, and never passed.
+TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
+  WriteScript(tree, "TRUE.SH", "exit 0\n");
+  WriteScript(tree, "PICK.SH", "exec /usr/bin/unzip -qq -o \"$1\" README.TXT\n");
+  MakeDirs(tree.root + "/ELSE");
+  UseEngine(0, "ZIP", "/usr/bin/7z t -bso0 -bsp0 %F");
+  UseEngine(1, "TAR", "/usr/bin/unar -q -f -D -o C:\\ELSE %F");
+  UseEngine(2, "ARJ", "C:\\UTIL\\TRUE.SH %F");
+  std::map<std::string, std::string> sick = {{"GAME.COM", EicarBytes()}, {"README.TXT", "fine"}};
+  MakeZip(tree, "TESTED.ZIP", sick);
+  MakeTar(tree, "ELSE.TAR", sick);
+  WorkFile("GAME.COM", EicarBytes());
+  Archive("arj a \"$R/NOTHING.ARJ\" GAME.COM >/dev/null");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  ExpectHeld(run, "TESTED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
+  ExpectHeld(run, "ELSE.TAR", 611, "Archive held, not fully unpacked: GAME.COM is missing");
+  ExpectHeld(run, "NOTHING.ARJ", 611, "Archive held, nothing was unpacked");
+  EXPECT_NE(run.caller.find("UnZIPing TESTED.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"),
+            std::string::npos) << run.caller;
+
+  UseEngine(0, "ZIP", "C:\\UTIL\\PICK.SH %F");
+  MakeZip(tree, "PICKED.ZIP", sick);
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ExpectHeld(run, "PICKED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
+  EXPECT_TRUE(ListDir(tree.files).empty());
+  ExpectOrdinaryUploadsCheckedAfterwards();
+}
+
+// Bytes the engine never unpacks: EICAR in front of a ZIP, or in a TAR with
+// a ZIP behind it that holds a harmless member of the same name and size.
+// The archive's own file is scanned first, under the one waiting line, and
+// its failure skips the scan of the tree.
+TEST_F(AuditedTree, TheArchivesOwnFileIsScannedBeforeItsTree) {
+  WriteScript(tree, "RECORD.SH", "for a; do last=\"$a\"; done\necho \"$last\" >> \"$(dirname \"$0\")/RECORD\"\n"
+                                 "exec \"$(dirname \"$0\")/SCAN.SH\" \"$@\"\n");
+  Configure(tree.config.VirusScanner, "C:\\UTIL\\RECORD.SH");
+  WorkFile("EICAR.TXT", EicarBytes());
+  WorkFile("zip/README.TXT", std::string(EicarBytes().size(), 'x'));
+  WorkFile("tar/README.TXT", EicarBytes());
+  Archive("(cd zip && zip -q \"../inner.zip\" README.TXT) && cat EICAR.TXT inner.zip > \"$R/FRONT.ZIP\" &&"
+          "(cd tar && tar -cf ../front.tar README.TXT) && cat front.tar inner.zip > \"$R/BEHIND.ZIP\" &&"
+          "zip -qA \"$R/FRONT.ZIP\" && zip -qA \"$R/BEHIND.ZIP\" && cp inner.zip \"$R/CLEAN.ZIP\"");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "FRONT.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  EXPECT_TRUE(LogHas(run, "BEHIND.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  EXPECT_TRUE(LogHas(run, "CLEAN.ZIP passed VIRUS scan.")) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"BEHIND.ZIP", "FRONT.ZIP"}));
+  std::string records = ReadHostFile(tree.util + "/RECORD");
+  EXPECT_NE(records.find(tree.receive + "/CLEAN.ZIP\n" + tree.test + "\n"), std::string::npos) << records;
+  EXPECT_NE(records.find(tree.receive + "/FRONT.ZIP\n"), std::string::npos) << records;
+  EXPECT_EQ(records.find(tree.receive + "/FRONT.ZIP\n" + tree.test), std::string::npos) << records;
+  std::size_t waits = 0;
+  for (std::size_t at = 0; (at = run.caller.find("Scanning files for virus", at)) != std::string::npos; ++at) ++waits;
+  EXPECT_EQ(waits, 3U) << run.caller;
+  EXPECT_NE(run.caller.find("    Scanning files for virus, please wait...OK\r\n"), std::string::npos) << run.caller;
+  Configure(tree.config.VirusScanner, "C:\\UTIL\\SCAN.SH");
+  ExpectOrdinaryUploadsCheckedAfterwards();
+}
+
+// Whatever the listing said, the tree an engine leaves may hold no link of
+// either kind, device, FIFO or socket: the scanner skips them, or would
+// read through them what is not the caller's.
+TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
+  WriteScript(tree, "ODD.SH",
+              "/usr/bin/unzip -qq -o \"$1\" || exit\n"
+              "case \"$1\" in\n"
+              "*SYM.ZIP) mkdir SUB && ln -s /etc/passwd SUB/PASSWD.TXT ;;\n"
+              "*HARD.ZIP) ln README.TXT COPY.TXT ;;\n"
+              "*FIFO.ZIP) mkfifo PIPE ;;\n"
+              "esac\n");
+  UseEngine(0, "ZIP", "C:\\UTIL\\ODD.SH %F");
+  for (const char* name : {"SYM.ZIP", "HARD.ZIP", "FIFO.ZIP", "PLAIN.ZIP"}) MakeZip(tree, name, {{"README.TXT", "fine"}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  ExpectHeld(run, "SYM.ZIP", 601, "Archive held, the engine unpacked a link: SUB/PASSWD.TXT");
+  ExpectHeld(run, "HARD.ZIP", 601, "Archive held, the engine unpacked a link: ");
+  ExpectHeld(run, "FIFO.ZIP", 602, "Archive held, the engine unpacked a device, FIFO or socket: PIPE");
+  EXPECT_TRUE(LogHas(run, "PLAIN.ZIP passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(ListDir(tree.test).empty());
+  ExpectOrdinaryUploadsCheckedAfterwards();
 }
