@@ -13,6 +13,7 @@
 #include "checker/run_error.h"
 #include "checker/unpack_watch.h"
 #include "checker/unpacked_tree.h"
+#include "checker/virus_scanner.h"
 #include "platform/dos/path_walk.h"
 #include "shared/strings.h"
 #include "shared/text.h"
@@ -72,8 +73,8 @@ void RejectFile(RunState& state, std::string_view name) {
   ShowBlankLines(state, 2);
 }
 
-int RunScanner(const RunState& state, const std::string& targetHostPath) {
-  return RunProgram(ScannerCommand(TextOf(state.Config.VirusScanner), targetHostPath));
+int RunScanner(RunState& state, const std::string& targetHostPath) {
+  return ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath);
 }
 
 void HoldSuspectFile(RunState& state, std::string_view name) {
@@ -197,6 +198,9 @@ void ScanPlainFile(RunState& state, std::string_view name) {
   if (status == 0) return PassScannedFile(state, name);
   NoteHeld(state, status, "FAILED virus scan");
   ShowBlankLines(state, 2);
+  // A suspect file leaves no log line; a file held unchecked (no clamd
+  // could scan it, say) is logged with the checker's own status.
+  if (status >= kFirstCheckerStatus) WriteLogLine(state.Log, ScanFailedLine(name, status));
   HoldSuspectFile(state, name);
 }
 

@@ -10,6 +10,7 @@
 #include "checker/caller_display.h"
 #include "checker/results_file.h"
 #include "checker/unpack_limits.h"
+#include "checker/virus_scanner.h"
 #include "config/config_record.h"
 #include "platform/dos/held_dir.h"
 #include "platform/dos/move_target.h"
@@ -37,6 +38,7 @@ struct RunState {
   // lost, so a newcomer takes a free name in both directories.
   dos::MoveRules HoldRules{false, {}, {}};
   dos::MoveRules UploadRules{false, {}, {}};
+  ScannerState Scanner;
   // The host name of the file being checked, and what became of it.
   std::string UploadHostName;
   UploadOutcome Outcome;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "checker/clamd_scan.h"
 #include "checker/outside_command.h"
 #include "checker/self_test_formats.h"
 #include "checker/self_test_samples.h"
@@ -165,6 +166,41 @@ void CheckEngine(SelfTestReport& report, Scratch& scratch, const ConfigRecord& c
 
 // --- The scanner ---------------------------------------------------------
 
+struct ScannerUnderTest {
+  std::string setting;                // VirusScanner
+  std::optional<ClamdScanner> clamd;  // for a "clamd:" setting
+};
+
+std::string JoinedLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "; ") + line;
+  return joined;
+}
+
+std::string HostNames(const ClamdHosts& hosts) {
+  if (!hosts.error.empty()) return "the setting's hosts, which cannot be read: " + hosts.error;
+  std::string names;
+  for (const host::ClamdEndpoint& endpoint : hosts.endpoints) {
+    names += (names.empty() ? "" : ", ") + host::EndpointName(endpoint);
+  }
+  return names;
+}
+
+// The scanner on one sample, with `dir` current for a program.
+Outcome ScanSample(Scratch& scratch, ScannerUnderTest& scanner, const std::string& target, const std::string& dir) {
+  if (!scanner.clamd) return RunIn(scratch, ScannerCommand(scanner.setting, target), dir);
+  ClamdScan scan = ScanWithClamd(*scanner.clamd, target);
+  return Outcome{scan.status, true, "", JoinedLines(scan.said)};
+}
+
+std::string CleanFileHint(const ScannerUnderTest& scanner, int status) {
+  std::string failed = "it fails a clean file (" + StatusText(status) + "): ";
+  if (!scanner.clamd) return failed + "check that it runs and has a signature database (freshclam)";
+  if (status == kHeldNoClamdHost) return failed + "no clamd could scan it: check that clamd runs and answers at " +
+                                          HostNames(scanner.clamd->hosts);
+  return failed + "check clamd's signature database (freshclam)";
+}
+
 struct ScannerSample {
   std::string check;
   std::string target;  // host path handed to the scanner
@@ -173,9 +209,9 @@ struct ScannerSample {
 };
 
 // The scanner must fail each of these; the clean file was passed before.
-bool CheckScannerFinds(SelfTestReport& report, Scratch& scratch, const std::string& scanner, const std::string& dir,
+bool CheckScannerFinds(SelfTestReport& report, Scratch& scratch, ScannerUnderTest& scanner, const std::string& dir,
                        const ScannerSample& sample) {
-  Outcome outcome = RunIn(scratch, ScannerCommand(scanner, sample.target), dir);
+  Outcome outcome = ScanSample(scratch, scanner, sample.target, dir);
   if (outcome.status != 0) {
     ReportOk(report, sample.check);
     return true;
@@ -222,19 +258,19 @@ std::vector<ScannerSample> InfectedSamples(const std::string& dir, std::uint64_t
   };
 }
 
-void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& scanner, std::uint64_t maxDepth) {
-  if (scanner.empty()) return ReportFailed(report, "Virus scanner", "none is set: name one in the setup");
+void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& setting, std::uint64_t maxDepth) {
+  if (setting.empty()) return ReportFailed(report, "Virus scanner", "none is set: name one in the setup");
+  ScannerUnderTest scanner{setting, std::nullopt};
+  if (IsClamdScanner(setting)) scanner.clamd = ClamdScannerOf(setting);
   std::string dir = NewDirectory(scratch, "SCAN");
   host::WriteScratchFile(dir + "/CLEAN.TXT", kCleanFile);
-  Outcome clean = RunIn(scratch, ScannerCommand(scanner, dir + "/CLEAN.TXT"), dir);
+  Outcome clean = ScanSample(scratch, scanner, dir + "/CLEAN.TXT", dir);
   if (ReportedStartFailure(report, "Virus scanner", clean)) return;
   std::string check = "Virus scanner passes a clean file";
   if (clean.status != 0) {
     // A scanner that fails everything would pass the checks below: they
     // mean nothing until it passes a clean file.
-    return ReportFailedRun(report, check, "it fails a clean file (" + StatusText(clean.status) +
-                                              "): check that it runs and has a signature database (freshclam)",
-                           clean);
+    return ReportFailedRun(report, check, CleanFileHint(scanner, clean.status), clean);
   }
   ReportOk(report, check);
   bool found = true;

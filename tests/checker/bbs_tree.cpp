@@ -53,6 +53,7 @@ void MakeArchive(const BbsTree& tree, const std::string& name, const std::map<st
   std::vector<std::string> argv = command;
   argv.push_back(tree.receive + "/" + name);
   for (const auto& [member, bytes] : members) {
+    std::filesystem::create_directories(std::filesystem::path(work + "/" + member).parent_path());
     WriteHostFile(work + "/" + member, bytes);
     argv.push_back(member);
   }

@@ -94,13 +94,10 @@ class NodeRecipe : public ::testing::Test {
   }
   // A wrapper as given, pointed at this test's signatures: clamscan has no
   // database here, as on a machine where freshclam has not run, and
-  // clamdscan talks to the private clamd (in place of the shared one too).
+  // clamdscan talks to the private clamd.
   std::string WithTestSignatures(const std::string& wrapper, const PrivateClamd& clamd) {
     std::string database = "--database=" + root + "/UTIL/MERVO.NDB ";
     std::string own = Replaced(wrapper, "/usr/bin/clamscan ", "/usr/bin/clamscan " + database);
-    if (own.find("--config-file=") != std::string::npos) {
-      return Replaced(own, "/etc/mervock/clamd-remote.conf", clamd.config);  // the shared clamd
-    }
     return Replaced(own, "/usr/bin/clamdscan ", "/usr/bin/clamdscan --config-file=" + clamd.config + " ");
   }
   std::string doc;
@@ -130,7 +127,6 @@ TEST_F(NodeRecipe, TheGuidesRecipeSetsUpANodeThatPassesItsSelfTestAndItsScriptPa
 
 TEST_F(NodeRecipe, EveryScannerWrapperOfTheGuidesAndExamplesPassesTheSelfTest) {
   std::vector<std::string> wrappers = ShellBlocksUnder(doc, "### The virus scanner and its wrapper");
-  for (const std::string& block : ShellBlocksUnder(doc, "**Several machines, one clamd.**")) wrappers.push_back(block);
   for (const char* example : {"/examples/scan-clamscan.sh", "/examples/scan-clamdscan.sh"}) {
     wrappers.push_back(ReadHostFile(MERVO_SOURCE_DIR + std::string(example)));
   }
@@ -146,7 +142,7 @@ TEST_F(NodeRecipe, EveryScannerWrapperOfTheGuidesAndExamplesPassesTheSelfTest) {
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
   }
   StopClamd(clamd);
-  EXPECT_EQ(tried, 5);
+  EXPECT_EQ(tried, 4);
 }
 
 }  // namespace

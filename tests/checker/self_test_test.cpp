@@ -115,6 +115,22 @@ TEST_F(SelfTest, AGoodNodeScanningThroughClamdPasses) {
   ExpectAllPassedAndNothingTouched(run);
 }
 
+TEST_F(SelfTest, ANodeScanningThroughClamdDirectlyPassesAndAClamdThatSkipsLargeFilesFails) {
+  PrivateClamd alerting = StartClamd("MERVO.NDB", EicarSignature());
+  PrivateClamd skipping = StartClamd("MERVO.NDB", EicarSignature(), {false, "AlertExceedsMax no\n"});
+  Configure(tree.config.VirusScanner, ("clamd:" + alerting.socket).c_str());
+  RunResult good = SelfTestRun(tree);
+  Configure(tree.config.VirusScanner, ("clamd:" + skipping.socket).c_str());
+  RunResult skips = SelfTestRun(tree);
+  StopClamd(alerting);
+  StopClamd(skipping);
+  ExpectAllPassedAndNothingTouched(good);
+  EXPECT_EQ(LinesStartingWith(skips.screen, "FAILED"),
+            Names{"FAILED  Virus scanner finds EICAR followed by 150 MiB of zeros: the scanner skips a file this "
+                  "large: add --alert-exceeds-max=yes (clamd: AlertExceedsMax yes)"})
+      << skips.screen;
+}
+
 TEST_F(SelfTest, ALogThatIsADeviceIsNamedAsOne) {
   StoreText(tree.config.LogFile, "NUL");
   WriteConfig(tree);
@@ -168,6 +184,10 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
        [](BbsTree& t) { WriteScript(t, "SCAN.SH", "exec /usr/bin/clamscan --database=/nonexistent \"$@\"\n"); },
        "FAILED  Virus scanner passes a clean file: it fails a clean file (status 2): check that it runs and has a "
        "signature database (freshclam)"},
+      {"a clamd that cannot be reached",
+       [](BbsTree& t) { StoreText(t.config.VirusScanner, "clamd:/nonexistent/clamd.ctl"); },
+       "FAILED  Virus scanner passes a clean file: it fails a clean file (status 630): no clamd could scan it",
+       {"--self-test", "1", "C:\\BBS\\FILES"}, {}, "check that clamd runs and answers at /nonexistent/clamd.ctl"},
       {"a missing engine",
        [](BbsTree& t) { StoreText(t.config.EngineCmd[0], "/usr/bin/no-such-unzip -o %F"); },
        "FAILED  ZIP engine starts: cannot find the program \"/usr/bin/no-such-unzip\""},

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,19 @@ bool Answers(const std::string& socketPath) {
   return connected;
 }
 
+// A port of 127.0.0.1 that nothing listens on now.
+int FreeTcpPort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
 bool Ended(int pid) {
   int status = 0;
   return waitpid(pid, &status, WNOHANG) == pid;
@@ -64,17 +79,24 @@ int SpawnClamd(const PrivateClamd& clamd) {
 
 }  // namespace
 
-PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures) {
+PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures,
+                        const ClamdOptions& options) {
   std::string pattern = MakeScratchDirectory();
   if (pattern.empty()) throw std::runtime_error("mkdtemp failed");
   // clamd may run as another user than the test's files belong to.
   chmod(pattern.c_str(), 0755);
-  PrivateClamd clamd{pattern, pattern + "/clamd.conf", pattern + "/clamd.sock", -1};
+  PrivateClamd clamd{pattern, pattern + "/clamd.conf", pattern + "/clamd.sock", -1, 0};
+  std::string tcp;
+  if (options.tcp) {
+    clamd.tcpPort = FreeTcpPort();
+    tcp = "TCPSocket " + std::to_string(clamd.tcpPort) + "\nTCPAddr 127.0.0.1\n";
+  }
   std::filesystem::create_directory(clamd.dir + "/db");
   WriteText(clamd.dir + "/db/" + signatureFileName, signatures);
-  WriteText(clamd.config, "LocalSocket " + clamd.socket + "\nPidFile " + clamd.dir + "/clamd.pid\n" +
+  // clamd takes the first line of a setting, so the test's own come first.
+  WriteText(clamd.config, options.moreConfig + "LocalSocket " + clamd.socket + "\nPidFile " + clamd.dir + "/clamd.pid\n" +
                               "DatabaseDirectory " + clamd.dir + "/db\nTemporaryDirectory " + clamd.dir + "\n" +
-                              "LogFile " + clamd.dir + "/clamd.log\nForeground yes\nAlertExceedsMax yes\n");
+                              "LogFile " + clamd.dir + "/clamd.log\nForeground yes\nAlertExceedsMax yes\n" + tcp);
   clamd.pid = SpawnClamd(clamd);
   for (auto waited = 0ms; waited < 180s; waited += 50ms) {
     if (Answers(clamd.socket)) return clamd;

@@ -10,11 +10,18 @@ struct PrivateClamd {
   std::string config;  // clamd.conf, also for clamdscan -c
   std::string socket;
   int pid = -1;
+  int tcpPort = 0;     // also listening on 127.0.0.1 at this port, when not 0
+};
+
+struct ClamdOptions {
+  bool tcp = false;         // listen on a free port of 127.0.0.1 too
+  std::string moreConfig;   // clamd.conf lines, before (and over) the usual ones
 };
 
 // Starts clamd with one signature file (in ClamAV's .ndb form, say) and
 // waits until it answers on its socket. Throws when it does not come up.
-PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures);
+PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures,
+                        const ClamdOptions& options = {});
 void StopClamd(PrivateClamd& clamd);
 
 // A shell line that scans its arguments through this clamd, for a wrapper.

@@ -1,0 +1,16 @@
+// The virus scan of a file or an unpacked tree: through the scanner program
+// VirusScanner names, or through clamd for a "clamd:" setting. Either way
+// 0 passes and the local screen shows what the scanner said.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "checker/clamd_scan.h"
+
+// Set up at the first scan of a run through clamd, and kept to its end.
+struct ScannerState {
+  std::optional<ClamdScanner> clamd;
+};
+
+int ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath);
