@@ -74,7 +74,9 @@ void RejectFile(RunState& state, std::string_view name) {
 }
 
 int RunScanner(RunState& state, const std::string& targetHostPath) {
-  return ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath);
+  ScanVerdict verdict = ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath);
+  if (verdict.status != 0 && !verdict.reason.empty()) NoteHoldReason(state, verdict.reason);
+  return verdict.status;
 }
 
 void HoldSuspectFile(RunState& state, std::string_view name) {

@@ -26,6 +26,7 @@ struct Attempt {
   unsigned lastId = 0;
   int status = 0;
   std::string found;        // what clamd found, for the local screen
+  std::string foundName;    // the signature's name
   std::string hostFailure;  // why this host could not scan
 };
 
@@ -54,6 +55,7 @@ bool ScanOneFile(const ClamdScanner& scanner, Attempt& attempt, int fileFd, cons
     case ClamdAnswer::Found:
       attempt.status = StatusOfFound(verdict.text);
       attempt.found = name + ": " + verdict.text + " FOUND";
+      attempt.foundName = verdict.text;
       return false;
     case ClamdAnswer::Error:
       attempt.hostFailure = verdict.text;
@@ -63,6 +65,12 @@ bool ScanOneFile(const ClamdScanner& scanner, Attempt& attempt, int fileFd, cons
   }
   attempt.hostFailure = "a reply that is no verdict: \"" + verdict.text + "\"";
   return false;
+}
+
+std::string ReasonOfFound(int status, const std::string& found) {
+  if (status == kHeldUncheckedEncrypted) return "encrypted content, unchecked (" + found + ")";
+  if (status == kHeldScannerSkipped) return "content clamd skipped, past its limits (" + found + ")";
+  return "clamd found " + found;
 }
 
 // The verdict of one host, or none when it could not scan.
@@ -96,8 +104,10 @@ std::optional<int> ScanOnHost(const ClamdScanner& scanner, const host::ClamdEndp
   if (!attempt.found.empty()) scan.said.push_back(attempt.found);
   if (attempt.status == 0 && !fileFailure.empty()) {
     scan.said.push_back(fileFailure);
+    scan.reason = fileFailure;
     return kStatusScanError;
   }
+  if (attempt.status != 0) scan.reason = ReasonOfFound(attempt.status, attempt.foundName);
   return attempt.status;
 }
 
@@ -131,6 +141,7 @@ ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath
     }
   }
   scan.status = kHeldNoClamdHost;
+  scan.reason = "no clamd host could scan: " + (scan.said.empty() ? "" : scan.said.back());
   scan.said.push_back("No clamd host could scan: held as unchecked");
   return scan;
 }

@@ -30,6 +30,7 @@ ClamdScanner ClamdScannerOf(std::string_view virusScanner);
 struct ClamdScan {
   int status = 0;                 // 0 clean, 1 suspect, 607, 631, 630 no host could scan
   std::vector<std::string> said;  // for the local screen, as a scanner would write them
+  std::string reason;             // why it did not pass, in short, for the results file
 };
 
 ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath);

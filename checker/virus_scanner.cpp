@@ -3,13 +3,13 @@
 #include "checker/caller_display.h"
 #include "checker/outside_command.h"
 
-int ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath) {
-  if (!IsClamdScanner(virusScanner)) return RunProgram(ScannerCommand(virusScanner, targetHostPath));
+ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath) {
+  if (!IsClamdScanner(virusScanner)) return ScanVerdict{RunProgram(ScannerCommand(virusScanner, targetHostPath)), ""};
   if (!scanner.clamd) scanner.clamd = ClamdScannerOf(virusScanner);
   ClamdScan scan = ScanWithClamd(*scanner.clamd, targetHostPath);
   for (const std::string& line : scan.said) {
     ScreenWrite(line);
     LocalLineEnd();
   }
-  return scan.status;
+  return ScanVerdict{scan.status, scan.reason};
 }

@@ -13,4 +13,9 @@ struct ScannerState {
   std::optional<ClamdScanner> clamd;
 };
 
-int ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath);
+struct ScanVerdict {
+  int status = 0;
+  std::string reason;  // when clamd says why it did not pass; else empty
+};
+
+ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath);

@@ -167,9 +167,12 @@ TEST_F(ClamdScanner, WithOneTcpHostStoppedTheOtherScansEverything) {
 TEST_F(ClamdScanner, WithBothHostsStoppedEveryUploadIsHeldAsUnchecked) {
   UseScanner("clamd:" + TcpHost(StoppedClamdPort()) + ",[::1]:" + std::to_string(StoppedClamdPort()));
   MakeCleanAndInfectedUploads();
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  std::string results = tree.root + "/RESULTS.JSONL";
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_RESULTS", results));
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_EQ(ListDir(tree.files), Names{}) << run.screen;
+  EXPECT_EQ(Count(ReadHostFile(results), "\"status\":630"), 4U) << ReadHostFile(results);
+  EXPECT_EQ(Count(ReadHostFile(results), "\"reason\":\"no clamd host could scan: clamd "), 4U) << ReadHostFile(results);
   EXPECT_EQ(ListDir(tree.hold), (Names{"GOOD.ZIP", "INFECTED.ZIP", "MINUTES.DOC", "NOTES.TXT"})) << run.screen;
   EXPECT_EQ(Count(run.log, "FAILED virus scan!   ERROR: 630 "), 4U) << run.log;
   EXPECT_EQ(Count(run.screen, "No clamd host could scan: held as unchecked"), 4U) << run.screen;
