@@ -1,6 +1,7 @@
 #include "checker/unpack_watch.h"
 
 #include "checker/archive_inspection.h"
+#include "checker/test_dir_marker.h"
 #include "platform/host/tree_usage.h"
 
 int UnpackLimitStatus(std::uint64_t entries, std::uint64_t bytes, const UnpackLimits& limits) {
@@ -10,7 +11,7 @@ int UnpackLimitStatus(std::uint64_t entries, std::uint64_t bytes, const UnpackLi
 }
 
 int UnpackedTreeStatus(const std::string& testHostDir, const UnpackLimits& limits) {
-  host::TreeUsage usage = host::MeasureTree(testHostDir, limits.MaxEntries, limits.MaxUnpacked);
+  host::TreeUsage usage = host::MeasureTree(testHostDir, limits.MaxEntries, limits.MaxUnpacked, kTestDirMarker);
   return UnpackLimitStatus(usage.entries, usage.bytes, limits);
 }
 

@@ -1,7 +1,5 @@
 #include "checker/unpacked_tree.h"
 
-#include <algorithm>
-
 #include "checker/archive_inspection.h"
 #include "checker/run_error.h"
 #include "checker/test_dir_marker.h"
@@ -22,15 +20,6 @@ TreeVerdict OddEntryVerdict(const dos::TreeAudit& audit) {
   return Held(kHeldSpecialMember, "the engine unpacked a device, FIFO or socket: " + path);
 }
 
-// The test directory's marker is the checker's own, never unpacked.
-void LeaveOutMarker(dos::TreeAudit& audit) {
-  auto marker = std::find_if(audit.files.begin(), audit.files.end(),
-                             [](const dos::UnpackedFile& file) { return file.path == kTestDirMarker; });
-  if (marker == audit.files.end()) return;
-  audit.files.erase(marker);
-  --audit.entries;
-}
-
 TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const std::vector<host::ArchiveMember>& listed,
                         std::uint64_t uploadSize) {
   if (listed.empty()) {
@@ -42,13 +31,12 @@ TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const std::vector<host:
   return Held(kHeldNotFullyUnpacked, "not fully unpacked: " + missing);
 }
 
-TreeVerdict VerdictOf(dos::TreeAudit audit, const RunState& state, const std::vector<host::ArchiveMember>& listed) {
+TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state, const std::vector<host::ArchiveMember>& listed) {
   if (!audit.oddPath.empty()) return OddEntryVerdict(audit);
   if (audit.depth > state.Limits.MaxDepth) {
     return Held(kHeldTooDeep, "unpacked deeper than MERVO_MAX_DEPTH allows: " + host::ScreenLineText(audit.deepestPath));
   }
   if (!audit.readable) return TreeVerdict{kStatusUnreadableTree, "Some unpacked files cannot be read: the archive is held"};
-  LeaveOutMarker(audit);
   return UnpackedVerdict(audit, listed, dos::InfoOfEntry(state.Receive, state.UploadHostName).size);
 }
 
@@ -67,10 +55,11 @@ void RestoreTestDir(const RunState& state, const TestDirMode& own) {
 }
 
 TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const std::vector<host::ArchiveMember>& listed) {
-  dos::TreeAudit audit = dos::AuditTree(state.Test, state.Limits.MaxEntries, state.Limits.MaxUnpacked);
+  // The test directory's marker is the checker's own, never unpacked.
+  dos::TreeAudit audit = dos::AuditTree(state.Test, state.Limits.MaxEntries, state.Limits.MaxUnpacked, kTestDirMarker);
   if (int over = UnpackLimitStatus(audit.entries, audit.bytes, state.Limits); over != 0) {
     return TreeVerdict{over, UnpackingStoppedReason(over)};
   }
   if (engineStatus != 0) return TreeVerdict{engineStatus, ""};
-  return VerdictOf(std::move(audit), state, listed);
+  return VerdictOf(audit, state, listed);
 }

@@ -121,6 +121,10 @@ void LeavePlace(WalkPlace* place) {
 
 }  // namespace
 
+bool IsOwnTopFile(const WalkPlace& place, const std::string& name, const struct stat& info, std::string_view ownName) {
+  return place.depth == 0 && !ownName.empty() && name == ownName && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 int WalkTree(int& directoryFd, const TreeVisitor& visitor, WalkPlace* place) {
   std::vector<Level> levels(1);
   if (place != nullptr) *place = WalkPlace{};

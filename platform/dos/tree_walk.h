@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -36,6 +37,11 @@ struct WalkPlace {
   std::string directory;
   std::size_t depth = 0;
 };
+
+// True for a plain file of one link named `ownName` at the top of the walk:
+// a file the walk's caller keeps there itself (a marker), not part of what
+// the tree holds. Anything else of that name counts as usual.
+bool IsOwnTopFile(const WalkPlace& place, const std::string& name, const struct stat& info, std::string_view ownName);
 
 // Walks everything inside the open directory. A subdirectory whose owner
 // lacks read, write or search gets them, so that it can be walked. Each

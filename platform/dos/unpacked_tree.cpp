@@ -54,6 +54,7 @@ struct Auditor {
   TreeAudit audit;
   WalkPlace place;
   std::uint64_t entryCap, byteCap;
+  std::string_view ownFile;
 
   std::string PathOf(const std::string& name) const {
     return place.directory.empty() ? name : place.directory + '/' + name;
@@ -65,6 +66,7 @@ struct Auditor {
   }
   int Enter() { return CountedEntry(); }
   int Visit(int directoryFd, const std::string& name, const struct stat& info) {
+    if (IsOwnTopFile(place, name, info, ownFile)) return 0;
     if (place.depth > audit.depth || audit.deepestPath.empty()) {
       audit.depth = place.depth;
       audit.deepestPath = PathOf(name);
@@ -111,8 +113,8 @@ int RestoreDirectoryMode(const HeldDir& dir, mode_t ownMode) {
 }
 
 // The walk works on a descriptor of its own, which it may replace.
-TreeAudit AuditTree(const HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap) {
-  Auditor auditor{{}, {}, entryCap, byteCap};
+TreeAudit AuditTree(const HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap, std::string_view ownFile) {
+  Auditor auditor{{}, {}, entryCap, byteCap, ownFile};
   int fd = dir.error == kOk ? dup(dir.fd) : -1;
   if (fd < 0) {
     auditor.audit.readable = false;

@@ -58,7 +58,9 @@ struct TreeAudit {
 // Walks the tree below the held directory once, never through a link: every
 // subdirectory gets read, write and search for its owner and every file read
 // for its owner, and what it holds is noted. The walk ends as soon as the
-// entries pass `entryCap` or the bytes `byteCap` (0: no cap).
-TreeAudit AuditTree(const HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap);
+// entries pass `entryCap` or the bytes `byteCap` (0: no cap). A plain file
+// named `ownFile` at the top (the checker's marker) is left out.
+TreeAudit AuditTree(const HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap,
+                    std::string_view ownFile = {});
 
 }  // namespace dos

@@ -8,17 +8,20 @@
 
 namespace host {
 
-TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap) {
+TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap,
+                      std::string_view ownFile) {
   TreeUsage usage;
   int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the top may be a link
   if (fd < 0) return usage;
-  auto count = [&](int, const std::string&, const struct stat& info) {
+  dos::WalkPlace place;
+  auto count = [&](int, const std::string& name, const struct stat& info) {
+    if (dos::IsOwnTopFile(place, name, info, ownFile)) return 0;
     ++usage.entries;
     if (S_ISREG(info.st_mode)) usage.bytes += static_cast<std::uint64_t>(info.st_size);
     bool passed = (entryCap > 0 && usage.entries > entryCap) || (byteCap > 0 && usage.bytes > byteCap);
     return passed ? dos::kStopWalk : 0;
   };
-  dos::WalkTree(fd, dos::TreeVisitor{count, {}, count});
+  dos::WalkTree(fd, dos::TreeVisitor{count, {}, count}, &place);
   if (fd >= 0) close(fd);
   return usage;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -18,7 +19,9 @@ struct TreeUsage {
 // search gets them, so that an archive's modes cannot hide what it holds
 // from the count. Directories that cannot be opened are counted but not
 // entered; the count stops at one that moved while it was read. At most
-// three descriptors are open at any time.
-TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap);
+// three descriptors are open at any time. A plain file named `ownFile` at
+// the top (the checker's marker) is not counted.
+TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap,
+                      std::string_view ownFile = {});
 
 }  // namespace host

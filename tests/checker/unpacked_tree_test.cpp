@@ -337,3 +337,22 @@ TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
   EXPECT_TRUE(ListDir(tree.test).empty());
   ExpectOrdinaryUploadsCheckedAfterwards();
 }
+
+// The test directory's marker is the checker's own: it is no unpacked
+// content and no entry against MERVO_MAX_ENTRIES.
+TEST_F(AuditedTree, TheTestDirectorysMarkerIsNeverCounted) {
+  const std::string marker = tree.test + "/.mervock-test";
+  WriteScript(tree, "TRUE.SH", "exit 0\n");
+  UseEngine(2, "ARJ", "C:\\UTIL\\TRUE.SH %F");
+  WorkFile("GAME.COM", EicarBytes());
+  Archive("arj a \"$R/NOTHING.ARJ\" GAME.COM >/dev/null");
+  WriteHostFile(marker, "");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ExpectHeld(run, "NOTHING.ARJ", 611, "Archive held, nothing was unpacked");
+
+  MakeZip(tree, "FULL.ZIP", {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}});
+  WriteHostFile(marker, "");
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "3"));
+  EXPECT_TRUE(LogHas(run, "FULL.ZIP passed VIRUS scan.")) << run.log << run.screen;
+  ExpectOrdinaryUploadsCheckedAfterwards();
+}

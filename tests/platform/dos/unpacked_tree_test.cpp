@@ -162,3 +162,27 @@ TEST_F(UnpackedTreeAudit, TheWalkEndsOnceACapIsPassed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The checker's own marker at the top is not part of the tree; anything
+// else of its name is.
+TEST_F(UnpackedTreeAudit, AnOwnFileAtTheTopIsLeftOut) {
+  MakeDir("c/temp/sub");
+  MakeFile("c/temp/.mark", "mine");
+  MakeFile("c/temp/sub/.mark", "theirs");
+  dos::HeldDir temp;
+  ASSERT_EQ(dos::HoldDirectory("C:\\TEMP", temp), 0);
+  dos::TreeAudit audit = dos::AuditTree(temp, 2, 0, ".mark");
+  EXPECT_FALSE(audit.capped);
+  EXPECT_EQ(audit.entries, 2U);
+  ASSERT_EQ(audit.files.size(), 1U);
+  EXPECT_EQ(audit.files[0].path, "sub/.mark");
+  std::filesystem::remove(Host("c/temp/.mark"));
+  ASSERT_EQ(symlink("/etc/passwd", Host("c/temp/.mark").c_str()), 0);
+  audit = dos::AuditTree(temp, 0, 0, ".mark");
+  EXPECT_EQ(audit.oddPath, ".mark");
+  dos::ReleaseDirectory(temp);
+}
+
+}  // namespace

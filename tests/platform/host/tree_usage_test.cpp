@@ -64,6 +64,9 @@ TEST(MeasureTree, CountsEveryEntryAndTheFilesBytesWithoutFollowingLinks) {
   ASSERT_EQ(symlink(top.c_str(), (scratch / "ramdisk").c_str()), 0);  // a test directory that is a link
   EXPECT_EQ(MeasureTree(scratch / "ramdisk", 0, 0).entries, 7U);
   EXPECT_EQ(MeasureTree(scratch / "missing", 0, 0).entries, 0U);
+  host_test::WriteText(top + "/.mark", "the checker's own");
+  host_test::WriteText(top + "/a/.mark", "unpacked");
+  EXPECT_EQ(MeasureTree(top, 0, 0, ".mark").entries, 8U);  // the one in a/ counts
 }
 
 TEST(MeasureTree, StopsOnceACapIsPassed) {
