@@ -38,6 +38,11 @@ int MakeFileReadable(int directoryFd, const std::string& name) {
   return err;
 }
 
+// A file of the checker's own user with its owner's read right opens for
+// reading: it needs neither the change nor the trial open (most of the
+// walk's cost on a tree of many small files).
+bool OwnerMayRead(const struct stat& info) { return info.st_uid == geteuid() && (info.st_mode & S_IRUSR) != 0; }
+
 // Adds read, write and search for the owner to what the descriptor names
 // (opened with O_PATH or not); `ownMode` is the mode it then has.
 int MendMode(int fd, mode_t& ownMode) {
@@ -79,7 +84,7 @@ struct Auditor {
       }
       return CountedEntry();
     }
-    if (MakeFileReadable(directoryFd, name) != 0) audit.readable = false;
+    if (!OwnerMayRead(info) && MakeFileReadable(directoryFd, name) != 0) audit.readable = false;
     std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     audit.files.push_back(UnpackedFile{PathOf(name), size});
     audit.bytes += size;
