@@ -25,8 +25,14 @@ void ShowLocalLine(std::string_view text) {
   LocalLineEnd();
 }
 
+// A refusal or an error: on the local screen, and on standard error too.
+void ShowErrorLine(std::string_view text) {
+  ShowLocalLine(text);
+  host::CopyToStandardError(std::string(text) + "\n");
+}
+
 int StopWith(const std::string& message, int exitCode) {
-  ShowLocalLine(message);
+  ShowErrorLine(message);
   return exitCode;
 }
 
@@ -46,7 +52,7 @@ void CloseAfterFailure(RunState& state) {
 
 int ShowUsage() {
   host::ClearLocalScreen();
-  ShowLocalLine("Usage: MERVOCK.EXE [ComPort] <UploadPath, see manual if required>");
+  ShowErrorLine("Usage: MERVOCK.EXE [ComPort] <UploadPath, see manual if required>");
   ShowLocalLine("");
   return kExitStartUp;
 }
@@ -144,7 +150,7 @@ int RunChecker(RunState& state, const std::vector<std::string>& words) {
 int EndOnRunError(RunState& state, const RunError& error) {
   CloseAfterFailure(state);
   LocalLineEnd();
-  ShowLocalLine(RunErrorReport(error));
+  ShowErrorLine(RunErrorReport(error));
   host::FlushLocalScreen();
   return error.code;
 }

@@ -1,5 +1,6 @@
 #include "platform/host/local_screen.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,17 +13,37 @@ namespace host {
 // Each text goes to standard output at once, with no buffer that a run
 // ended by a signal would lose. A screen that is gone (a closed pipe) takes
 // nothing more but does not end the run.
+namespace {
+
+void WriteStream(int fd, bool mayRaise, std::string_view text) {
+  if (!mayRaise) {
+    WriteAll(fd, text);
+    return;
+  }
+  SigpipeGuard guard;
+  if (WriteAll(fd, text) != 0) guard.ConsumePending();
+}
+
+bool SameFile(int a, int b) {
+  struct stat first {}, second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return true;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
 void WriteLocalScreen(std::string_view text) {
   if (text.empty()) return;
   std::fflush(stdout);
   // Looked at once: the checker's standard output stays what it started with.
   static const bool mayRaise = RaisesSigpipe(STDOUT_FILENO);
-  if (!mayRaise) {
-    WriteAll(STDOUT_FILENO, text);
-    return;
-  }
-  SigpipeGuard guard;
-  if (WriteAll(STDOUT_FILENO, text) != 0) guard.ConsumePending();
+  WriteStream(STDOUT_FILENO, mayRaise, text);
+}
+
+void CopyToStandardError(std::string_view text) {
+  static const bool elsewhere = !SameFile(STDOUT_FILENO, STDERR_FILENO);
+  static const bool mayRaise = RaisesSigpipe(STDERR_FILENO);
+  if (elsewhere && !text.empty()) WriteStream(STDERR_FILENO, mayRaise, text);
 }
 
 void FlushLocalScreen() { std::fflush(stdout); }

@@ -14,4 +14,10 @@ void FlushLocalScreen();
 // Clears the screen when standard output is a terminal; else does nothing.
 void ClearLocalScreen();
 
+// A copy of a message the sysop must see (a refusal, a run-time error) on
+// standard error, for a node script that sends standard output elsewhere;
+// nothing when standard error is the same file as standard output (one
+// terminal, one log), where the message would show twice.
+void CopyToStandardError(std::string_view text);
+
 }  // namespace host
