@@ -62,7 +62,8 @@ int CutEndOfFileMarkLocked(ActivityLog& log) {
 // opened for appending, so lines of several nodes never mix.
 int AppendBytes(ActivityLog& log, const std::string& bytes) {
   std::size_t written = 0;
-  int code = dos::LockFile(log.File);
+  int code = dos::FollowRenamedFile(log.File, log.HostPath);
+  if (code == 0) code = dos::LockFile(log.File);
   if (code == 0) code = dos::WriteBlock(log.File, bytes.data(), bytes.size(), written);
   dos::UnlockFile(log.File);
   if (code == 0 && written != bytes.size()) code = dos::kShortWrite;
@@ -81,6 +82,7 @@ void OpenActivityLog(ActivityLog& log, std::string_view logFile) {
     log.ToScreen = true;
     return;
   }
+  log.HostPath = dos::AppendPathOf(logFile);
   if (FileExists(logFile)) {
     Check(dos::OpenFileForAppend(logFile, log.File), "cannot open the log " + log.Path);
     log.IsOpen = true;

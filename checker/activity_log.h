@@ -1,7 +1,8 @@
 // The activity log: one line per outcome, added to the end of the file that
 // LogFile names. Each line reaches the file in one write as soon as it is
 // written, so logs shared by several nodes keep whole lines and a run that
-// ends early loses none. An empty LogFile sends the lines, with the same CR LF
+// ends early loses none. A log renamed or removed during the run (rotated)
+// is followed: the next line goes to the file of its name, created anew. An empty LogFile sends the lines, with the same CR LF
 // ends, to the local screen.
 #pragma once
 
@@ -15,6 +16,7 @@ struct ActivityLog {
   bool IsOpen = false;
   dos::DosFile File{};
   std::string Path;
+  std::string HostPath;  // where the log was opened, reopened there after a rotation
 };
 
 inline constexpr char kEndOfFileMark = 26;

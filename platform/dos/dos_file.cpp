@@ -81,6 +81,23 @@ int CreateFileForAppend(std::string_view dosPath, DosFile& file) {
   return OpenHost(ResolveForCreate(dosPath), O_CREAT | O_APPEND, file);
 }
 
+std::string AppendPathOf(std::string_view dosPath) {
+  HostPath target = ResolveForCreate(dosPath);
+  return target.error == kOk && target.device == Device::None ? target.path : "";
+}
+
+int FollowRenamedFile(DosFile& file, const std::string& hostPath) {
+  if (file.device != Device::None || hostPath.empty()) return kOk;
+  struct stat named {}, opened {};
+  if (stat(hostPath.c_str(), &named) == 0 && fstat(file.fd, &opened) == 0 && IdOf(named) == IdOf(opened)) return kOk;
+  DosFile fresh;
+  int code = OpenHost(HostPath{kOk, hostPath, Device::None}, O_CREAT | O_APPEND, fresh);
+  if (code != kOk) return code;
+  close(file.fd);
+  file = fresh;
+  return kOk;
+}
+
 int CreateFile(std::string_view dosPath, DosFile& file) {
   IgnoreFileSizeSignal();
   return OpenHost(ResolveForCreate(dosPath), O_CREAT | O_TRUNC, file);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/dos_path.h"
@@ -40,6 +41,12 @@ int OpenFileForAppend(std::string_view dosPath, DosFile& file);
 // Creates a file to append to; one that another process created a moment
 // ago is opened as it is, never truncated.
 int CreateFileForAppend(std::string_view dosPath, DosFile& file);
+// The host path that an appending file was opened at (device names: empty).
+std::string AppendPathOf(std::string_view dosPath);
+// When hostPath no longer names the open file (it was renamed or removed,
+// as a log rotation does), the file now at hostPath takes its place,
+// created when missing; the old one is closed. Devices stay as they are.
+int FollowRenamedFile(DosFile& file, const std::string& hostPath);
 // Reads up to count bytes; fewer at the end of the file is no error here
 // (got tells; callers that need the full count report 100).
 int ReadBlock(DosFile& file, void* buffer, std::size_t count, std::size_t& got);

@@ -16,9 +16,10 @@ struct AppendFile {
 // Returns 0 or the errno of the open.
 int OpenAppendFile(const std::string& hostPath, AppendFile& file);
 
-// One write of the whole line. Returns 0, or a DOS error number (101 for a
-// write that stored less).
-int AppendLine(const AppendFile& file, std::string_view line);
+// One write of the whole line, to the file that hostPath names now: after a
+// rotation renamed or removed it, a new one. Returns 0, or a DOS error
+// number (101 for a write that stored less).
+int AppendLine(AppendFile& file, std::string_view line);
 
 void CloseAppendFile(AppendFile& file);
 
