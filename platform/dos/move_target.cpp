@@ -8,10 +8,10 @@
 #include <climits>
 
 #include "platform/ascii.h"
-#include "platform/dos/dir_cache.h"
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/name_clashes.h"
 #include "platform/dos/path_walk.h"
 #include "platform/dos/temp_files.h"
 
@@ -41,16 +41,17 @@ int Replaceable(const HeldDir& to, const std::string& twin) {
   return S_ISDIR(info.st_mode) || IsReadOnly(info) ? kAccessDenied : kOk;
 }
 
-bool IsFree(const HeldDir& to, const DirNames& names, const std::string& name) {
+// A numbered name is free when no entry holds it, case not counted.
+bool IsFree(const HeldDir& to, const NameClashes& clashes, const std::string& name) {
   struct stat info {};
-  return CaseTwinsOf(names, UpperAscii(name)).empty() &&
+  return clashes.numbered.count(UpperAscii(name)) == 0 &&
          fstatat(to.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
-MoveTarget FreeName(const HeldDir& to, const DirNames& names, const std::string& hostName) {
+MoveTarget FreeName(const HeldDir& to, const NameClashes& clashes, const std::string& hostName) {
   for (unsigned number = 1; number <= kMostNumbers; ++number) {
     std::string name = NumberedName(hostName, number);
-    if (IsFree(to, names, name)) return MoveTarget{kOk, name, false, {}};
+    if (IsFree(to, clashes, name)) return MoveTarget{kOk, name, false, {}};
   }
   return MoveTarget{kAccessDenied, {}, false, {}};
 }
@@ -69,17 +70,16 @@ std::string NumberedName(std::string_view hostName, unsigned number) {
 MoveTarget TargetIn(const HeldDir& to, const std::string& hostName, const MoveRules& rules) {
   if (to.error != kOk) return MoveTarget{to.error, {}, false, {}};
   if (!IsUsableName(hostName)) return MoveTarget{kPathNotFound, {}, false, {}};
-  DirectoryNames listed = NamesOfDirectory(to.hostPath);
-  if (listed.names == nullptr) return MoveTarget{listed.error, {}, false, {}};
-  const DirNames* names = listed.names;
-  std::vector<std::string> twins = CaseTwinsOf(*names, UpperAscii(hostName));
+  NameClashes clashes = ClashesIn(to.fd, hostName);
+  if (clashes.error != kOk) return MoveTarget{clashes.error, {}, false, {}};
+  std::vector<std::string>& twins = clashes.twins;
   // A caller's file of the temporary files' shape would be taken for a
   // stale one and removed at the next start.
-  if (IsTempFileName(hostName)) return FreeName(to, *names, hostName);
+  if (IsTempFileName(hostName)) return FreeName(to, clashes, hostName);
   if (twins.empty()) return MoveTarget{kOk, hostName, false, {}};
   bool keepAll = !rules.replaceEarlier ||
                  std::any_of(twins.begin(), twins.end(), [&](const std::string& t) { return Kept(to, t, rules); });
-  if (keepAll) return FreeName(to, *names, hostName);
+  if (keepAll) return FreeName(to, clashes, hostName);
   for (const std::string& twin : twins) {
     if (int refused = Replaceable(to, twin); refused != kOk) return MoveTarget{refused, {}, false, {}};
   }
