@@ -3,13 +3,18 @@
 #include <limits>
 #include <unordered_set>
 
+#include "checker/test_dir_marker.h"
 #include "platform/ascii.h"
 #include "platform/host/screen_text_filter.h"
 
 namespace {
 
+using host::ArchiveListing;
 using host::ArchiveMember;
+using host::ListingOutcome;
 using host::MemberKind;
+
+constexpr std::uint64_t kNestedBytesWithoutLimit = std::uint64_t{1} << 30;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -17,15 +22,29 @@ bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && IsAsciiLetter(path[0]);
 }
 
+// The counts run over every level of nesting.
 struct Walk {
   const UnpackLimits& limits;
-  std::unordered_set<std::string> filePaths;
   std::uint64_t members = 0;
   std::uint64_t bytes = 0;
 };
 
-Inspection Held(int status, std::string_view reason, std::string_view memberPath) {
-  return Inspection{status, std::string(reason) + ": " + host::ScreenLineText(memberPath), {}, {}};
+// The names one member list has used, as unpacked: a directory is also
+// every directory above a member.
+struct Names {
+  std::unordered_set<std::string> files;
+  std::unordered_set<std::string> directories;
+};
+
+// Where in the upload a listing lies: "" for the upload itself, else
+// " in INNER.ZIP in OUTER.ZIP".
+struct Level {
+  std::string where;
+  bool top = true;
+};
+
+Inspection Held(int status, std::string_view reason, std::string_view memberPath, const Level& level) {
+  return Inspection{status, std::string(reason) + ": " + host::ScreenLineText(std::string(memberPath) + level.where), {}, {}, {}};
 }
 
 void AddBytes(std::uint64_t& total, std::uint64_t more) {
@@ -33,26 +52,113 @@ void AddBytes(std::uint64_t& total, std::uint64_t more) {
                                                                    : total + more;
 }
 
-Inspection CheckMember(Walk& walk, const ArchiveMember& member) {
+bool IsMarker(const std::string& path) {
+  std::string marker;
+  for (char c : kTestDirMarker) marker += UpperAscii(c);
+  return path == marker;
+}
+
+std::uint64_t DirectoryParts(const std::string& path) {
+  std::uint64_t parts = 0;
+  for (char c : path) parts += c == '/' ? 1 : 0;
+  return parts;
+}
+
+// A file and a directory of one name are twins: an unpacker writes one and
+// then replaces it with the other. The directories above a member count.
+bool HasTwin(Names& names, const std::string& path, bool directory) {
+  if (directory ? names.files.contains(path) : names.directories.contains(path)) return true;
+  if (directory) names.directories.insert(path);
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    std::string above = path.substr(0, slash);
+    if (names.files.contains(above)) return true;
+    names.directories.insert(std::move(above));
+  }
+  return false;
+}
+
+Inspection CheckName(Names& names, const ArchiveMember& member, const std::string& path, const Level& level) {
+  bool directory = member.kind == MemberKind::Directory;
+  if (level.top && IsMarker(path)) return Held(kHeldUnsafePath, "member named like the test directory's marker", member.path, level);
+  if (member.kind == MemberKind::SymbolicLink || member.kind == MemberKind::HardLink) {
+    return Held(kHeldLinkMember, "link member", member.path, level);
+  }
+  if (member.kind == MemberKind::Special) return Held(kHeldSpecialMember, "device, FIFO or socket member", member.path, level);
+  if (!directory && !names.files.insert(path).second) return Held(kHeldDuplicateMember, "member named twice", member.path, level);
+  if (HasTwin(names, path, directory)) return Held(kHeldDuplicateMember, "a file and a directory of one name", member.path, level);
+  return {};
+}
+
+Inspection CheckMember(Walk& walk, Names& names, const ArchiveMember& member, const Level& level) {
   std::optional<std::string> path = UnpackedPath(member.path);
   bool directory = member.kind == MemberKind::Directory;
-  if (!path || (path->empty() && !directory)) return Held(kHeldUnsafePath, "unsafe member path", member.path);
-  if (member.kind == MemberKind::SymbolicLink || member.kind == MemberKind::HardLink) {
-    return Held(kHeldLinkMember, "link member", member.path);
+  if (!path || (path->empty() && !directory)) return Held(kHeldUnsafePath, "unsafe member path", member.path, level);
+  if (!path->empty()) {
+    if (Inspection named = CheckName(names, member, *path, level); named.Status != 0) return named;
   }
-  if (member.kind == MemberKind::Special) return Held(kHeldSpecialMember, "device, FIFO or socket member", member.path);
-  if (!directory && !walk.filePaths.insert(*path).second) {
-    return Held(kHeldDuplicateMember, "member named twice", member.path);
-  }
+  if (member.encrypted) return Held(kHeldEncrypted, "encrypted member", member.path, level);
   ++walk.members;
   if (walk.limits.MaxEntries > 0 && walk.members > walk.limits.MaxEntries) {
-    return Held(kHeldTooManyEntries, "more members than MERVO_MAX_ENTRIES allows, at", member.path);
+    return Held(kHeldTooManyEntries, "more members than MERVO_MAX_ENTRIES allows, at", member.path, level);
   }
   if (member.kind == MemberKind::File && member.size) AddBytes(walk.bytes, *member.size);
   if (walk.limits.MaxUnpacked > 0 && walk.bytes > walk.limits.MaxUnpacked) {
-    return Held(kHeldTooLarge, "more bytes than MERVO_MAX_UNPACKED allows, at", member.path);
+    return Held(kHeldTooLarge, "more bytes than MERVO_MAX_UNPACKED allows, at", member.path, level);
+  }
+  if (!directory && walk.limits.MaxDepth > 0 && DirectoryParts(*path) > walk.limits.MaxDepth) {
+    return Held(kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows", member.path, level);
   }
   return {};
+}
+
+Inspection InspectLevel(const ArchiveListing& listing, Walk& walk, const Level& level);
+
+Inspection InspectNested(const ArchiveListing& nested, Walk& walk, const Level& outer) {
+  Level level{" in " + nested.memberPath + outer.where, false};
+  if (nested.outcome == ListingOutcome::TooDeep) {
+    return Held(kHeldNestedTooDeep, "archives nested deeper than MERVO_MAX_NESTING allows, at", nested.memberPath, outer);
+  }
+  if (nested.outcome == ListingOutcome::TooLarge) {
+    return Held(kHeldTooLarge, "a nested archive too large to be read, at", nested.memberPath, outer);
+  }
+  return InspectLevel(nested, walk, level);
+}
+
+Inspection CheckMembers(const std::vector<ArchiveMember>& members, Walk& walk, const Level& level) {
+  Names names;
+  for (const ArchiveMember& member : members) {
+    Inspection found = CheckMember(walk, names, member, level);
+    if (found.Status != 0) return found;
+  }
+  return {};
+}
+
+// The ZIP behind another archive is the same upload seen by another
+// unpacker: its members count from where the listing's own began.
+Inspection InspectLevel(const ArchiveListing& listing, Walk& walk, const Level& level) {
+  Walk zipWalk = walk;
+  if (Inspection found = CheckMembers(listing.members, walk, level); found.Status != 0) return found;
+  if (Inspection found = CheckMembers(listing.alsoZip, zipWalk, level); found.Status != 0) return found;
+  for (const ArchiveListing& nested : listing.nested) {
+    Inspection found = InspectNested(nested, walk, level);
+    if (found.Status != 0) return found;
+  }
+  std::string where = host::ScreenLineText(level.where);
+  if (listing.encrypted) return Inspection{kHeldEncrypted, "encrypted headers" + where, {}, {}, {}};
+  if (listing.outcome == ListingOutcome::Doubtful) {
+    return Inspection{kHeldDoubtfulListing, "the listing came with a warning" + where + ": " + host::ScreenLineText(listing.complaint), {}, {}, {}};
+  }
+  return {};
+}
+
+host::ListingLimits ListingLimitsOf(const UnpackLimits& limits) {
+  host::ListingLimits listing;
+  if (limits.MaxEntries > 0 && limits.MaxEntries < std::numeric_limits<std::size_t>::max()) {
+    listing.stopAfter = static_cast<std::size_t>(limits.MaxEntries) + 1;
+  }
+  listing.nestedBytes = limits.MaxUnpacked > 0 ? limits.MaxUnpacked : kNestedBytesWithoutLimit;
+  listing.nesting = limits.MaxNesting;
+  return listing;
 }
 
 }  // namespace
@@ -75,30 +181,23 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath) {
   return path;
 }
 
-Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits) {
-  for (const std::vector<ArchiveMember>* members : {&listing.members, &listing.alsoZip}) {
-    Walk walk{limits, {}, 0, 0};
-    for (const ArchiveMember& member : *members) {
-      Inspection found = CheckMember(walk, member);
-      if (found.Status != 0) return found;
-    }
-  }
-  if (listing.outcome == host::ListingOutcome::Doubtful) {
-    return Inspection{kHeldDoubtfulListing, "the listing came with a warning: " + host::ScreenLineText(listing.complaint), {}, {}};
-  }
-  return {};
+Inspection InspectMembers(const ArchiveListing& listing, const UnpackLimits& limits) {
+  Walk walk{limits, 0, 0};
+  return InspectLevel(listing, walk, Level{});
 }
 
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits) {
-  std::size_t stopAfter = 0;
-  if (limits.MaxEntries > 0 && limits.MaxEntries < std::numeric_limits<std::size_t>::max()) {
-    stopAfter = static_cast<std::size_t>(limits.MaxEntries) + 1;
-  }
-  host::ArchiveListing listing = host::ListArchive(archiveHostPath, stopAfter);
+  ArchiveListing listing = host::ListArchive(archiveHostPath, ListingLimitsOf(limits));
   Inspection inspection = InspectMembers(listing, limits);
-  for (host::ArchiveMember& member : listing.members) {
-    if (member.kind == host::MemberKind::File) inspection.Files.push_back(std::move(member));
+  inspection.Format = listing.format;
+  for (ArchiveMember& member : listing.members) {
+    if (member.kind == MemberKind::File) inspection.Files.push_back(std::move(member));
   }
   if (!listing.description.empty()) inspection.Description = std::move(listing.description);
   return inspection;
+}
+
+Inspection NoEngineForContent(host::ArchiveFormat format, std::string_view formatName) {
+  return Inspection{kHeldNoEngineForContent,
+                    "its content is a " + std::string(formatName) + " archive, which no engine unpacks", {}, {}, format};
 }

@@ -1,6 +1,7 @@
-// The look at an archive's member list before its engine may unpack it.
-// Archives whose members could slip content past the scan, or unpack more
-// than the limits allow, are held as damaged without running the engine.
+// The look at an upload before its engine may unpack it: its format by
+// content, and for an archive its member list, with the archives nested in
+// it. Archives whose members could slip content past the scan, or unpack
+// more than the limits allow, are held without running the engine.
 #pragma once
 
 #include <optional>
@@ -12,14 +13,17 @@
 #include "platform/host/archive_listing.h"
 
 // The checker's own statuses for a held archive, logged like an engine's.
-inline constexpr int kHeldDuplicateMember = 600;  // two file or link members of one name
+inline constexpr int kHeldDuplicateMember = 600;  // two members of one name, or a file and a directory
 inline constexpr int kHeldLinkMember = 601;       // a symbolic or hard link
 inline constexpr int kHeldSpecialMember = 602;    // a device, FIFO or socket
-inline constexpr int kHeldUnsafePath = 603;       // an absolute path or a ".." part
+inline constexpr int kHeldUnsafePath = 603;       // an absolute path, a ".." part, the test directory's marker
 inline constexpr int kHeldTooManyEntries = 604;   // over MERVO_MAX_ENTRIES
 inline constexpr int kHeldTooLarge = 605;         // over MERVO_MAX_UNPACKED
 inline constexpr int kHeldDoubtfulListing = 606;  // listed only with a warning or an error
-inline constexpr int kHeldTooDeep = 609;          // deeper than MERVO_MAX_DEPTH
+inline constexpr int kHeldEncrypted = 607;        // encrypted content, unchecked
+inline constexpr int kHeldNestedTooDeep = 608;    // archives nested deeper than MERVO_MAX_NESTING
+inline constexpr int kHeldTooDeep = 609;          // a path deeper than MERVO_MAX_DEPTH
+inline constexpr int kHeldNoEngineForContent = 612;  // an archive by content that no engine unpacks
 
 struct Inspection {
   int Status = 0;      // 0 lets the engine run
@@ -28,6 +32,9 @@ struct Inspection {
   // as listed, for the check of what the engine unpacked.
   std::vector<host::ArchiveMember> Files;
   std::optional<std::string> Description;  // the listing's, as the archive holds it
+  // What the upload is by content: None when it is no archive the checker
+  // knows, compressed data that holds no archive among them.
+  host::ArchiveFormat Format = host::ArchiveFormat::None;
 };
 
 // Where a member lands when unpacked on a DOS caller's disk: its parts,
@@ -35,11 +42,15 @@ struct Inspection {
 // for an absolute path, a drive, or a ".." part.
 std::optional<std::string> UnpackedPath(std::string_view memberPath);
 
-// The rules applied to a listing, member by member in archive order, and
-// to the ZIP that the same file may also be; a doubtful listing is held
-// after its members passed.
+// The rules applied to a listing, member by member in archive order, to
+// the ZIP that the same file may also be, and to every nested listing with
+// the limits summed over all of them; encrypted headers and a doubtful
+// listing are held after the members passed.
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits);
 
-// Lists the archive and applies the rules. An archive that cannot be listed
-// passes to its engine.
+// Finds the upload's format and, for an archive, lists it and applies the
+// rules. What is no archive by content is not listed.
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits);
+
+// The hold of an archive by content whose format no engine unpacks.
+Inspection NoEngineForContent(host::ArchiveFormat format, std::string_view formatName);

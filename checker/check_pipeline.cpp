@@ -1,8 +1,11 @@
 #include "checker/check_pipeline.h"
 
+#include <optional>
 #include <string>
 
+#include "checker/archive_formats.h"
 #include "checker/archive_inspection.h"
+#include "checker/engine_choice.h"
 #include "checker/file_operations.h"
 #include "checker/log_lines.h"
 #include "checker/odd_entries.h"
@@ -131,17 +134,11 @@ void ShowHoldReason(RunState& state, const std::string& reason) {
   NoteHoldReason(state, reason);
 }
 
-// Lists the archive; its own status for an archive its engine must not
-// see is shown with its reason on the local screen (0 lets the engine run).
-Inspection InspectBeforeUnpacking(RunState& state, const std::string& archiveHostPath) {
-  Inspection inspection = InspectArchive(archiveHostPath, state.Limits);
-  if (inspection.Description) NoteDescription(state, *inspection.Description);
-  if (inspection.Status != 0) {
-    ScreenWrite("Archive refused, " + inspection.Reason);
-    LocalLineEnd();
-    NoteHoldReason(state, "archive refused, " + inspection.Reason);
-  }
-  return inspection;
+// The reason an archive is held without its engine, on the local screen.
+void ShowRefusal(RunState& state, const Inspection& inspection) {
+  ScreenWrite("Archive refused, " + inspection.Reason);
+  LocalLineEnd();
+  NoteHoldReason(state, "archive refused, " + inspection.Reason);
 }
 
 // The limits on what the engine may unpack, looked at while it runs: the
@@ -174,16 +171,16 @@ int RunEngine(RunState& state, const HostCommand& command, const std::vector<hos
   return verdict.Status;
 }
 
-void TestArchive(RunState& state, std::string_view name, std::size_t engine) {
+// The engine runs only when the inspection let it.
+void TestArchive(RunState& state, std::string_view name, std::size_t engine, const Inspection& inspection) {
   std::string ext = TextOf(state.Config.EngineExt[engine]);
   ShowLine(state.Display, " ");
   ShowText(state.Display, JoinText({"Un", ext, "ing ", name, ", please wait..."}));
-  std::string archive = UploadHostPath(state);
-  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), archive);
+  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), UploadHostPath(state));
   LocalLineEnd();
-  Inspection inspection = InspectBeforeUnpacking(state, archive);
   int status = inspection.Status;
-  if (status == 0) status = RunEngine(state, command, inspection.Files);
+  if (status != 0) ShowRefusal(state, inspection);
+  else status = RunEngine(state, command, inspection.Files);
   if (status != 0) return HoldDamagedArchive(state, name, ext, status);
   if (!state.Outcome.Description) NoteUnpackedDescription(state);
   ShowLine(state.Display, "OK");
@@ -206,24 +203,63 @@ void ScanPlainFile(RunState& state, std::string_view name) {
   HoldSuspectFile(state, name);
 }
 
+// An archive by content on the plain path, held by the rules of its
+// listing: logged and held like a failed scan.
+void HoldUncheckedFile(RunState& state, std::string_view name, const Inspection& inspection) {
+  ShowLine(state.Display, " ");
+  ShowText(state.Display, JoinText({"    Scanning ", name, " for virus, please wait..."}));
+  LocalLineEnd();
+  ShowRefusal(state, inspection);
+  HoldFailedScan(state, name, inspection.Status);
+}
+
 bool Matches(const FixedText<3>& entry, std::string_view ext) { return TextOf(entry) == ext; }
+
+struct FirstRule {
+  bool reject = false;
+  std::optional<std::size_t> engine;
+};
 
 // Only the first rule that matches the extension applies, so a file that
 // was deleted or moved is never handled twice.
-bool ApplyFirstRule(RunState& state, std::string_view name) {
-  std::string_view ext = ExtensionOf(name);
+FirstRule FirstRuleFor(const RunState& state, std::string_view ext) {
   std::string callerExt = CallerExtensionOf(state.UploadHostName);
   for (std::size_t i = 0; i < state.TestCount; ++i) {
     if (i < RejectsInUse(state.Config) && RejectEntryMatches(TextOf(state.Config.RejectExt[i]), ext, callerExt)) {
-      RejectFile(state, name);
-      return true;
+      return FirstRule{true, {}};
     }
-    if (i < EnginesInUse(state.Config) && Matches(state.Config.EngineExt[i], ext)) {
-      TestArchive(state, name, i);
-      return true;
-    }
+    if (i < EnginesInUse(state.Config) && Matches(state.Config.EngineExt[i], ext)) return FirstRule{false, i};
   }
-  return false;
+  return {};
+}
+
+// A rejected extension is deleted unread. Otherwise the content decides:
+// an archive by content goes to the engine of its format, whatever its
+// extension, and is held when only its extension has one, since that
+// engine would open it by content, unlisted. Content the format table does
+// not know goes to the extension's engine; with no engine either way the
+// file is scanned as itself, unless its listing holds it.
+bool ApplyFirstRule(RunState& state, std::string_view name) {
+  std::string_view ext = ExtensionOf(name);
+  FirstRule rule = FirstRuleFor(state, ext);
+  if (rule.reject) {
+    RejectFile(state, name);
+    return true;
+  }
+  Inspection inspection = InspectArchive(UploadHostPath(state), state.Limits);
+  if (inspection.Description) NoteDescription(state, *inspection.Description);
+  std::optional<std::size_t> engine = EngineForContent(state.Config, state.TestCount, inspection.Format, ext);
+  if (!engine && rule.engine && inspection.Format != host::ArchiveFormat::None) {
+    inspection = NoEngineForContent(inspection.Format, FormatName(inspection.Format));
+  }
+  if (!engine) engine = rule.engine;
+  if (engine) {
+    TestArchive(state, name, *engine, inspection);
+    return true;
+  }
+  if (inspection.Status == 0) return false;
+  HoldUncheckedFile(state, name, inspection);
+  return true;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+using Reader = std::unique_ptr<struct archive, int (*)(struct archive*)>;
+
 // The archive formats worth listing. Text-like formats that accept almost
 // any file (mtree, raw) are left out, so a plain file is never taken for an
 // archive with a warning.
@@ -34,6 +36,17 @@ void SupportArchiveFormats(struct archive* reader) {
   archive_read_support_format_tar(reader);
   archive_read_support_format_xar(reader);
   archive_read_support_format_zip(reader);
+}
+
+bool LibarchiveLists(ArchiveFormat format) {
+  switch (format) {
+    case ArchiveFormat::None:
+    case ArchiveFormat::Arj:
+    case ArchiveFormat::Arc:
+    case ArchiveFormat::Zoo:
+    case ArchiveFormat::Ace: return false;
+    default: return true;
+  }
 }
 
 MemberKind KindOf(struct archive_entry* entry) {
@@ -57,6 +70,7 @@ ArchiveMember MemberOf(struct archive_entry* entry) {
   if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0) {
     member.size = static_cast<std::uint64_t>(archive_entry_size(entry));
   }
+  member.encrypted = archive_entry_is_encrypted(entry) != 0;
   return member;
 }
 
@@ -119,42 +133,129 @@ bool IsBetterDescription(struct archive_entry* entry, const ArchiveMember& membe
   return true;
 }
 
-// At most kDescriptionLimit bytes; a read that fails leaves no description.
-std::string DescriptionData(struct archive* reader) {
-  std::string text(kDescriptionLimit, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    la_ssize_t count = archive_read_data(reader, text.data() + got, text.size() - got);
-    if (count < 0) return "";
-    if (count == 0) break;
-    got += static_cast<std::size_t>(count);
-  }
-  text.resize(got);
-  return text;
+// What one listing, with the nested ones below it, may still take.
+struct Budget {
+  const ListingLimits& limits;
+  std::size_t members = 0;        // listed so far, over all levels
+  std::uint64_t nestedBytes = 0;  // read into memory so far
+  bool Stopped() const { return limits.stopAfter > 0 && members >= limits.stopAfter; }
+};
+
+// An upload by its host path, or a nested member in memory.
+struct Source {
+  const ArchiveBytes& bytes;
+  const std::string* hostPath;
+  std::string_view memory;
+};
+
+ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& budget);
+
+void MarkDoubtful(ArchiveListing& listing, std::string complaint) {
+  if (listing.outcome == ListingOutcome::Doubtful) return;
+  listing.outcome = ListingOutcome::Doubtful;
+  listing.complaint = std::move(complaint);
 }
 
-// Returns false when the listing stopped at `stopAfter`.
-bool ReadMembers(struct archive* reader, std::size_t stopAfter, ArchiveListing& listing) {
+// Up to `most` bytes of the member's data from where the reader stands;
+// nothing when the data cannot be read.
+std::optional<std::string> ReadData(struct archive* reader, std::uint64_t most) {
+  std::string data;
+  char block[16 * 1024];
+  while (data.size() < most) {
+    la_ssize_t got = archive_read_data(reader, block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, most - data.size())));
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    data.append(block, static_cast<std::size_t>(got));
+  }
+  return data;
+}
+
+// Whether compressed data read from memory holds an archive that
+// libarchive knows.
+bool HoldsArchive(const std::string& compressed) {
+  Reader reader(archive_read_new(), archive_read_free);
+  if (!reader) return false;
+  SupportArchiveFormats(reader.get());
+  if (archive_read_open_memory(reader.get(), compressed.data(), compressed.size()) != ARCHIVE_OK) return false;
+  struct archive_entry* entry = nullptr;
+  return archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN || archive_format(reader.get()) != 0;
+}
+
+// A member that is an archive by content (its first bytes, or all of it
+// when it is that short) is read into memory and listed one level down;
+// one below the last level is only noted.
+void ListNested(struct archive* reader, const ArchiveMember& member, std::string head,
+                std::uint64_t level, Budget& budget, ArchiveListing& listing) {
+  bool whole = head.size() <= kSniffedHead;
+  ArchiveFormat format = whole ? FormatOf(MemoryBytes(head)) : FormatOfHead(std::string_view(head).substr(0, kSniffedHead));
+  if (format == ArchiveFormat::None) return;
+  if (level + 1 > budget.limits.nesting) {
+    if (IsCompressedStream(format) && !HoldsArchive(head)) return;
+    ArchiveListing deeper;
+    deeper.format = format;
+    deeper.outcome = ListingOutcome::TooDeep;
+    deeper.memberPath = member.path;
+    listing.nested.push_back(std::move(deeper));
+    return;
+  }
+  std::string data = std::move(head);
+  std::uint64_t room = budget.limits.nestedBytes > budget.nestedBytes ? budget.limits.nestedBytes - budget.nestedBytes : 0;
+  if (!whole) {
+    std::optional<std::string> rest = ReadData(reader, room >= data.size() ? room - data.size() + 1 : 0);
+    if (!rest) return MarkDoubtful(listing, "the data of " + member.path + " cannot be read: " + ComplaintOf(reader));
+    data += *rest;
+  }
+  ArchiveListing inner;
+  if (data.size() > room) {
+    inner.format = format;
+    inner.outcome = ListingOutcome::TooLarge;
+  } else {
+    budget.nestedBytes += data.size();
+    MemoryBytes bytes(data);
+    inner = ListSource(Source{bytes, nullptr, data}, level + 1, budget);
+  }
+  if (inner.format == ArchiveFormat::None) return;
+  inner.memberPath = member.path;
+  listing.nested.push_back(std::move(inner));
+}
+
+// An error at any header, the first one included, leaves the listing
+// doubtful: the archive is of a format libarchive knows, so the engine
+// might well unpack what the listing could not see. Compressed data in
+// which libarchive finds no archive is no archive.
+void ListingFailed(struct archive* reader, ArchiveListing& listing) {
+  // libarchive asks the format about encryption, so only once it has one.
+  bool formatKnown = archive_format(reader) != 0;
+  if (IsCompressedStream(listing.format) && listing.members.empty() && !formatKnown) {
+    listing.format = ArchiveFormat::None;
+    listing.outcome = ListingOutcome::NotListed;
+    return;
+  }
+  if (formatKnown && archive_read_has_encrypted_entries(reader) > 0) listing.encrypted = true;
+  MarkDoubtful(listing, ComplaintOf(reader));
+}
+
+void ReadMembers(struct archive* reader, std::uint64_t level, Budget& budget, ArchiveListing& listing) {
   struct archive_entry* entry = nullptr;
   int descriptionRank = 0;
-  for (;;) {
-    if (stopAfter > 0 && listing.members.size() >= stopAfter) return false;
+  listing.outcome = ListingOutcome::Complete;
+  while (!budget.Stopped()) {
     int result = archive_read_next_header(reader, &entry);
-    if (result == ARCHIVE_EOF) return true;
-    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
-      if (listing.members.empty()) listing.outcome = ListingOutcome::NotListed;
-      else listing.outcome = ListingOutcome::Doubtful;
-      listing.complaint = ComplaintOf(reader);
-      return true;
-    }
-    if (result == ARCHIVE_WARN && listing.outcome == ListingOutcome::Complete) {
-      listing.outcome = ListingOutcome::Doubtful;
-      listing.complaint = ComplaintOf(reader);
-    }
+    if (result == ARCHIVE_EOF) return;
+    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return ListingFailed(reader, listing);
+    if (result == ARCHIVE_WARN) MarkDoubtful(listing, ComplaintOf(reader));
     listing.members.push_back(MemberOf(entry));
-    if (IsBetterDescription(entry, listing.members.back(), descriptionRank)) {
-      listing.description = DescriptionData(reader);
+    ++budget.members;
+    const ArchiveMember& member = listing.members.back();
+    if (member.kind != MemberKind::File || member.encrypted) continue;
+    // The first bytes of every file serve the sniff and, at the top, the
+    // description: a description's name does not spare a nested archive.
+    std::optional<std::string> head = ReadData(reader, kSniffedHead + 1);
+    if (!head) return MarkDoubtful(listing, "the data of " + member.path + " cannot be read: " + ComplaintOf(reader));
+    if (level == 0 && IsBetterDescription(entry, member, descriptionRank)) {
+      listing.description = head->substr(0, kDescriptionLimit);
     }
+    ListNested(reader, member, std::move(*head), level, budget, listing);
   }
 }
 
@@ -172,59 +273,73 @@ std::vector<std::string> SortedNames(const std::vector<ArchiveMember>& members) 
 
 // A central directory entry as a member: a directory by its trailing "/".
 ArchiveMember MemberOf(const ZipCentralEntry& entry) {
-  ArchiveMember member{entry.name, MemberKind::File, entry.size};
+  ArchiveMember member{entry.name, MemberKind::File, entry.size, entry.encrypted};
   if (entry.symbolicLink) member.kind = MemberKind::SymbolicLink;
   else if (!entry.name.empty() && entry.name.back() == '/') member.kind = MemberKind::Directory;
   return member;
-}
-
-std::optional<std::vector<ArchiveMember>> ZipCentralMembers(const std::string& hostPath) {
-  std::optional<std::vector<ZipCentralEntry>> entries = ZipCentralEntries(hostPath);
-  if (!entries) return std::nullopt;
-  std::vector<ArchiveMember> members;
-  for (const ZipCentralEntry& entry : *entries) members.push_back(MemberOf(entry));
-  return members;
 }
 
 bool IsZip(struct archive* reader) {
   return (archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
 }
 
-ArchiveListing ListMembers(const std::string& hostPath, std::size_t stopAfter, bool& zip, bool& whole) {
-  Utf8Names names;
-  TimesInUtc times;
-  std::unique_ptr<struct archive, int (*)(struct archive*)> reader(archive_read_new(), archive_read_free);
+// The listing names a ZIP's members from their local headers; the central
+// directory must name the same ones, and agree with every local header. A
+// file that is another archive (or none) to libarchive and a ZIP at its end
+// is two archives in one, so the ZIP's members are handed on to be judged
+// too.
+void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, ArchiveListing& listing) {
+  std::optional<ZipCentralDirectory> central = ReadZipCentralDirectory(bytes);
+  if (!central) {
+    if (listedAsZip) MarkDoubtful(listing, "the central directory cannot be read");
+    return;
+  }
+  std::vector<ArchiveMember> members;
+  for (const ZipCentralEntry& entry : central->entries) members.push_back(MemberOf(entry));
+  for (const ArchiveMember& member : members) listing.encrypted = listing.encrypted || member.encrypted;
+  if (!central->fault.empty()) MarkDoubtful(listing, central->fault);
+  if (!listedAsZip) {
+    listing.alsoZip = std::move(members);
+  } else if (whole && SortedNames(listing.members) != SortedNames(members)) {
+    MarkDoubtful(listing, "the central directory names other members than the local headers");
+  }
+}
+
+int Open(struct archive* reader, const Source& source) {
+  if (source.hostPath != nullptr) return archive_read_open_filename(reader, source.hostPath->c_str(), kReadBlock);
+  return archive_read_open_memory(reader, source.memory.data(), source.memory.size());
+}
+
+ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& budget) {
   ArchiveListing listing;
-  if (!reader) return listing;
-  SupportArchiveFormats(reader.get());
-  if (archive_read_open_filename(reader.get(), hostPath.c_str(), kReadBlock) != ARCHIVE_OK) return listing;
-  listing.outcome = ListingOutcome::Complete;
-  whole = ReadMembers(reader.get(), stopAfter, listing);
-  if (listing.outcome == ListingOutcome::NotListed) listing.members.clear();
-  zip = IsZip(reader.get());
+  listing.format = FormatOf(source.bytes);
+  bool listedAsZip = false;
+  bool whole = true;
+  Reader reader(archive_read_new(), archive_read_free);
+  if (!reader) {
+    MarkDoubtful(listing, "no memory for the listing");
+  } else if (LibarchiveLists(listing.format)) {
+    SupportArchiveFormats(reader.get());
+    if (Open(reader.get(), source) != ARCHIVE_OK) {
+      ListingFailed(reader.get(), listing);
+    } else {
+      ReadMembers(reader.get(), level, budget, listing);
+      whole = !budget.Stopped();
+      listedAsZip = IsZip(reader.get());
+    }
+  }
+  CheckZipDirectory(source.bytes, listedAsZip, whole, listing);
   return listing;
 }
 
 }  // namespace
 
-// The listing names a ZIP's members from their local headers; the central
-// directory must name the same ones. A file that is another archive (or
-// none) to libarchive and a ZIP at its end is two archives in one, so the
-// ZIP's members are handed on to be judged too.
-ArchiveListing ListArchive(const std::string& hostPath, std::size_t stopAfter) {
-  bool zip = false;
-  bool whole = false;
-  ArchiveListing listing = ListMembers(hostPath, stopAfter, zip, whole);
-  if (zip && !(whole && listing.outcome == ListingOutcome::Complete)) return listing;
-  std::optional<std::vector<ArchiveMember>> central = ZipCentralMembers(hostPath);
-  if (!central) return listing;
-  if (!zip) {
-    listing.alsoZip = std::move(*central);
-  } else if (SortedNames(listing.members) != SortedNames(*central)) {
-    listing.outcome = ListingOutcome::Doubtful;
-    listing.complaint = "the central directory names other members than the local headers";
-  }
-  return listing;
+ArchiveListing ListArchive(const std::string& hostPath, const ListingLimits& limits) {
+  Utf8Names names;
+  TimesInUtc times;
+  Budget budget{limits};
+  FileBytes bytes(hostPath);
+  return ListSource(Source{bytes, &hostPath, {}}, 0, budget);
 }
 
 }  // namespace host

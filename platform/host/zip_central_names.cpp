@@ -1,11 +1,8 @@
 #include "platform/host/zip_central_names.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace host {
@@ -15,76 +12,60 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kEntrySignature = 0x02014b50;
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::uint16_t kZip64Tag = 0x0001;
 constexpr std::uint16_t kUnicodePathTag = 0x7075;
 constexpr std::uint64_t kMadeOnUnix = 3;
 constexpr std::uint64_t kUnixTypeMask = 0170000;
 constexpr std::uint64_t kUnixSymbolicLink = 0120000;
-constexpr std::uint64_t kSizeInZip64Field = 0xFFFFFFFF;
+constexpr std::uint64_t kInZip64Field = 0xFFFFFFFF;
+constexpr std::uint64_t kEncryptedFlag = 0x0001;
+constexpr std::uint64_t kDescriptorFlag = 0x0008;
+constexpr std::uint64_t kStrongEncryptionFlag = 0x0040;
+constexpr std::uint64_t kMaskedHeaderFlag = 0x2000;
+constexpr std::uint64_t kEncryptionFlags = kEncryptedFlag | kStrongEncryptionFlag | kMaskedHeaderFlag;
+constexpr std::uint64_t kComparedFlags = kEncryptionFlags | kDescriptorFlag;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kLocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kEntryFixedSize = 46;
+constexpr std::size_t kLocalFixedSize = 30;
 constexpr std::size_t kLongestComment = 0xFFFF;
 // Larger central directories are not read: their member count is far past
 // any sensible entry limit.
 constexpr std::uint64_t kLargestDirectory = 64ULL << 20;
 
-std::uint64_t Little(const std::string& bytes, std::size_t at, int size) {
-  std::uint64_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
-
-class File {
- public:
-  explicit File(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~File() {
-    if (fd_ >= 0) close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  std::uint64_t Size() const {
-    struct stat st {};
-    return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  }
-  std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const {
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t got = pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
-      if (got <= 0) return std::nullopt;
-      done += static_cast<std::size_t>(got);
-    }
-    return bytes;
-  }
-
- private:
-  int fd_;
-};
+std::uint64_t Little(const std::string& bytes, std::size_t at, int size) { return LittleEndian(bytes, at, size); }
 
 struct Directory {
   std::uint64_t start = 0, size = 0, entries = 0;
+  std::uint64_t shift = 0;  // added to the stated offsets: the bytes a self-extractor's code put in front
 };
+
+Directory Placed(std::uint64_t endsAt, std::uint64_t size, std::uint64_t entries, std::uint64_t statedStart) {
+  Directory dir{endsAt - size, size, entries, 0};
+  dir.shift = dir.start >= statedStart ? dir.start - statedStart : 0;
+  return dir;
+}
 
 // The ZIP64 end record that a locator just before the end record points
 // at, if there is one; the directory then ends where that record begins.
-std::optional<Directory> Zip64Directory(const File& file, std::uint64_t endAt) {
+std::optional<Directory> Zip64Directory(const ArchiveBytes& file, std::uint64_t endAt) {
   if (endAt < kLocatorSize) return std::nullopt;
   std::optional<std::string> locator = file.Read(endAt - kLocatorSize, kLocatorSize);
   if (!locator || Little(*locator, 0, 4) != kZip64LocatorSignature) return std::nullopt;
   std::uint64_t recordAt = Little(*locator, 8, 8);
   std::optional<std::string> record = file.Read(recordAt, kZip64EndSize);
   if (!record || Little(*record, 0, 4) != kZip64EndSignature) return std::nullopt;
-  Directory dir{0, Little(*record, 40, 8), Little(*record, 32, 8)};
-  if (dir.size > recordAt) return std::nullopt;
-  dir.start = recordAt - dir.size;
-  return dir;
+  std::uint64_t size = Little(*record, 40, 8);
+  if (size > recordAt) return std::nullopt;
+  return Placed(recordAt, size, Little(*record, 32, 8), Little(*record, 48, 8));
 }
 
 // The directory ends where the end record (or the ZIP64 one) begins, which
 // also finds it behind a self-extractor's code. The last end signature in
 // the file's tail counts.
-std::optional<Directory> FindDirectory(const File& file) {
+std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   std::uint64_t size = file.Size();
   if (size < kEndRecordSize) return std::nullopt;
   std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndRecordSize + kLongestComment);
@@ -94,25 +75,64 @@ std::optional<Directory> FindDirectory(const File& file) {
     if (Little(*tail, at, 4) != kEndSignature) continue;
     std::uint64_t endAt = size - tailSize + at;
     if (std::optional<Directory> zip64 = Zip64Directory(file, endAt)) return zip64;
-    Directory dir{0, Little(*tail, at + 12, 4), Little(*tail, at + 10, 2)};
-    if (dir.size > endAt) return std::nullopt;
-    dir.start = endAt - dir.size;
-    return dir;
+    std::uint64_t dirSize = Little(*tail, at + 12, 4);
+    if (dirSize > endAt) return std::nullopt;
+    return Placed(endAt, dirSize, Little(*tail, at + 10, 2), Little(*tail, at + 16, 4));
   }
   return std::nullopt;
 }
 
-// The Info-ZIP Unicode path in an entry's extra field, if any.
-std::optional<std::string> UnicodePath(const std::string& extra) {
+struct ExtraField {
+  std::uint16_t tag;
+  std::string data;
+};
+
+std::vector<ExtraField> ExtraFields(const std::string& extra) {
+  std::vector<ExtraField> fields;
   for (std::size_t at = 0; at + 4 <= extra.size();) {
     std::size_t size = static_cast<std::size_t>(Little(extra, at + 2, 2));
     if (at + 4 + size > extra.size()) break;
-    if (Little(extra, at, 2) == kUnicodePathTag && size >= 5 && extra[at + 4] == 1) {
-      return extra.substr(at + 9, size - 5);
-    }
+    fields.push_back({static_cast<std::uint16_t>(Little(extra, at, 2)), extra.substr(at + 4, size)});
     at += 4 + size;
   }
-  return std::nullopt;
+  return fields;
+}
+
+struct Header {
+  std::uint64_t flags = 0, method = 0, crc = 0, packed = 0, size = 0, localAt = 0;
+  std::string rawName, name;
+  bool badUnicodePath = false;
+};
+
+// Sizes and the local header's offset that stand at 0xFFFFFFFF in the
+// header are in its ZIP64 field, in this order, as many as stand so.
+void TakeZip64Fields(Header& header, const std::vector<ExtraField>& fields, bool withOffset) {
+  for (const ExtraField& field : fields) {
+    if (field.tag != kZip64Tag) continue;
+    std::size_t at = 0;
+    for (std::uint64_t* value : {&header.size, &header.packed, &header.localAt}) {
+      if (value == &header.localAt && !withOffset) break;
+      if (*value != kInZip64Field || at + 8 > field.data.size()) continue;
+      *value = Little(field.data, at, 8);
+      at += 8;
+    }
+    return;
+  }
+}
+
+// The Info-ZIP Unicode path counts only while its check value is that of
+// the raw name: an archiver that renamed the entry without knowing the
+// field left it behind, and unzip then takes the raw name.
+void TakeUnicodePath(Header& header, const std::vector<ExtraField>& fields) {
+  header.name = header.rawName;
+  for (const ExtraField& field : fields) {
+    if (field.tag != kUnicodePathTag || field.data.size() < 5 || field.data[0] != 1) continue;
+    if (Little(field.data, 1, 4) != Crc32(header.rawName)) {
+      header.badUnicodePath = true;
+      return;
+    }
+    header.name = field.data.substr(5);
+  }
 }
 
 bool IsSymbolicLink(const std::string& entry, std::size_t at) {
@@ -120,33 +140,141 @@ bool IsSymbolicLink(const std::string& entry, std::size_t at) {
          ((Little(entry, at + 38, 4) >> 16) & kUnixTypeMask) == kUnixSymbolicLink;
 }
 
+bool IsEncrypted(std::uint64_t flags) { return (flags & kEncryptionFlags) != 0; }
+
+std::optional<Header> LocalHeader(const ArchiveBytes& file, std::uint64_t at) {
+  std::optional<std::string> fixed = file.Read(at, kLocalFixedSize);
+  if (!fixed || Little(*fixed, 0, 4) != kLocalSignature) return std::nullopt;
+  Header header;
+  header.flags = Little(*fixed, 6, 2);
+  header.method = Little(*fixed, 8, 2);
+  header.crc = Little(*fixed, 14, 4);
+  header.packed = Little(*fixed, 18, 4);
+  header.size = Little(*fixed, 22, 4);
+  std::uint64_t nameSize = Little(*fixed, 26, 2);
+  std::uint64_t extraSize = Little(*fixed, 28, 2);
+  std::optional<std::string> rest = file.Read(at + kLocalFixedSize, nameSize + extraSize);
+  if (!rest) return std::nullopt;
+  header.rawName = rest->substr(0, nameSize);
+  std::vector<ExtraField> fields = ExtraFields(rest->substr(nameSize));
+  TakeZip64Fields(header, fields, false);
+  TakeUnicodePath(header, fields);
+  header.localAt = at + kLocalFixedSize + nameSize + extraSize;  // where its data begins
+  return header;
+}
+
+// The data descriptor that may follow the data of an entry with flag 3:
+// with or without its signature, with 4- or 8-byte sizes.
+bool IsDescriptorSize(std::uint64_t gap) { return gap == 12 || gap == 16 || gap == 20 || gap == 24; }
+
+std::string CompareWithLocalHeader(const Header& central, const Header& local) {
+  if (local.rawName != central.rawName || local.name != central.name) return "a local header names its member otherwise";
+  if ((local.flags & kComparedFlags) != (central.flags & kComparedFlags) || local.method != central.method) {
+    return "a local header gives its member other flags";
+  }
+  if ((local.flags & kDescriptorFlag) == 0 &&
+      (local.crc != central.crc || local.packed != central.packed || local.size != central.size)) {
+    return "a local header gives its member another size";
+  }
+  return "";
+}
+
+// Each entry's local header, in the order of the file, must agree with the
+// entry, and each member's data (and data descriptor) must end where the
+// next member's header or the central directory begins.
+std::string LocalHeadersFault(const ArchiveBytes& file, const Directory& dir, std::vector<Header>& headers) {
+  std::vector<std::size_t> inFileOrder(headers.size());
+  for (std::size_t i = 0; i < headers.size(); ++i) inFileOrder[i] = i;
+  std::sort(inFileOrder.begin(), inFileOrder.end(),
+            [&](std::size_t a, std::size_t b) { return headers[a].localAt < headers[b].localAt; });
+  std::uint64_t expected = inFileOrder.empty() ? dir.start : headers[inFileOrder.front()].localAt + dir.shift;
+  if (expected != 0) {
+    std::optional<std::string> front = file.Read(0, 4);
+    if (front && Little(*front, 0, 4) == kLocalSignature) return "a member stands in front of those the central directory names";
+  }
+  bool descriptor = false;
+  for (std::size_t i = 0; i <= inFileOrder.size(); ++i) {
+    std::uint64_t at = i < inFileOrder.size() ? headers[inFileOrder[i]].localAt + dir.shift : dir.start;
+    std::uint64_t gap = at >= expected ? at - expected : ~std::uint64_t{0};
+    if (gap != 0 && !(descriptor && IsDescriptorSize(gap))) return "the members' data does not follow one another";
+    if (i == inFileOrder.size()) break;
+    Header& central = headers[inFileOrder[i]];
+    std::optional<Header> local = LocalHeader(file, at);
+    if (!local) return "a member's local header is missing";
+    // A flag of encryption or masking in either header makes the member
+    // unreadable to the scanner, whatever else disagrees.
+    central.flags |= local->flags & kEncryptionFlags;
+    if (local->badUnicodePath) return "a Unicode path does not match its member's name";
+    if (std::string fault = CompareWithLocalHeader(central, *local); !fault.empty()) return fault;
+    expected = local->localAt + central.packed;
+    descriptor = (local->flags & kDescriptorFlag) != 0;
+  }
+  return "";
+}
+
+std::optional<Header> CentralHeader(const std::string& bytes, std::size_t at, std::size_t& next) {
+  std::size_t nameSize = static_cast<std::size_t>(Little(bytes, at + 28, 2));
+  std::size_t extraSize = static_cast<std::size_t>(Little(bytes, at + 30, 2));
+  std::size_t commentSize = static_cast<std::size_t>(Little(bytes, at + 32, 2));
+  next = at + kEntryFixedSize + nameSize + extraSize + commentSize;
+  if (next > bytes.size()) return std::nullopt;
+  Header header;
+  header.flags = Little(bytes, at + 8, 2);
+  header.method = Little(bytes, at + 10, 2);
+  header.crc = Little(bytes, at + 16, 4);
+  header.packed = Little(bytes, at + 20, 4);
+  header.size = Little(bytes, at + 24, 4);
+  header.localAt = Little(bytes, at + 42, 4);
+  header.rawName = bytes.substr(at + kEntryFixedSize, nameSize);
+  std::vector<ExtraField> fields = ExtraFields(bytes.substr(at + kEntryFixedSize + nameSize, extraSize));
+  TakeZip64Fields(header, fields, true);
+  TakeUnicodePath(header, fields);
+  return header;
+}
+
 }  // namespace
 
-std::optional<std::vector<ZipCentralEntry>> ZipCentralEntries(const std::string& hostPath) {
-  File file(hostPath);
+std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& file) {
   std::optional<Directory> dir = FindDirectory(file);
   if (!dir || dir->size > kLargestDirectory) return std::nullopt;
   std::optional<std::string> bytes = file.Read(dir->start, dir->size);
   if (!bytes) return std::nullopt;
-  std::vector<ZipCentralEntry> entries;
+  std::vector<Header> headers;
+  std::vector<bool> links;
   std::size_t at = 0;
   while (at + kEntryFixedSize <= bytes->size() && Little(*bytes, at, 4) == kEntrySignature) {
-    std::size_t nameSize = static_cast<std::size_t>(Little(*bytes, at + 28, 2));
-    std::size_t extraSize = static_cast<std::size_t>(Little(*bytes, at + 30, 2));
-    std::size_t commentSize = static_cast<std::size_t>(Little(*bytes, at + 32, 2));
-    std::size_t next = at + kEntryFixedSize + nameSize + extraSize + commentSize;
-    if (next > bytes->size()) return std::nullopt;
-    std::optional<std::string> unicode = UnicodePath(bytes->substr(at + kEntryFixedSize + nameSize, extraSize));
-    ZipCentralEntry entry;
-    entry.name = unicode ? *unicode : bytes->substr(at + kEntryFixedSize, nameSize);
-    entry.symbolicLink = IsSymbolicLink(*bytes, at);
-    std::uint64_t size = Little(*bytes, at + 24, 4);
-    if (size != kSizeInZip64Field) entry.size = size;
-    entries.push_back(std::move(entry));
+    std::size_t next = 0;
+    std::optional<Header> header = CentralHeader(*bytes, at, next);
+    if (!header) return std::nullopt;
+    headers.push_back(std::move(*header));
+    links.push_back(IsSymbolicLink(*bytes, at));
     at = next;
   }
-  if (entries.size() != dir->entries) return std::nullopt;
-  return entries;
+  if (headers.size() != dir->entries) return std::nullopt;
+  ZipCentralDirectory central;
+  for (const Header& h : headers) {
+    if (h.badUnicodePath) central.fault = "a Unicode path does not match its member's name";
+  }
+  if (central.fault.empty()) central.fault = LocalHeadersFault(file, *dir, headers);
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    central.entries.push_back({headers[i].name, links[i], headers[i].size, IsEncrypted(headers[i].flags)});
+  }
+  return central;
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  static const std::array<std::uint32_t, 256> kTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (char byte : bytes) crc = kTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFU;
 }
 
 }  // namespace host

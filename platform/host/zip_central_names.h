@@ -1,7 +1,8 @@
-// The member names a ZIP's central directory holds. Unpackers such as unzip
-// take names from there, while a listing may take them from the local
-// headers in front of each member's data: a ZIP whose two sets differ says
-// one thing to the listing and another to the unpacker.
+// A ZIP's central directory, checked against the local headers in front of
+// each member's data. Unpackers such as unzip take names from the central
+// directory, while a listing or a streaming unpacker may take them from the
+// local headers: a ZIP whose two sets differ, or that holds data neither
+// accounts for, says one thing to the listing and another to the unpacker.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/archive_bytes.h"
+
 namespace host {
 
 struct ZipCentralEntry {
-  std::string name;  // an Info-ZIP Unicode path, when the entry carries one, in place of its raw name
+  // An Info-ZIP Unicode path whose check value matches the raw name stands
+  // in place of it.
+  std::string name;
   bool symbolicLink = false;          // by the Unix mode that an entry made on Unix carries
-  std::optional<std::uint64_t> size;  // the stated unpacked size, unless only a ZIP64 field holds it
+  std::optional<std::uint64_t> size;  // the stated unpacked size
+  bool encrypted = false;             // encrypted data or a masked local header, by the flags of either header
 };
 
-// The entries in central directory order. Nothing when no central directory
-// can be found or read whole.
-std::optional<std::vector<ZipCentralEntry>> ZipCentralEntries(const std::string& hostPath);
+struct ZipCentralDirectory {
+  std::vector<ZipCentralEntry> entries;  // in central directory order
+  // How the headers disagree: a local header that is missing or names,
+  // sizes or flags its member otherwise, data between members that no
+  // entry owns, or a Unicode path whose check value does not match; else "".
+  std::string fault;
+};
+
+// Nothing when no central directory can be found or read whole.
+std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& bytes);
+
+// The CRC-32 of ZIP and gzip.
+std::uint32_t Crc32(std::string_view bytes);
 
 }  // namespace host

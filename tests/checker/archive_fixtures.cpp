@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/host/zip_central_names.h"
+
 namespace {
 
 void Must(int result, struct archive* writer) {
@@ -156,14 +158,14 @@ void WriteZeroBomb(const std::string& hostPath, const std::string& name, std::ui
 
 void WriteZipWithLyingHeader(const std::string& hostPath, const std::string& name, const std::string& bytes) {
   std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
-  WriteBytes(hostPath, ZipOf({{name, "", 0, 0, bytes, size, size * 10}}));
+  WriteBytes(hostPath, ZipOf({{name, "", 0, host::Crc32(bytes), bytes, size, size * 10}}));
 }
 
 void WriteZipWithLocalNames(const std::string& hostPath, const std::vector<NamedTwice>& members) {
   std::vector<ZipMember> zip;
   for (const NamedTwice& m : members) {
     std::uint32_t size = static_cast<std::uint32_t>(m.bytes.size());
-    zip.push_back({m.centralName, m.localName, 0, 0, m.bytes, size, size});
+    zip.push_back({m.centralName, m.localName, 0, host::Crc32(m.bytes), m.bytes, size, size});
   }
   WriteBytes(hostPath, ZipOf(zip));
 }

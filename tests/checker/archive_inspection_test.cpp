@@ -19,7 +19,12 @@ ArchiveMember File(const char* path, std::uint64_t size = 1) { return {path, Kin
 ArchiveMember Dir(const char* path) { return {path, Kind::Directory, std::nullopt}; }
 
 ArchiveListing Listing(std::vector<ArchiveMember> members, ListingOutcome outcome = ListingOutcome::Complete) {
-  return {outcome, std::move(members), outcome == ListingOutcome::Doubtful ? "Inconsistent CRC32 values" : "", {}, {}};
+  ArchiveListing listing;
+  listing.format = host::ArchiveFormat::Zip;
+  listing.outcome = outcome;
+  listing.members = std::move(members);
+  if (outcome == ListingOutcome::Doubtful) listing.complaint = "Inconsistent CRC32 values";
+  return listing;
 }
 
 }  // namespace

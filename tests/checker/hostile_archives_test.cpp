@@ -101,7 +101,7 @@ TEST_F(HostileArchives, HeadersThatLieAreHeld) {
   EXPECT_TRUE(LogHas(run, "Error in NAMES.ZIP!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
   EXPECT_NE(run.screen.find("Archive refused, the listing came with a warning: Inconsistent"), std::string::npos)
       << run.screen;
-  EXPECT_NE(run.screen.find("the central directory names other members than the local headers"), std::string::npos)
+  EXPECT_NE(run.screen.find("a local header names its member otherwise"), std::string::npos)
       << run.screen;
   EXPECT_EQ(ListDir(tree.hold), (Names{"LIAR.ZIP", "NAMES.ZIP"}));
   ExpectOrdinaryUploadsChecked("NEXT");

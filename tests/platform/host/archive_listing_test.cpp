@@ -38,13 +38,15 @@ TEST(ListArchive, OrdinaryZipsListWithoutComplaint) {
     std::size_t members;
   } cases[] = {{"plain.zip", 4}, {"zip64.zip", 4}, {"nodirs.zip", 2}, {"stdin.zip", 1}, {"sfx.zip", 4}, {"py.zip", 70000}};
   for (const Case& c : cases) {
-    ArchiveListing listing = ListArchive(scratch / c.name, 0);
+    ArchiveListing listing = ListArchive(scratch / c.name, {});
     EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << c.name << ": " << listing.complaint;
     EXPECT_EQ(listing.members.size(), c.members) << c.name;
-    std::optional<std::vector<host::ZipCentralEntry>> central = host::ZipCentralEntries(scratch / c.name);
-    EXPECT_EQ(central ? central->size() : 0, c.members) << c.name;
+    std::optional<host::ZipCentralDirectory> central = host::ReadZipCentralDirectory(host::FileBytes(scratch / c.name));
+    ASSERT_TRUE(central) << c.name;
+    EXPECT_EQ(central->entries.size(), c.members) << c.name;
+    EXPECT_EQ(central->fault, "") << c.name;
   }
-  EXPECT_EQ(ListArchive(scratch / "py.zip", 11).members.size(), 11U);
+  EXPECT_EQ(ListArchive(scratch / "py.zip", host::ListingLimits{11}).members.size(), 11U);
 }
 
 TEST(ListArchive, MembersComeWithTheirKindAndStatedSize) {
@@ -55,7 +57,7 @@ TEST(ListArchive, MembersComeWithTheirKindAndStatedSize) {
   ASSERT_EQ(link((scratch / "src/file").c_str(), (scratch / "src/hard").c_str()), 0);
   ASSERT_EQ(mkfifo((scratch / "src/fifo").c_str(), 0600), 0);
   ASSERT_TRUE(Shell(scratch / "src", "tar -czf ../all.tgz dir file hard link fifo"));
-  ArchiveListing listing = ListArchive(scratch / "all.tgz", 0);
+  ArchiveListing listing = ListArchive(scratch / "all.tgz", {});
   ASSERT_EQ(listing.outcome, ListingOutcome::Complete) << listing.complaint;
   ASSERT_EQ(listing.members.size(), 5U);
   EXPECT_EQ(listing.members[0].kind, MemberKind::Directory);
@@ -66,19 +68,25 @@ TEST(ListArchive, MembersComeWithTheirKindAndStatedSize) {
   EXPECT_EQ(listing.members[4].kind, MemberKind::Special);
 }
 
-// What libarchive cannot list goes to the engine alone: plain text (which
-// a lenient format would take for a damaged archive), an empty file, a
-// truncated ZIP.
-TEST(ListArchive, WhatIsNoArchiveIsNotListed) {
+// What is no archive by content is not listed: plain text (which a
+// lenient format would take for a damaged archive), an empty file, a
+// missing one, compressed text. A truncated ZIP is a ZIP that cannot be
+// listed: doubtful, never left to the engine alone.
+TEST(ListArchive, WhatIsNoArchiveIsNotListedAndADamagedOneIsDoubtful) {
   ScratchDir scratch;
   host_test::WriteText(scratch / "text.arc", "just some words\nand a line\n");
   host_test::WriteText(scratch / "empty.zoo", "");
-  host_test::WriteText(scratch / "cut.zip", "PK\x03\x04 cut short");
-  for (const char* name : {"text.arc", "empty.zoo", "cut.zip", "missing.zip"}) {
-    ArchiveListing listing = ListArchive(scratch / name, 0);
+  ASSERT_TRUE(Shell(scratch.path(), "echo some text | gzip > text.gz && echo some text | xz > text.xz"));
+  for (const char* name : {"text.arc", "empty.zoo", "missing.zip", "text.gz", "text.xz"}) {
+    ArchiveListing listing = ListArchive(scratch / name, {});
     EXPECT_EQ(listing.outcome, ListingOutcome::NotListed) << name << ": " << listing.complaint;
+    EXPECT_EQ(listing.format, host::ArchiveFormat::None) << name;
     EXPECT_TRUE(listing.members.empty()) << name;
   }
+  host_test::WriteText(scratch / "cut.zip", "PK\x03\x04 cut short");
+  ArchiveListing cut = ListArchive(scratch / "cut.zip", {});
+  EXPECT_EQ(cut.format, host::ArchiveFormat::Zip);
+  EXPECT_EQ(cut.outcome, ListingOutcome::Doubtful);
 }
 
 // The description is the top-level FILE_ID.DIZ before DESC.SDI, whatever

@@ -1,0 +1,49 @@
+// The bytes of an upload or of a member read into memory, read at any
+// offset: the format sniff and the ZIP header checks work on either alike.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+class ArchiveBytes {
+ public:
+  virtual ~ArchiveBytes() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Exactly `size` bytes from `at`, or nothing when they are not all there.
+  virtual std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const = 0;
+};
+
+// A file opened read-only by its host path; Size() is 0 when it cannot be.
+class FileBytes final : public ArchiveBytes {
+ public:
+  explicit FileBytes(const std::string& hostPath);
+  ~FileBytes() override;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  std::uint64_t Size() const override;
+  std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const override;
+
+ private:
+  int fd_;
+};
+
+// Bytes the caller keeps alive.
+class MemoryBytes final : public ArchiveBytes {
+ public:
+  explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// The little-endian number of `size` bytes at `at` (the caller checked the
+// bounds).
+std::uint64_t LittleEndian(std::string_view bytes, std::size_t at, int size);
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "platform/host/archive_format.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace host {
+namespace {
+
+constexpr std::size_t kTarBlock = 512;
+constexpr std::size_t kIsoIdAt = 0x8001;
+constexpr std::size_t kZipEndSize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kLongestZipComment = 0xFFFF;
+constexpr std::uint64_t kLongestArjHeader = 2600;
+
+bool At(std::string_view head, std::size_t at, std::string_view signature) {
+  return head.size() >= at + signature.size() && head.substr(at, signature.size()) == signature;
+}
+
+unsigned char Byte(std::string_view head, std::size_t at) { return static_cast<unsigned char>(head[at]); }
+
+bool IsZipHead(std::string_view head) {
+  using namespace std::string_view_literals;
+  return At(head, 0, "PK\3\4"sv) || At(head, 0, "PK\7\10PK\3\4"sv) || At(head, 0, "PK00PK\3\4"sv) ||
+         (At(head, 0, "PK\5\6"sv) && head.size() >= kZipEndSize);
+}
+
+// A header of the older LHA levels: "-lh5-" and its kin at offset 2, and a
+// header level no higher than 3.
+bool IsLzhHead(std::string_view head) {
+  if (head.size() < 22 || head[2] != '-' || head[3] != 'l' || head[6] != '-') return false;
+  if (head[4] != 'h' && head[4] != 'z') return false;
+  return Byte(head, 20) <= 3;
+}
+
+// The main header: its mark, a sensible size, and the header type of a
+// main header.
+bool IsArjHead(std::string_view head) {
+  if (head.size() < 12 || Byte(head, 0) != 0x60 || Byte(head, 1) != 0xEA) return false;
+  std::uint64_t size = LittleEndian(head, 2, 2);
+  return size > 0 && size <= kLongestArjHeader && Byte(head, 10) == 2;
+}
+
+// A 0x1A mark, a known method and a DOS file name of up to 12 characters
+// ended by a zero byte: the mark alone is too common.
+bool IsArcHead(std::string_view head) {
+  if (head.size() < 29 || Byte(head, 0) != 0x1A) return false;
+  unsigned method = Byte(head, 1);
+  if (method == 0 || method > 0x1F) return false;
+  std::size_t end = 2;
+  while (end < 15 && head[end] != '\0') {
+    if (Byte(head, end) <= ' ' || Byte(head, end) >= 0x7F) return false;
+    ++end;
+  }
+  return end > 2 && end < 15;
+}
+
+// A TAR header of any dialect: "ustar" at its place, or a checksum that
+// adds up (the old V7 headers have no magic).
+bool IsTarHead(std::string_view head) {
+  if (head.size() < kTarBlock || head[0] == '\0') return false;
+  if (At(head, 257, "ustar")) return true;
+  std::uint64_t stated = 0;
+  std::size_t at = 148;
+  while (at < 156 && head[at] == ' ') ++at;
+  std::size_t digits = 0;
+  for (; at < 156 && head[at] >= '0' && head[at] <= '7'; ++at, ++digits) stated = stated * 8 + static_cast<unsigned>(head[at] - '0');
+  if (digits == 0 || (at < 156 && head[at] != '\0' && head[at] != ' ')) return false;
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < kTarBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : Byte(head, i);
+  return sum == stated;
+}
+
+ArchiveFormat FormatBySignature(std::string_view head) {
+  using namespace std::string_view_literals;
+  struct Signature {
+    std::size_t at;
+    std::string_view bytes;
+    ArchiveFormat format;
+  };
+  static constexpr Signature kSignatures[] = {
+      {0, "7z\xBC\xAF\x27\x1C"sv, ArchiveFormat::SevenZip},
+      {0, "Rar!\x1A\x07\x00"sv, ArchiveFormat::Rar},
+      {0, "Rar!\x1A\x07\x01\x00"sv, ArchiveFormat::Rar},
+      {0, "RE\x7E\x5E"sv, ArchiveFormat::Rar},
+      {0, "MSCF\0\0\0\0"sv, ArchiveFormat::Cab},
+      {7, "**ACE**"sv, ArchiveFormat::Ace},
+      {0, "\x1F\x8B\x08"sv, ArchiveFormat::Gzip},
+      {0, "\xFD" "7zXZ\0"sv, ArchiveFormat::Xz},
+      {0, "070707"sv, ArchiveFormat::Cpio},
+      {0, "070701"sv, ArchiveFormat::Cpio},
+      {0, "070702"sv, ArchiveFormat::Cpio},
+      {0, "\xC7\x71"sv, ArchiveFormat::Cpio},
+      {0, "\x71\xC7"sv, ArchiveFormat::Cpio},
+      {0, "!<arch>\n"sv, ArchiveFormat::Ar},
+      {0, "xar!"sv, ArchiveFormat::Xar},
+      {kIsoIdAt, "CD001"sv, ArchiveFormat::Iso},
+  };
+  for (const Signature& s : kSignatures) {
+    if (At(head, s.at, s.bytes)) return s.format;
+  }
+  if (At(head, 0, "ZOO ") && At(head, 20, "\xDC\xA7\xC4\xFD"sv)) return ArchiveFormat::Zoo;
+  if (At(head, 0, "BZh") && head.size() > 3 && head[3] >= '1' && head[3] <= '9') return ArchiveFormat::Bzip2;
+  return ArchiveFormat::None;
+}
+
+// The end of central directory record of a ZIP that ends the file: the
+// central directory it states must begin with an entry where the record
+// says it does, or a ZIP64 locator must stand in front of it. The record's
+// signature alone may be any four bytes of a program.
+bool EndsInZip(const ArchiveBytes& bytes) {
+  std::uint64_t size = bytes.Size();
+  if (size < kZipEndSize) return false;
+  std::uint64_t tailSize = std::min<std::uint64_t>(size, kZipEndSize + kLongestZipComment);
+  std::optional<std::string> tail = bytes.Read(size - tailSize, tailSize);
+  if (!tail) return false;
+  for (std::size_t at = tail->size() - kZipEndSize + 1; at-- > 0;) {
+    if (LittleEndian(*tail, at, 4) != 0x06054b50) continue;
+    if (at + kZipEndSize + LittleEndian(*tail, at + 20, 2) > tail->size()) continue;
+    std::uint64_t endAt = size - tailSize + at;
+    if (endAt >= kZip64LocatorSize) {
+      std::optional<std::string> locator = bytes.Read(endAt - kZip64LocatorSize, 4);
+      if (locator && LittleEndian(*locator, 0, 4) == 0x07064b50) return true;
+    }
+    std::uint64_t entries = LittleEndian(*tail, at + 10, 2);
+    std::uint64_t directorySize = LittleEndian(*tail, at + 12, 4);
+    if (entries == 0 || directorySize > endAt) return false;
+    std::optional<std::string> first = bytes.Read(endAt - directorySize, 4);
+    return first && LittleEndian(*first, 0, 4) == 0x02014b50;
+  }
+  return false;
+}
+
+}  // namespace
+
+ArchiveFormat FormatOfHead(std::string_view head) {
+  if (IsZipHead(head)) return ArchiveFormat::Zip;
+  ArchiveFormat format = FormatBySignature(head);
+  if (format != ArchiveFormat::None) return format;
+  if (IsTarHead(head)) return ArchiveFormat::Tar;
+  if (IsLzhHead(head)) return ArchiveFormat::Lzh;
+  if (IsArjHead(head)) return ArchiveFormat::Arj;
+  if (IsArcHead(head)) return ArchiveFormat::Arc;
+  return ArchiveFormat::None;
+}
+
+ArchiveFormat FormatOf(const ArchiveBytes& bytes) {
+  std::uint64_t headSize = std::min<std::uint64_t>(bytes.Size(), kSniffedHead);
+  std::optional<std::string> head = bytes.Read(0, headSize);
+  if (!head) return ArchiveFormat::None;
+  ArchiveFormat format = FormatOfHead(*head);
+  if (format != ArchiveFormat::None) return format;
+  return EndsInZip(bytes) ? ArchiveFormat::Zip : ArchiveFormat::None;
+}
+
+bool IsCompressedStream(ArchiveFormat format) {
+  return format == ArchiveFormat::Gzip || format == ArchiveFormat::Bzip2 || format == ArchiveFormat::Xz;
+}
+
+}  // namespace host
