@@ -54,24 +54,27 @@ struct ZipMember {
   std::uint32_t crc = 0;
   std::string data;          // as stored in the archive
   std::uint32_t localSize = 0, centralSize = 0;  // the stated unpacked sizes
+  std::uint16_t localFlags = 0, centralFlags = 0;
+  std::string localExtra{}, centralExtra{};
+  bool inCentral = true;  // false: a local header and data that the central directory leaves out
 };
 
 void PutLocalHeader(std::string& out, const ZipMember& m) {
   const std::string& name = m.localName.empty() ? m.name : m.localName;
   Put(out, 0x04034b50, 4);
-  Put(out, 20, 2); Put(out, 0, 2); Put(out, m.method, 2); Put(out, 0, 4);
+  Put(out, 20, 2); Put(out, m.localFlags, 2); Put(out, m.method, 2); Put(out, 0, 4);
   Put(out, m.crc, 4); Put(out, m.data.size(), 4); Put(out, m.localSize, 4);
-  Put(out, name.size(), 2); Put(out, 0, 2);
-  out += name + m.data;
+  Put(out, name.size(), 2); Put(out, m.localExtra.size(), 2);
+  out += name + m.localExtra + m.data;
 }
 
 void PutCentralEntry(std::string& out, const ZipMember& m, std::size_t localAt) {
   Put(out, 0x02014b50, 4);
-  Put(out, 20, 2); Put(out, 20, 2); Put(out, 0, 2); Put(out, m.method, 2); Put(out, 0, 4);
+  Put(out, 20, 2); Put(out, 20, 2); Put(out, m.centralFlags, 2); Put(out, m.method, 2); Put(out, 0, 4);
   Put(out, m.crc, 4); Put(out, m.data.size(), 4); Put(out, m.centralSize, 4);
-  Put(out, m.name.size(), 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2);
+  Put(out, m.name.size(), 2); Put(out, m.centralExtra.size(), 2); Put(out, 0, 2); Put(out, 0, 2); Put(out, 0, 2);
   Put(out, 0100644U << 16, 4); Put(out, localAt, 4);
-  out += m.name;
+  out += m.name + m.centralExtra;
 }
 
 std::string ZipOf(const std::vector<ZipMember>& members) {
@@ -82,10 +85,15 @@ std::string ZipOf(const std::vector<ZipMember>& members) {
     PutLocalHeader(out, m);
   }
   std::size_t central = out.size();
-  for (std::size_t i = 0; i < members.size(); ++i) PutCentralEntry(out, members[i], localAt[i]);
+  std::size_t entries = 0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!members[i].inCentral) continue;
+    PutCentralEntry(out, members[i], localAt[i]);
+    ++entries;
+  }
   std::size_t centralSize = out.size() - central;
   Put(out, 0x06054b50, 4);
-  Put(out, 0, 2); Put(out, 0, 2); Put(out, members.size(), 2); Put(out, members.size(), 2);
+  Put(out, 0, 2); Put(out, 0, 2); Put(out, entries, 2); Put(out, entries, 2);
   Put(out, centralSize, 4); Put(out, central, 4); Put(out, 0, 2);
   return out;
 }
@@ -168,4 +176,32 @@ void WriteZipWithLocalNames(const std::string& hostPath, const std::vector<Named
     zip.push_back({m.centralName, m.localName, 0, host::Crc32(m.bytes), m.bytes, size, size});
   }
   WriteBytes(hostPath, ZipOf(zip));
+}
+
+std::string RawZipBytes(const std::vector<RawZipMember>& members) {
+  std::vector<ZipMember> zip;
+  for (const RawZipMember& m : members) {
+    std::uint32_t size = static_cast<std::uint32_t>(m.bytes.size());
+    ZipMember member{m.name, m.localName, 0, host::Crc32(m.bytes), m.bytes, size, size};
+    member.localFlags = m.localFlags;
+    member.centralFlags = m.centralFlags;
+    member.localExtra = m.localExtra;
+    member.centralExtra = m.centralExtra;
+    member.inCentral = m.inCentral;
+    zip.push_back(std::move(member));
+  }
+  return ZipOf(zip);
+}
+
+std::string ZipExtraField(std::uint16_t tag, const std::string& data) {
+  std::string field;
+  Put(field, tag, 2);
+  Put(field, data.size(), 2);
+  return field + data;
+}
+
+std::string UnicodePathField(const std::string& rawName, const std::string& unicodeName) {
+  std::string data(1, '\1');
+  Put(data, host::Crc32(rawName), 4);
+  return ZipExtraField(0x7075, data + unicodeName);
 }

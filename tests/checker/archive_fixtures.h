@@ -34,3 +34,20 @@ struct NamedTwice {
   std::string centralName, localName, bytes;
 };
 void WriteZipWithLocalNames(const std::string& hostPath, const std::vector<NamedTwice>& members);
+
+// A ZIP of stored members, each with its own flags and extra fields in
+// either header; a member may be left out of the central directory.
+struct RawZipMember {
+  std::string name, bytes;
+  std::string localName{};  // empty for the same as the central directory's
+  std::uint16_t localFlags = 0, centralFlags = 0;
+  std::string localExtra{}, centralExtra{};
+  bool inCentral = true;
+};
+std::string RawZipBytes(const std::vector<RawZipMember>& members);
+
+// One extra field: its tag, its size and the data.
+std::string ZipExtraField(std::uint16_t tag, const std::string& data);
+
+// An Info-ZIP Unicode path field whose check value is that of `rawName`.
+std::string UnicodePathField(const std::string& rawName, const std::string& unicodeName);

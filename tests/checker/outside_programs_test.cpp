@@ -101,7 +101,7 @@ TEST_F(OutsidePrograms, EachProgramRunsInItsDirectoryAndRelativeNamesStartAtTheR
   StoreText(tree.config.HoldDir, "..\\HOLD");
   WriteConfig(tree);
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
-  WriteHostFile(tree.receive + "/BROKEN.ZIP", "PK\x03\x04 no archive");
+  WriteHostFile(tree.receive + "/BROKEN.ZIP", "no archive");
   WriteHostFile(tree.receive + "/README", "r");
   RunResult run = RunMervock(tree, {"1", "..\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;

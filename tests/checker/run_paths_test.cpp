@@ -65,7 +65,7 @@ class RunPaths : public ::testing::Test {
   void SetUp() override {
     tree = MakeBbsTree();
     WriteHostFile(tree.receive + "/BAD.BAT", "@echo off\r\n");
-    WriteHostFile(tree.receive + "/BROKEN.ZIP", "PK\x03\x04 this is no archive");
+    WriteHostFile(tree.receive + "/BROKEN.ZIP", "this is no archive");
     MakeTar(tree, "CLEAN.TAR", {{"NOTES.TXT", "notes"}});
     WriteHostFile(tree.receive + "/EICAR.COM", EicarBytes());
     MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}, {"B.TXT", "b"}});

@@ -1,0 +1,244 @@
+// Uploads judged by what they are, not by their names: archives found by
+// their content and unpacked by the engine of their format, listings that
+// fail closed, ZIP headers that disagree, encrypted content, twins and
+// archives nested in archives. Run through the real mervock with unzip,
+// unar, 7z, arj and clamscan: each fault is held with its status and log
+// line, and the next upload is checked as usual.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "checker/archive_inspection.h"
+#include "tests/checker/archive_fixtures.h"
+#include "tests/checker/bbs_test.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+using M = FixtureMember;
+
+const std::string kEicar = EicarBytes();
+
+class ArchivesByContent : public BbsTest {
+ protected:
+  void SetUp() override {
+    BbsTest::SetUp();
+    AddEngine("7Z", "/usr/bin/7z x -y -bd %F");
+    AddEngine("ARJ", "/usr/bin/arj x -y %F");
+    AddEngine("TGZ", "/usr/bin/unar -q -f -D %F");
+    AddEngine("ISO", "/usr/bin/7z x -y -bd %F");
+    AddEngine("LZH", "/usr/bin/unar -q -f -D %F");
+  }
+  void AddEngine(const char* ext, const char* command) {
+    std::size_t i = tree.config.EngineCount++;
+    StoreText(tree.config.EngineExt[i], ext);
+    StoreText(tree.config.EngineCmd[i], command);
+    WriteConfig(tree);
+  }
+  void DropEngine(const char* ext) {
+    for (std::size_t i = 0; i < tree.config.EngineCount; ++i) {
+      if (TextOf(tree.config.EngineExt[i]) != ext) continue;
+      for (std::size_t j = i + 1; j < tree.config.EngineCount; ++j) {
+        tree.config.EngineExt[j - 1] = tree.config.EngineExt[j];
+        tree.config.EngineCmd[j - 1] = tree.config.EngineCmd[j];
+      }
+      --tree.config.EngineCount;
+    }
+    WriteConfig(tree);
+  }
+  std::string Work(const std::string& name) { return tree.root + "/" + name; }
+  std::string Receive(const std::string& name) { return tree.receive + "/" + name; }
+  // Runs a shell command in the scratch work directory.
+  void Shell(const std::string& command) {
+    ASSERT_EQ(std::system(("cd '" + tree.root + "' && (" + command + ") >/dev/null 2>&1").c_str()), 0) << command;
+  }
+  bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
+  void ExpectOrdinaryUploadsChecked(const std::string& prefix, const RunOptions& options = {}) {
+    MakeZip(tree, prefix + "GOOD.ZIP", {{"README.TXT", "fine"}});
+    MakeZip(tree, prefix + "SICK.ZIP", {{"GAME.COM", kEicar}});
+    RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    EXPECT_TRUE(LogHas(run, prefix + "GOOD.ZIP passed VIRUS scan.")) << run.log;
+    EXPECT_TRUE(LogHas(run, prefix + "SICK.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  }
+  // A 7z of `member` holding `bytes`, made by 7z itself; extra options such
+  // as a password.
+  void Make7z(const std::string& path, const std::string& member, const std::string& bytes,
+              const std::string& options = "") {
+    WriteHostFile(Work(member), bytes);
+    Shell("rm -f made.7z && 7z a -bd " + options + " made.7z '" + member + "' && mv made.7z '" + path + "'");
+  }
+  void Nest(const std::string& path, int levels, const std::string& innermost) {
+    WriteFixtureArchive(Work("L0.ZIP"), "zip", {{"GAME.COM", innermost}});
+    for (int i = 1; i < levels; ++i) {
+      WriteFixtureArchive(Work("L" + std::to_string(i) + ".ZIP"), "zip",
+                          {{"L" + std::to_string(i - 1) + ".ZIP", ReadHostFile(Work("L" + std::to_string(i - 1) + ".ZIP"))}});
+    }
+    WriteHostFile(path, ReadHostFile(Work("L" + std::to_string(levels - 1) + ".ZIP")));
+  }
+};
+
+struct HeldCase {
+  std::string name;
+  int status;
+  std::string reason;  // on the local screen after "Archive refused, "
+};
+
+}  // namespace
+
+// The listing's own faults, each in the ZIP or TAR it takes, held before
+// any engine sees them.
+TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
+  // libarchive gives up at the first header: the listing must not be
+  // skipped, or the twin GAME.COM and the link go on to unzip.
+  WriteHostFile(Receive("EXTIME.ZIP"), RawZipBytes({{"GAME.COM", kEicar, "", 0, 0, ZipExtraField(0x5455, ""), ZipExtraField(0x5455, "")},
+                                                    {"GAME.COM", "harmless"}}));
+  WriteFixtureArchive(Receive("TWINS.ZIP"), "zip", {{"GAME.COM/", "", M::Directory}, {"game.com", kEicar}});
+  WriteFixtureArchive(Receive("TWINS.TAR"), "tar", {{"GAME/X.TXT", "x"}, {"game", kEicar}});
+  // A Unicode path left behind by a renaming: its check value is that of
+  // another name. An unpacker that believes it writes GAME.COM twice.
+  WriteHostFile(Receive("UNICODE.ZIP"),
+                RawZipBytes({{"GAME.COM", kEicar},
+                             {"OTHER.COM", "harmless", "", 0, 0, UnicodePathField("RENAMED.COM", "GAME.COM"),
+                              UnicodePathField("RENAMED.COM", "GAME.COM")}}));
+  // A stored member between two others that the central directory leaves
+  // out, and one in front of them all.
+  WriteHostFile(Receive("LEFTOUT.ZIP"), RawZipBytes({{"README.TXT", "fine"},
+                                                     {"GAME.COM", kEicar, "", 0, 0, "", "", false},
+                                                     {"OTHER.TXT", "fine"}}));
+  WriteHostFile(Receive("FRONT.ZIP"), RawZipBytes({{"GAME.COM", kEicar, "", 0, 0, "", "", false}, {"README.TXT", "fine"}}));
+  WriteFixtureArchive(Receive("MARKER.ZIP"), "zip", {{".Mervock-Test", "planted"}});
+  std::string deep;
+  for (int i = 0; i < 13; ++i) deep += "D" + std::to_string(i) + "/";
+  WriteFixtureArchive(Receive("DEEP.TAR"), "tar", {{deep + "GAME.COM", kEicar}});
+  std::vector<HeldCase> cases = {
+      {"EXTIME.ZIP", kHeldDoubtfulListing, "the listing came with a warning: Incomplete extended time field"},
+      {"TWINS.ZIP", kHeldDuplicateMember, "a file and a directory of one name: game.com"},
+      {"TWINS.TAR", kHeldDuplicateMember, "a file and a directory of one name: game"},
+      {"UNICODE.ZIP", kHeldDoubtfulListing, "the listing came with a warning: a Unicode path does not match its member's name"},
+      {"LEFTOUT.ZIP", kHeldDoubtfulListing, "the listing came with a warning: the members' data does not follow one another"},
+      {"FRONT.ZIP", kHeldDoubtfulListing, "the listing came with a warning: a member stands in front of those the central directory names"},
+      {"MARKER.ZIP", kHeldUnsafePath, "member named like the test directory's marker: .Mervock-Test"},
+      {"DEEP.TAR", kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows: D0/"},
+  };
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  for (const HeldCase& c : cases) {
+    EXPECT_TRUE(LogHas(run, "--> Error in " + c.name + "!  ERROR: " + std::to_string(c.status))) << c.name << run.log;
+    EXPECT_NE(run.screen.find("Archive refused, " + c.reason), std::string::npos) << c.name << run.screen;
+    EXPECT_TRUE(HostExists(tree.hold + "/" + c.name)) << c.name;
+  }
+  EXPECT_TRUE(ListDir(tree.files).empty());
+  EXPECT_TRUE(ListDir(tree.test).empty());
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
+// The content picks the engine: a 7z named .DAT goes to 7z, an ARJ named
+// .TAR is held when no engine unpacks ARJ, since unar would open it by its
+// content unlisted.
+TEST_F(ArchivesByContent, TheContentChoosesTheEngine) {
+  Make7z(Receive("CLEAN.DAT"), "README.TXT", "fine");
+  Make7z(Receive("SICK.DAT"), "GAME.COM", kEicar);
+  WriteHostFile(Work("GAME.COM"), kEicar);
+  Shell("arj a ARJ.ARJ GAME.COM && cp ARJ.ARJ '" + Receive("ARJ.TAR") + "' && cp ARJ.ARJ '" + Receive("SICKARJ.DAT") + "'");
+  MakeZip(tree, "ZIP.TAR", {{"GAME.COM", kEicar}});
+  WriteHostFile(Receive("PLAIN.DAT"), "just some words\n");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "CLEAN.DAT passed 7Z test.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "CLEAN.DAT passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "SICK.DAT FAILED virus scan!   ERROR: 1")) << run.log;
+  for (const char* name : {"ARJ.TAR", "SICKARJ.DAT"}) {
+    EXPECT_TRUE(LogHas(run, std::string(name) + " passed ARJ test.")) << run.log;
+    EXPECT_TRUE(LogHas(run, std::string(name) + " FAILED virus scan!   ERROR: 1")) << run.log;
+  }
+  EXPECT_TRUE(LogHas(run, "ZIP.TAR passed ZIP test.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "ZIP.TAR FAILED virus scan!   ERROR: 1")) << run.log;
+  EXPECT_TRUE(LogHas(run, "PLAIN.DAT passed VIRUS scan.")) << run.log;
+  EXPECT_NE(run.caller.find("Un7Zing CLEAN.DAT, please wait..."), std::string::npos) << run.caller;
+  EXPECT_EQ(ListDir(tree.files), (Names{"CLEAN.DAT", "PLAIN.DAT"}));
+
+  DropEngine("ARJ");
+  Shell("cp ARJ.ARJ '" + Receive("ARJ2.TAR") + "'");
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_TRUE(LogHas(run, "--> Error in ARJ2.TAR!  ERROR: " + std::to_string(kHeldNoEngineForContent))) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, its content is a ARJ archive, which no engine unpacks"), std::string::npos)
+      << run.screen;
+  EXPECT_NE(run.caller.find("UnTARing ARJ2.TAR, please wait... \r\n     Error in TAR file! \a\r\n"), std::string::npos)
+      << run.caller;
+  EXPECT_TRUE(HostExists(tree.hold + "/ARJ2.TAR"));
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
+// What the scanner cannot read is held as unchecked, under any name and at
+// any depth: on the archive path in the engine-error line, on the plain
+// path (no engine either way) in the scan-failed line.
+TEST_F(ArchivesByContent, EncryptedContentIsHeldAsUnchecked) {
+  Make7z(Receive("LOCKED.DAT"), "GAME.COM", kEicar, "-pSECRET");
+  Make7z(Receive("HIDDEN.DAT"), "GAME.COM", kEicar, "-pSECRET -mhe=on");
+  WriteHostFile(Work("GAME.COM"), kEicar);
+  Shell("zip -q -P secret CRYPT.ZIP GAME.COM && cp CRYPT.ZIP '" + Receive("CRYPT.EXE") + "'");
+  WriteFixtureArchive(Receive("INNER.ZIP"), "zip", {{"README.TXT", "fine"}, {"CRYPT.ZIP", ReadHostFile(Work("CRYPT.ZIP"))}});
+  std::string masked = RawZipBytes({{"GAME.COM", kEicar, "", 0x2000, 0}});
+  WriteFixtureArchive(Receive("MASKED.ZIP"), "zip", {{"README.TXT", "fine"}, {"SUB/INNER.ZIP", masked}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  std::string unchecked = std::to_string(kHeldEncrypted);
+  for (const char* name : {"LOCKED.DAT", "HIDDEN.DAT", "CRYPT.EXE", "INNER.ZIP", "MASKED.ZIP"}) {
+    EXPECT_TRUE(LogHas(run, "--> Error in " + std::string(name) + "!  ERROR: " + unchecked)) << name << run.log;
+    EXPECT_TRUE(HostExists(tree.hold + "/" + name)) << name;
+  }
+  EXPECT_NE(run.screen.find("Archive refused, encrypted member: GAME.COM in CRYPT.ZIP"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("Archive refused, encrypted headers"), std::string::npos) << run.screen;
+  EXPECT_TRUE(ListDir(tree.files).empty());
+
+  DropEngine("7Z");
+  Make7z(Receive("AGAIN.DAT"), "GAME.COM", kEicar, "-pSECRET");
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_TRUE(LogHas(run, "AGAIN.DAT FAILED virus scan!   ERROR: " + unchecked)) << run.log;
+  EXPECT_NE(run.caller.find("    Scanning AGAIN.DAT for virus, please wait..."), std::string::npos) << run.caller;
+  EXPECT_TRUE(HostExists(tree.hold + "/AGAIN.DAT"));
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
+// Archives in archives are listed by the same rules down to
+// MERVO_MAX_NESTING levels (8 unless set); one level more is held.
+TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
+  Nest(Receive("EIGHT.ZIP"), 9, "fine");
+  Nest(Receive("NINE.ZIP"), 10, "fine");
+  WriteFixtureArchive(Work("TWICE.ZIP"), "zip", {{"GAME.COM", kEicar}, {"game.com", "harmless"}});
+  WriteFixtureArchive(Receive("OUTER.ZIP"), "zip", {{"README.TXT", "fine"}, {"TWICE.ZIP", ReadHostFile(Work("TWICE.ZIP"))}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(LogHas(run, "EIGHT.ZIP passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "--> Error in NINE.ZIP!  ERROR: " + std::to_string(kHeldNestedTooDeep))) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, archives nested deeper than MERVO_MAX_NESTING allows, at: L0.ZIP in L1.ZIP"),
+            std::string::npos) << run.screen;
+  EXPECT_TRUE(LogHas(run, "--> Error in OUTER.ZIP!  ERROR: " + std::to_string(kHeldDuplicateMember))) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, member named twice: game.com in TWICE.ZIP"), std::string::npos) << run.screen;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"NINE.ZIP", "OUTER.ZIP"}));
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
+// Clean archives of every format the tools here make pass, by their own
+// extension and by another: the new rules hold none of them.
+TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
+  std::filesystem::create_directories(Work("src/DOCS"));
+  WriteHostFile(Work("src/README.TXT"), "fine\n");
+  WriteHostFile(Work("src/DOCS/GUIDE.TXT"), "more\n");
+  Shell("cd src && zip -qr ../C.ZIP README.TXT DOCS && 7z a -bd ../C.7Z README.TXT DOCS && tar -cf ../C.TAR README.TXT DOCS && "
+        "tar -czf ../C.TGZ README.TXT DOCS && arj a -r ../C.ARJ README.TXT DOCS/GUIDE.TXT && "
+        "bsdtar --format iso9660 -cf ../C.ISO README.TXT DOCS");
+  WriteFixtureArchive(Work("NESTED.ZIP"), "zip", {{"README.TXT", "fine"}, {"INNER/C.ZIP", ReadHostFile(Work("C.ZIP"))},
+                                                   {"C.TGZ", ReadHostFile(Work("C.TGZ"))}, {"C.7Z", ReadHostFile(Work("C.7Z"))}});
+  Shell("cp C.ZIP C.7Z C.TAR C.TGZ C.ARJ C.ISO NESTED.ZIP '" + tree.receive + "' && cp C.7Z '" + Receive("SEVEN.BIN") + "'");
+  Shell("echo some words | gzip > '" + Receive("WORDS.GZ") + "' && cat /bin/true C.ZIP > '" + Receive("SFX.EXE") + "' && zip -qA '" + Receive("SFX.EXE") + "'");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  Names passed = {"C.7Z", "C.ARJ", "C.ISO", "C.TAR", "C.TGZ", "C.ZIP", "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
+  for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log << run.screen;
+  EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
+  EXPECT_EQ(ListDir(tree.files), passed);
+  EXPECT_TRUE(ListDir(tree.hold).empty());
+}
