@@ -189,7 +189,7 @@ void ListNested(struct archive* reader, const ArchiveMember& member, std::string
   bool whole = head.size() <= kSniffedHead;
   ArchiveFormat format = whole ? FormatOf(MemoryBytes(head)) : FormatOfHead(std::string_view(head).substr(0, kSniffedHead));
   if (format == ArchiveFormat::None) return;
-  if (level + 1 > budget.limits.nesting) {
+  if (level + 2 > budget.limits.nesting) {
     if (IsCompressedStream(format) && !HoldsArchive(head)) return;
     ArchiveListing deeper;
     deeper.format = format;

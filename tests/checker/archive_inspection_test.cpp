@@ -44,7 +44,7 @@ TEST(UnpackedPath, IsTheDosDisksPathOrNothingWhenItLeavesTheTree) {
 }
 
 TEST(InspectMembers, EachRuleHoldsWithItsOwnStatus) {
-  UnpackLimits limits{4, 100};
+  UnpackLimits limits{4, 100, 3, 8};
   struct Case {
     const char* what;
     ArchiveListing listing;
@@ -69,13 +69,51 @@ TEST(InspectMembers, EachRuleHoldsWithItsOwnStatus) {
       {"files of no stated size", Listing({{"A", Kind::File, std::nullopt}}), 0},
       {"a listing with a warning", Listing({File("A")}, ListingOutcome::Doubtful), kHeldDoubtfulListing},
       {"no archive libarchive knows", Listing({}, ListingOutcome::NotListed), 0},
+      {"a file and a directory of one name", Listing({File("GAME"), Dir("game/")}), kHeldDuplicateMember},
+      {"a file above another file", Listing({File("SUB/A"), File("sub")}), kHeldDuplicateMember},
+      {"a directory implied twice", Listing({File("SUB/A"), Dir("SUB/"), File("SUB/B")}), 0},
+      {"the test directory's marker", Listing({File("./.MERVOCK-test")}), kHeldUnsafePath},
+      {"the marker's name further down", Listing({File("SUB/.mervock-test")}), 0},
+      {"an encrypted member", Listing({File("A"), {"B", Kind::File, 1, true}}), kHeldEncrypted},
+      {"a path at the depth limit", Listing({File("1/2/3/A")}), 0},
+      {"a path one deeper", Listing({File("1/2/3/4/A")}), kHeldTooDeep},
+      {"a directory at any depth", Listing({Dir("1/2/3/4/5/")}), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(InspectMembers(c.listing, limits).Status, c.status) << c.what;
 }
 
+// Nested listings meet the same rules, and the limits count every level
+// together; encrypted headers hold before a doubtful listing does.
+TEST(InspectMembers, NestedListingsMeetTheSameRulesWithLimitsSummed) {
+  UnpackLimits limits{4, 100, 12, 8};
+  auto nested = [](const char* member, ArchiveListing listing) {
+    listing.memberPath = member;
+    return listing;
+  };
+  ArchiveListing twice = Listing({File("OUTER.TXT"), File("INNER.ZIP")});
+  twice.nested.push_back(nested("INNER.ZIP", Listing({File("GAME.COM"), File("game.com")})));
+  Inspection held = InspectMembers(twice, limits);
+  EXPECT_EQ(held.Status, kHeldDuplicateMember);
+  EXPECT_EQ(held.Reason, "member named twice: game.com in INNER.ZIP");
+  ArchiveListing many = Listing({File("A"), File("B"), File("INNER.ZIP")});
+  many.nested.push_back(nested("INNER.ZIP", Listing({File("C"), File("D")})));
+  EXPECT_EQ(InspectMembers(many, limits).Status, kHeldTooManyEntries);
+  ArchiveListing deep = Listing({File("INNER.ZIP")});
+  ArchiveListing tooDeep;
+  tooDeep.outcome = ListingOutcome::TooDeep;
+  deep.nested.push_back(nested("INNER.ZIP", Listing({File("DEEPER.ZIP")})));
+  deep.nested[0].nested.push_back(nested("DEEPER.ZIP", tooDeep));
+  held = InspectMembers(deep, limits);
+  EXPECT_EQ(held.Status, kHeldNestedTooDeep);
+  EXPECT_EQ(held.Reason, "archives nested deeper than MERVO_MAX_NESTING allows, at: DEEPER.ZIP in INNER.ZIP");
+  ArchiveListing hidden = Listing({}, ListingOutcome::Doubtful);
+  hidden.encrypted = true;
+  EXPECT_EQ(InspectMembers(hidden, limits).Status, kHeldEncrypted);
+}
+
 TEST(InspectMembers, NoLimitMeansNoneAndTheReasonNamesTheMemberHarmlessly) {
   ArchiveListing big = Listing({File("A", ~std::uint64_t{0} / 2), File("B", ~std::uint64_t{0} / 2), File("C")});
-  EXPECT_EQ(InspectMembers(big, UnpackLimits{0, 0}).Status, 0);
+  EXPECT_EQ(InspectMembers(big, UnpackLimits{0, 0, 12, 8}).Status, 0);
   Inspection held = InspectMembers(Listing({File("\x1b[2J" "A"), File("\x1b[2j" "a")}), UnpackLimits{});
   EXPECT_EQ(held.Status, kHeldDuplicateMember);
   EXPECT_EQ(held.Reason, "member named twice: ?[2ja");

@@ -203,10 +203,11 @@ TEST_F(ArchivesByContent, EncryptedContentIsHeldAsUnchecked) {
 }
 
 // Archives in archives are listed by the same rules down to
-// MERVO_MAX_NESTING levels (8 unless set); one level more is held.
+// MERVO_MAX_NESTING levels (8 unless set, the upload being the first); one
+// level more is held.
 TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
-  Nest(Receive("EIGHT.ZIP"), 9, "fine");
-  Nest(Receive("NINE.ZIP"), 10, "fine");
+  Nest(Receive("EIGHT.ZIP"), 8, "fine");
+  Nest(Receive("NINE.ZIP"), 9, "fine");
   WriteFixtureArchive(Work("TWICE.ZIP"), "zip", {{"GAME.COM", kEicar}, {"game.com", "harmless"}});
   WriteFixtureArchive(Receive("OUTER.ZIP"), "zip", {{"README.TXT", "fine"}, {"TWICE.ZIP", ReadHostFile(Work("TWICE.ZIP"))}});
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
@@ -218,7 +219,14 @@ TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
   EXPECT_TRUE(LogHas(run, "--> Error in OUTER.ZIP!  ERROR: " + std::to_string(kHeldDuplicateMember))) << run.log;
   EXPECT_NE(run.screen.find("Archive refused, member named twice: game.com in TWICE.ZIP"), std::string::npos) << run.screen;
   EXPECT_EQ(ListDir(tree.hold), (Names{"NINE.ZIP", "OUTER.ZIP"}));
-  ExpectOrdinaryUploadsChecked("NEXT");
+
+  Nest(Receive("TWO.ZIP"), 2, "fine");
+  Nest(Receive("THREE.ZIP"), 3, kEicar);
+  RunOptions two = WithEnv("MERVO_MAX_NESTING", "2");
+  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, two);
+  EXPECT_TRUE(LogHas(run, "TWO.ZIP passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "--> Error in THREE.ZIP!  ERROR: " + std::to_string(kHeldNestedTooDeep))) << run.log;
+  ExpectOrdinaryUploadsChecked("NEXT", two);
 }
 
 // Clean archives of every format the tools here make pass, by their own

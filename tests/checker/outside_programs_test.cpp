@@ -168,16 +168,23 @@ TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
   EXPECT_EQ(ReadHostFile(tree.callerDevice), "\r\n\r\n \r\nUnZIPing GOOD.ZIP, please wait...");
 }
 
-// With the local screen on a terminal, unzip asks that terminal for the
-// password of an encrypted member. It has none to ask: it gives up at once
-// and the archive is held as damaged, long before the time limit would
-// have ended the wait (status 521).
+// With the local screen on a terminal, an engine that asks that terminal
+// (for a password, say) has none to ask: it gives up at once and the
+// archive is held as damaged, long before the time limit would have ended
+// the wait (status 521). An encrypted ZIP never gets so far: its listing
+// holds it as unchecked (607) before unzip runs.
 TEST_F(OutsidePrograms, AnEngineAskingForAPasswordOnTheNodesTerminalFailsAtOnce) {
   MakeDirs(tree.root + "/SECRET");
   WriteHostFile(tree.root + "/SECRET/SECRET.TXT", "hidden");
   ASSERT_EQ(std::system(("cd '" + tree.root + "/SECRET' && zip -q -P word '" + tree.receive +
                          "/LOCKED.ZIP' SECRET.TXT").c_str()),
             0);
+  WriteScript(tree, "ASK.SH", "printf 'Password: ' > /dev/tty && read answer < /dev/tty\n");
+  tree.config.EngineCount = 3;
+  StoreText(tree.config.EngineExt[2], "ASK");
+  StoreText(tree.config.EngineCmd[2], "C:\\UTIL\\ASK.SH %F");
+  WriteConfig(tree);
+  WriteHostFile(tree.receive + "/QUESTION.ASK", "no archive");
   MakeZip(tree, "OPEN.ZIP", {{"A.TXT", "a"}});
   WriteScript(tree, "ON-PTY.SH", "cd \"$MERVO_TEST_HOME\" && exec \"$MERVO_TEST_BINARY\" 1 'C:\\BBS\\FILES'\n");
   PtyRun terminal = StartInPty(tree.util + "/ON-PTY.SH",
@@ -191,11 +198,12 @@ TEST_F(OutsidePrograms, AnEngineAskingForAPasswordOnTheNodesTerminalFailsAtOnce)
   int status = WaitForEnd(terminal);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal.output;
   std::string log = ReadHostFile(tree.home + "/FILE.LOG");
-  std::size_t at = log.find("Error in LOCKED.ZIP!  ERROR: ");
+  std::size_t at = log.find("Error in QUESTION.ASK!  ERROR: ");
   ASSERT_NE(at, std::string::npos) << log << terminal.output;
-  EXPECT_LT(std::stoi(log.substr(at + 29)), 512) << log;
+  EXPECT_LT(std::stoi(log.substr(at + 31)), 512) << log;
+  EXPECT_NE(log.find("Error in LOCKED.ZIP!  ERROR: 607"), std::string::npos) << log;
   EXPECT_NE(log.find("OPEN.ZIP passed VIRUS scan."), std::string::npos) << log;
-  EXPECT_EQ(ListDir(tree.hold), Names{"LOCKED.ZIP"});
+  EXPECT_EQ(ListDir(tree.hold), (Names{"LOCKED.ZIP", "QUESTION.ASK"}));
 }
 
 TEST_F(OutsidePrograms, AnEngineOverTheTimeLimitIsKilledAndFails) {

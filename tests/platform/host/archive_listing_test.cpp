@@ -110,7 +110,7 @@ TEST(ListArchive, ReadsTheTopLevelDescriptionOnly) {
                {"sub.zip", ""},
                {"locked.zip", ""}};
   for (const Case& c : cases) {
-    ArchiveListing listing = ListArchive(scratch / c.name, 0);
+    ArchiveListing listing = ListArchive(scratch / c.name, {});
     EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << c.name << ": " << listing.complaint;
     EXPECT_EQ(listing.description, c.description) << c.name;
   }
