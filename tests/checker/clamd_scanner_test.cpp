@@ -149,7 +149,9 @@ TEST_F(ClamdScanner, ContentClamdCouldNotLookIntoIsHeldWithItsOwnStatus) {
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_EQ(ListDir(tree.hold), (Names{"BIG.DAT", "LOCKED.DAT"})) << run.screen;
   EXPECT_NE(run.log.find("BIG.DAT FAILED virus scan!   ERROR: 631 "), std::string::npos) << run.log;
-  EXPECT_NE(run.log.find("LOCKED.DAT FAILED virus scan!   ERROR: 607 "), std::string::npos) << run.log;
+  // An encrypted ZIP is a ZIP by content whatever its name: its listing
+  // holds it as unchecked before unzip or clamd see it.
+  EXPECT_NE(run.log.find("Error in LOCKED.DAT!  ERROR: 607 "), std::string::npos) << run.log;
   EXPECT_NE(run.screen.find("Heuristics.Limits.Exceeded"), std::string::npos) << run.screen;
 }
 
