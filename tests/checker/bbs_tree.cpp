@@ -164,8 +164,8 @@ bool MakeArchiveByScript(const BbsTree& tree, const std::string& script) {
   }
   int status = 0;
   waitpid(child, &status, 0);
-  std::system(("chmod -R u+rwx '" + work + "' && rm -rf '" + work + "'").c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  bool removed = std::system(("chmod -R u+rwx '" + work + "' && rm -rf '" + work + "'").c_str()) == 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && removed;
 }
 
 RunOptions FixedClock() {
@@ -225,7 +225,8 @@ void GiveTreeTo(const BbsTree& tree, const std::string& user) {
   if (account == nullptr) throw std::runtime_error("no user " + user);
   auto give = [&](const std::string& path) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && info.st_uid == geteuid()) lchown(path.c_str(), account->pw_uid, account->pw_gid);
+    if (lstat(path.c_str(), &info) != 0 || info.st_uid != geteuid()) return;
+    if (lchown(path.c_str(), account->pw_uid, account->pw_gid) != 0) throw std::runtime_error("cannot give " + path + " to " + user);
   };
   give(tree.root);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.root)) give(entry.path());

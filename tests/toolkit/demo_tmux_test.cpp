@@ -252,7 +252,7 @@ TEST_F(DemoOnTmux, SignalRestoresTheTerminal) {
   ASSERT_TRUE(PaneShows("Help window"));
   std::string pid = Display("#{pane_pid}");
   // The pane runs a shell; the demo is its child.
-  std::system(("pkill -TERM -P " + pid).c_str());
+  ASSERT_EQ(std::system(("pkill -TERM -P " + pid).c_str()), 0);
   ASSERT_TRUE(PaneShows("exit=143"));
   EXPECT_EQ(CapturePlain(session).find("Panel"), std::string::npos);
 }
