@@ -4,13 +4,15 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mervock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "mervock maintainers <root@localhost>")
+set(CPACK_PACKAGE_CONTACT "${MERVO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "upload checker for bulletin-board systems")
+# Each line of the long description stays within 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "mervock checks the files a caller has uploaded to a BBS: rejected extensions are deleted,
-archives are unpacked and tested by outside programs, everything is scanned for viruses,
-and failures are moved to a hold directory. mervoset edits its configuration on a full
-screen, mervocfg from the command line.")
+    "mervock checks the files a caller has uploaded to a BBS: rejected
+extensions are deleted, archives are unpacked and tested by outside programs,
+everything is scanned for viruses, and failures are moved to a hold
+directory. mervoset edits its configuration on a full screen, mervocfg from
+the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
