@@ -9,6 +9,13 @@
 
 namespace {
 
+// The clock LocalNow reads; time() may lag it by a tick near a second's turn.
+time_t RealtimeSeconds() {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 // The fields are the host's local time in the zone TZ names.
 TEST(ClockTest, LocalNowIsTheHostsLocalTime) {
   for (const char* zone : {"UTC0", "EST5", "JST-9"}) {
@@ -17,9 +24,9 @@ TEST(ClockTest, LocalNowIsTheHostsLocalTime) {
     time_t before = 0;
     host::LocalDateTime now {};
     do {
-      before = time(nullptr);
+      before = RealtimeSeconds();
       now = host::LocalNow();
-    } while (time(nullptr) != before);
+    } while (RealtimeSeconds() != before);
     struct tm expected {};
     localtime_r(&before, &expected);
     EXPECT_EQ(now.year, expected.tm_year + 1900) << zone;
