@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "checker/whole_number.h"
 #include "shared/standard_options.h"
 #include "shared/strings.h"
 #include "shared/text.h"
+#include "shared/whole_number.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "checker/host_settings.h"
 #include "checker/run_directories.h"
 #include "checker/run_error.h"
-#include "checker/whole_number.h"
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/held_dir.h"
 #include "platform/dos/dos_search.h"
+#include "platform/dos/held_dir.h"
 #include "platform/host/clock.h"
 #include "platform/host/local_screen.h"
+#include "shared/whole_number.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "checker/self_test_programs.h"
 #include "checker/self_test_report.h"
 #include "checker/unpack_limits.h"
-#include "checker/whole_number.h"
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
 #include "platform/host/access_check.h"
 #include "platform/host/working_directory.h"
+#include "shared/whole_number.h"
 
 namespace {
 

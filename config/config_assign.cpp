@@ -5,6 +5,7 @@
 
 #include "config/field_rules.h"
 #include "shared/strings.h"
+#include "shared/whole_number.h"
 
 namespace {
 
@@ -65,9 +66,25 @@ std::string SetCopyUploads(Editing& e, const Assignment& a) {
   return {};
 }
 
+// The values the checker refuses at start-up are refused here too, so that
+// no node stops on a value mervocfg let in.
+std::string CheckStartUpRule(const Assignment& a, const std::string& stored) {
+  if (a.key == "DELAYTEXT" && !ReadWholeNumber(stored))
+    return a.name + ": \"" + stored + "\" is not a whole number; the pause is a number of "
+           "milliseconds: decimal digits, or \"$\" and hexadecimal digits, with an optional sign "
+           "before them and nothing after them (the checker stops with \"Error with time delay "
+           "setting, run setup.\")";
+  if (a.key == "TESTDIR" && stored.empty())
+    return a.name + ": the test directory may not be empty; the checker empties it after every "
+           "upload and does not start without one";
+  return {};
+}
+
 std::string SetText(Editing& e, const Assignment& a, const TextFieldRule& rule) {
   if (std::string error = CheckTyped(a, rule.longestEntry); !error.empty()) return error;
-  StoreText(e.record.*rule.field, ApplyTextRule(rule.rule, a.value));
+  std::string stored = ApplyTextRule(rule.rule, a.value);
+  if (std::string error = CheckStartUpRule(a, stored); !error.empty()) return error;
+  StoreText(e.record.*rule.field, stored);
   return {};
 }
 

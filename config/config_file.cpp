@@ -45,13 +45,29 @@ ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName) {
   return ReadOpenedConfig(record, file);
 }
 
-ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName) {
-  record = DefaultConfigRecord();
-  ConfigLoad load = LoadConfigOver(record, fileName);
-  // No file (or a link to none) is no error: the defaults stand. The open
-  // itself is the existence test, for names of any length.
+namespace {
+
+// No file (or a link to none) is no error: the defaults stand. The open
+// itself is the existence test, for names of any length.
+ConfigLoad MissingFileIsDefaults(const ConfigLoad& load) {
   if (!load.opened && (load.error == dos::kFileNotFound || load.error == dos::kPathNotFound)) return {};
   return load;
+}
+
+}  // namespace
+
+ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName) {
+  record = DefaultConfigRecord();
+  return MissingFileIsDefaults(LoadConfigOver(record, fileName));
+}
+
+ConfigLoad ReadConfigOverDefaults(ConfigRecord& record, std::string_view fileName) {
+  record = DefaultConfigRecord();
+  ConfigLoad load;
+  dos::DosFile file;
+  load.error = dos::OpenFileForReadingFollowingLinks(fileName, file);
+  if (load.error == 0) load = ReadOpenedConfig(record, file);
+  return MissingFileIsDefaults(load);
 }
 
 ConfigLoad LoadNodeConfig(ConfigRecord& record, char nodeDigit) {

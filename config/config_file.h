@@ -36,6 +36,10 @@ void ClampRecord(ConfigRecord& record);
 // file that exists is returned in `error`.
 ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName = kConfigFileName);
 
+// mervocfg, load: as SetupLoadConfig, but the file is opened for reading
+// alone, so that `show` reads a read-only file; only a save refuses it.
+ConfigLoad ReadConfigOverDefaults(ConfigRecord& record, std::string_view fileName);
+
 // Setup program, load of a node file: up to kConfigSize bytes of
 // MERVO<digit>.CFG over the record being edited. A file that cannot be
 // opened changes nothing and is no error; a read or close failure is.

@@ -69,7 +69,7 @@ int ReadFileWord(const std::vector<std::string_view>& args, std::string_view& fi
 // The record a command starts from: the default record overlaid by the file;
 // a file that does not exist leaves the defaults (`missing` says so).
 int LoadRecord(std::string_view file, ConfigRecord& record, bool& missing) {
-  ConfigLoad load = SetupLoadConfig(record, file);
+  ConfigLoad load = ReadConfigOverDefaults(record, file);
   missing = !load.opened && load.error == 0;
   if (load.error != 0) return FileFailure("cannot read", file, load.error);
   if (load.opened && load.bytesRead < kConfigSize)

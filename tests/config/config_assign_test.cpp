@@ -37,7 +37,7 @@ TEST(Assign, ValuesAreStoredAsTheScreensStoreThem) {
       {"HomeDir=", "HomeDir", ""},
       {"LogFile=c:\\logs\\", "LogFile", "C:\\LOGS\\"},
       {"DelayText=2000", "DelayText", "2000"},
-      {"DelayText=abc", "DelayText", "abc"},  // the checker refuses it, not the setup
+      {"DelayText=  $1F", "DelayText", "  $1F"},  // leading blanks and hexadecimal, as the checker reads it
       {"SystemName=  The Deep End  ", "SystemName", "  The Deep End"},
       {"SystemName=", "SystemName", ""},
       {"VirusScanner=/usr/bin/clamscan --no-summary", "VirusScanner", "/usr/bin/clamscan --no-summary"},

@@ -173,6 +173,33 @@ TEST_F(Mervocfg, BadAssignmentsExitWith2AndLeaveTheFileUntouched) {
   EXPECT_EQ(ReadBytes("MERVOCK.CFG"), before);
 }
 
+// What the checker refuses at start-up never gets into the file: the rule is
+// in the message, and a value the checker takes is let in.
+TEST_F(Mervocfg, ValuesTheCheckerRefusesAreRefusedWithTheRule) {
+  ASSERT_EQ(Mervo({"set", "SystemName=Original"}).exitCode, 0);
+  std::string before = ReadBytes("MERVOCK.CFG");
+  struct Case {
+    const char* assignment;
+    const char* rule;
+  } refused[] = {
+      {"DelayText=abc", "is not a whole number; the pause is a number of milliseconds"},
+      {"DelayText=1 sec", "\"1 sec\" is not a whole number"},
+      {"DelayText=", "\"\" is not a whole number"},
+      {"DelayText=$", "\"$\" is not a whole number"},
+      {"TestDir=", "the test directory may not be empty"},
+  };
+  for (const Case& c : refused) {
+    Outcome run = Mervo({"set", "SystemName=Changed", c.assignment});
+    EXPECT_EQ(run.exitCode, 2) << c.assignment;
+    EXPECT_NE(run.err.find(c.rule), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("MERVOCK.CFG was not changed"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), before);
+  for (const char* taken : {"DelayText=  250", "DelayText=$FF", "DelayText=-5", "DelayText=1000 "}) {
+    EXPECT_EQ(Mervo({"set", taken}).exitCode, 0) << taken;
+  }
+}
+
 TEST_F(Mervocfg, UsageOnNoOrUnknownCommand) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"frobnicate"}, {"set"}, {"set", "-f"}, {"show", "a", "b"}}) {
@@ -202,11 +229,21 @@ TEST_F(Mervocfg, FileErrorsExitWith1) {
   Outcome set = Mervo({"set", "-f", "NOWHERE\\MERVOCK.CFG", "SystemName=x"});
   EXPECT_EQ(set.exitCode, 1);
   EXPECT_NE(set.err.find("path not found"), std::string::npos) << set.err;
-  WriteBytes("MERVOCK.CFG", "");
+}
+
+// A read-only file is shown as any other; writing it is what fails, and the
+// message says so.
+TEST_F(Mervocfg, OnlyWritingAReadOnlyFileIsRefused) {
+  ASSERT_EQ(Mervo({"set", "SystemName=Kept"}).exitCode, 0);
+  std::string kept = ReadBytes("MERVOCK.CFG");
   fs::permissions("MERVOCK.CFG", fs::perms::owner_read);
-  Outcome readOnly = Mervo({"set", "SystemName=x"});
-  EXPECT_EQ(readOnly.exitCode, 1);
-  EXPECT_NE(readOnly.err.find("access denied"), std::string::npos) << readOnly.err;
+  Outcome show = Mervo({"show"});
+  EXPECT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("SystemName = Kept"), std::string::npos) << show.out;
+  Outcome set = Mervo({"set", "SystemName=x"});
+  EXPECT_EQ(set.exitCode, 1);
+  EXPECT_NE(set.err.find("cannot write MERVOCK.CFG: access denied"), std::string::npos) << set.err;
+  EXPECT_EQ(ReadBytes("MERVOCK.CFG"), kept);
 }
 
 TEST_F(Mervocfg, ShowOfAShortFileSaysWhatIsDefault) {

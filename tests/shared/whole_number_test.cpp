@@ -1,4 +1,4 @@
-#include "checker/whole_number.h"
+#include "shared/whole_number.h"
 
 #include <gtest/gtest.h>
 
