@@ -72,11 +72,14 @@ int AppendBytes(ActivityLog& log, const std::string& bytes) {
 
 }  // namespace
 
+std::string_view LogFileName(std::string_view logFile) { return logFile.substr(0, kDosPathLimit); }
+
 std::string LogDirectory(std::string_view logFile) {
-  return logFile.empty() ? "" : FullDirectoryOf(logFile);
+  return logFile.empty() ? "" : FullDirectoryOf(LogFileName(logFile));
 }
 
-void OpenActivityLog(ActivityLog& log, std::string_view logFile) {
+void OpenActivityLog(ActivityLog& log, std::string_view configured) {
+  std::string_view logFile = LogFileName(configured);
   log.Path = std::string(logFile);
   if (logFile.empty()) {
     log.ToScreen = true;

@@ -22,6 +22,10 @@ struct ActivityLog {
 inline constexpr char kEndOfFileMark = 26;
 inline constexpr std::size_t kMarkWindow = 128;
 
+// The log's name as DOS takes it: its first 79 characters, for the test of
+// whether it exists and for the open alike.
+std::string_view LogFileName(std::string_view logFile);
+
 // The directory that holds the log ("." for a bare name), or the empty
 // text for a log on the local screen.
 std::string LogDirectory(std::string_view logFile);

@@ -160,7 +160,7 @@ int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
   state.UploadPath = BuildUploadPath(words);
   CheckDirectories(report, state);
   CheckDirectorySettings(report, state);
-  CheckLog(report, TextOf(state.Config.LogFile));
+  CheckLog(report, std::string(LogFileName(TextOf(state.Config.LogFile))));
   CheckDelay(report, state);
   CheckHostSettings(report);
   if (!words.empty()) CheckCallerPort(report, state, words[0]);

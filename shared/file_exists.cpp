@@ -2,10 +2,6 @@
 
 #include "platform/dos/dos_path.h"
 
-namespace {
-constexpr std::size_t kDosPathLimit = 79;
-}
-
 bool FileExists(std::string_view name) {
   std::string_view used = name.substr(0, kDosPathLimit);
   if (used.empty() || used.find_first_of("*?") != std::string_view::npos) return false;

@@ -113,3 +113,19 @@ TEST(ActivityLog, CuttingTheMarkKeepsTheLinesOfANodeThatOpenedTheLogBefore) {
   CloseActivityLog(first);
   EXPECT_EQ(ReadHostFile(HostOf("C:\\SHARELOG") + "/FILE.LOG"), "old\r\nnode 2\r\nnode 1\r\n");
 }
+
+// A LogFile longer than 79 characters names the file of its first 79, for
+// the test of whether it exists and for the open alike: lines go on being
+// added to that file instead of the run stopping on a name DOS never sees.
+TEST(ActivityLog, ALongLogFileIsTheFileOfItsFirst79Characters) {
+  std::string dir = "C:\\LONGLOG";
+  MakeDirs(HostOf(dir));
+  std::string name = dir + "\\" + std::string(79 - dir.size() - 5, 'L') + ".LOG";
+  ASSERT_EQ(name.size(), 79u);
+  WriteHostFile(HostOf(name), "old\r\n");
+  ActivityLog log;
+  OpenActivityLog(log, name + "BEYOND");
+  WriteLogLine(log, "new");
+  CloseActivityLog(log);
+  EXPECT_EQ(ReadHostFile(HostOf(name)), "old\r\nnew\r\n");
+}
