@@ -36,7 +36,7 @@ std::string ReceiveDirConflict(const RunState& state) {
   if (SameDirectory(state.Hold, state.Receive)) return "The hold directory is the receive directory";
   if (SameDirectory(state.LogDir, state.Receive)) return "The log file lies in the receive directory";
   if (SameDirectory(state.Start, state.Receive)) return "The checker was started in the receive directory";
-  if (state.CopyPassed && SameDirectory(state.Upload, state.Receive)) {
+  if (UsesUploadDirectory(state) && SameDirectory(state.Upload, state.Receive)) {
     return "The upload directory is the receive directory";
   }
   return "";
@@ -46,7 +46,7 @@ std::string ReceiveDirConflict(const RunState& state) {
 // the place of the sysop's file of its name there (the hold directory
 // replaces older files).
 std::string HoldDirConflict(const RunState& state) {
-  if (state.CopyPassed && SameDirectory(state.Hold, state.Upload)) return "The hold directory is the upload directory";
+  if (UsesUploadDirectory(state) && SameDirectory(state.Hold, state.Upload)) return "The hold directory is the upload directory";
   return "";
 }
 
@@ -55,7 +55,7 @@ std::string HoldDirConflict(const RunState& state) {
 std::string OwnFilesConflict(const RunState& state) {
   const NamedDirectory targets[] = {{state.Hold, "hold directory"}, {state.Upload, "upload directory"}};
   for (const NamedDirectory& target : targets) {
-    if (&target.dir == &state.Upload && !state.CopyPassed) continue;
+    if (&target.dir == &state.Upload && !UsesUploadDirectory(state)) continue;
     std::string where = std::string("the ") + target.label;
     if (SameDirectory(state.Start, target.dir)) return "The checker was started in " + where;
     if (SameDirectory(state.Home, target.dir)) return "The home directory is " + where;
@@ -64,10 +64,23 @@ std::string OwnFilesConflict(const RunState& state) {
   return "";
 }
 
+// The host's root holds the system itself: a hold or upload directory
+// there would put callers' files beside /etc and /usr.
+std::string HostRootConflict(const RunState& state) {
+  if (dos::IsHostRoot(state.Hold)) return "The hold directory is the host's root directory /";
+  if (UsesUploadDirectory(state) && dos::IsHostRoot(state.Upload)) {
+    return "The upload directory is the host's root directory /";
+  }
+  return "";
+}
+
 }  // namespace
 
+bool UsesUploadDirectory(const RunState& state) { return state.CopyPassed; }
+
 std::string DirectoryConflictReason(const RunState& state) {
-  std::string conflict = TestDirConflict(state);
+  std::string conflict = HostRootConflict(state);
+  if (conflict.empty()) conflict = TestDirConflict(state);
   if (conflict.empty()) conflict = ReceiveDirConflict(state);
   if (conflict.empty()) conflict = HoldDirConflict(state);
   if (conflict.empty()) conflict = OwnFilesConflict(state);

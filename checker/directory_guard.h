@@ -8,6 +8,10 @@
 
 #include "checker/run_state.h"
 
+// Whether the run works in the upload directory: it moves passed uploads
+// there (CopyUploads Y). Only then do its settings matter.
+bool UsesUploadDirectory(const RunState& state);
+
 // The complaint for the local screen, or an empty text when the
 // directories are apart. The directories must be held (HoldRunDirectories);
 // they are compared as directories, by device and inode, so a link or a

@@ -64,6 +64,11 @@ bool SameDirectory(const HeldDir& a, const HeldDir& b) {
   return a.error == kOk && b.error == kOk && a.id == b.id;
 }
 
+bool IsHostRoot(const HeldDir& dir) {
+  FileId root;
+  return dir.error == kOk && IdOfHostFile("/", root) && dir.id == root;
+}
+
 bool LiesBelow(const HeldDir& inner, const HeldDir& outer) {
   if (inner.error != kOk || outer.error != kOk || inner.id == outer.id) return false;
   int fd = openat(inner.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -35,6 +35,10 @@ int EnterDirectory(const HeldDir& dir);
 // Both held, and one directory.
 bool SameDirectory(const HeldDir& a, const HeldDir& b);
 
+// Held, and the host's root directory "/" (by device and inode, so a bind
+// mount or a drive mapped to it counts too).
+bool IsHostRoot(const HeldDir& dir);
+
 // `inner` is held and lies somewhere below `outer` (not `outer` itself),
 // judged by climbing from `inner` through "..".
 bool LiesBelow(const HeldDir& inner, const HeldDir& outer);

@@ -43,6 +43,17 @@ TEST_F(DirectoryGuard, DirectoriesApartAreAccepted) {
   EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "C:\\G\\HOLD\\", false}), "");
 }
 
+// The host's root is never the hold directory, and the upload directory
+// only where files are moved there.
+TEST_F(DirectoryGuard, TheHostsRootIsRefusedWhereFilesWouldBeMovedThere) {
+  const char* kRootHeld = "   ERROR:  The hold directory is the host's root directory /, run setup.";
+  const char* kRootUpload = "   ERROR:  The upload directory is the host's root directory /, run setup.";
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "/", "C:\\G\\FILES\\", false}), kRootHeld);
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "/", "C:\\G\\FILES\\", true}), kRootHeld);
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "/", true}), kRootUpload);
+  EXPECT_EQ(ConflictOf({"C:\\G\\RECV", "C:\\G\\RECV\\TEST", "C:\\G\\HOLD", "/", false}), "");
+}
+
 TEST_F(DirectoryGuard, ConfigurationsThatLoseUploadsAreRefused) {
   Dirs refused[] = {
       {"C:\\G\\RECV", "", "C:\\G\\HOLD", "C:\\G\\FILES\\", true},

@@ -163,9 +163,14 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
       // Links name the directories they lead to.
       {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\INBOX", "C:\\BBS\\FILES", kLog, "hold directory is the receive directory"},
       {"C:\\BBS\\SCRATCH", "C:\\BBS\\HOLD", "C:\\BBS\\FILES", kLog, "test directory is the hold directory"},
+      // The host's root, by device and inode, whatever path names it.
+      {"C:\\BBS\\TEMP\\TEST", "/", "C:\\BBS\\FILES", kLog, "hold directory is the host's root directory /"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\SLASH", "C:\\BBS\\FILES", kLog, "hold directory is the host's root directory /"},
+      {"C:\\BBS\\TEMP\\TEST", "C:\\BBS\\HOLD", "C:\\BBS\\SLASH", kLog, "upload directory is the host's root directory /"},
   };
   ASSERT_EQ(symlink(tree.receive.c_str(), (tree.root + "/BBS/INBOX").c_str()), 0);
   ASSERT_EQ(symlink(tree.hold.c_str(), (tree.root + "/BBS/SCRATCH").c_str()), 0);
+  ASSERT_EQ(symlink("/", (tree.root + "/BBS/SLASH").c_str()), 0);
   MakeDirs(tree.test + "/HOLD");
   WriteHostFile(tree.test + "/HOLD/HELD.ZIP", "held");
   WriteHostFile(tree.receive + "/BAD.BAT", "x");
@@ -185,4 +190,21 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
     EXPECT_EQ(ReadHostFile(tree.test + "/HOLD/HELD.ZIP"), "held");
     EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
   }
+}
+
+// With CopyUploads N nothing is moved to the upload directory, so a run
+// whose UploadPath is the host's root goes on as before.
+TEST_F(StartUp, AnUploadPathAtTheHostsRootServesWhenNothingIsMovedThere) {
+  tree.config.CopyUploads = 'N';
+  WriteConfig(tree);
+  WriteHostFile(tree.receive + "/README", "r");
+  RunResult run = RunMervock(tree, {"1", "/"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ReadHostFile(tree.receive + "/README"), "r");
+  tree.config.CopyUploads = 'Y';
+  WriteConfig(tree);
+  run = RunMervock(tree, {"1", "/"});
+  EXPECT_EQ(run.exitCode, 1) << run.screen;
+  EXPECT_NE(run.screen.find("The upload directory is the host's root directory /"), std::string::npos) << run.screen;
+  EXPECT_EQ(ReadHostFile(tree.receive + "/README"), "r");
 }
