@@ -1,9 +1,11 @@
 #include "checker/self_test.h"
 
+#include "checker/activity_log.h"
 #include "checker/caller_display.h"
 #include "checker/command_line.h"
 #include "checker/directory_guard.h"
 #include "checker/host_settings.h"
+#include "checker/path_hint.h"
 #include "checker/run_directories.h"
 #include "checker/run_error.h"
 #include "checker/run_sequence.h"
@@ -24,11 +26,19 @@ std::string HostPart(const dos::HostPath& host) {
   return host.error == 0 && !host.path.empty() ? " (" + host.path + ")" : "";
 }
 
-std::string HintFor(int code, std::string_view dosPath) {
+constexpr std::string_view kCreateIt = "create it (the setup offers to) or correct the setting";
+
+// A missing directory is named where it was looked for, so a drive map
+// that points elsewhere shows.
+std::string MissingHint(const std::string& dosPath, std::string_view remedy) {
+  return "does not exist, " + WhereLookedFor(dosPath) + ": " + std::string(remedy);
+}
+
+std::string HintFor(int code, const std::string& dosPath) {
   switch (code) {
     case dos::kFileNotFound:
     case dos::kPathNotFound:
-      return "does not exist: create it (the setup offers to) or correct the setting";
+      return MissingHint(dosPath, kCreateIt);
     case dos::kInvalidDrive:
       return "drive " + std::string(dosPath.substr(0, 2)) + " is not mapped: set MERVO_DRIVE_" +
              std::string(dosPath.substr(0, 1));
@@ -40,7 +50,7 @@ std::string HintFor(int code, std::string_view dosPath) {
 }
 
 void CheckDirectory(SelfTestReport& report, const std::string& label, const std::string& dosDir,
-                    std::string_view missingHint = "") {
+                    std::string_view missingRemedy = kCreateIt) {
   dos::HostPath host = dos::ResolveExisting(dosDir);
   int code = host.error != 0 ? host.error : host::CheckUsableDirectory(host.path);
   // A missing directory is named where it would be made, so a drive map
@@ -48,7 +58,7 @@ void CheckDirectory(SelfTestReport& report, const std::string& label, const std:
   std::string check = label + " " + dosDir + HostPart(host.error == 0 ? host : dos::ResolveForCreate(dosDir));
   if (code == dos::kOk) return ReportOk(report, check);
   bool missing = code == dos::kFileNotFound || code == dos::kPathNotFound;
-  ReportFailed(report, check, missing && !missingHint.empty() ? std::string(missingHint) : HintFor(code, dosDir));
+  ReportFailed(report, check, missing ? MissingHint(dosDir, missingRemedy) : HintFor(code, dosDir));
 }
 
 // Each directory as the run sees it: the receive directory from the home
@@ -65,7 +75,7 @@ void CheckDirectories(SelfTestReport& report, const RunState& state) {
   CheckDirectory(report, "Hold directory", state.HoldDir.empty() ? "\\" : state.HoldDir);
   if (state.CopyPassed) {
     CheckDirectory(report, "Upload directory", UploadDirectory(state.UploadPath),
-                   "does not exist: create it, or give the UploadPath the node's script gives the checker");
+                   "create it, or give the UploadPath the node's script gives the checker");
   }
   if (!state.HomeDir.empty()) CheckDirectory(report, "Home directory", state.HomeDir);
   host::ReturnToKeptDirectory(start);
@@ -108,7 +118,7 @@ void CheckLog(SelfTestReport& report, const std::string& logFile) {
   int code = created.error != 0 ? created.error : host::CheckUsableDirectory(ParentOf(created.path));
   check = "Log " + logFile + HostPart(created);
   if (code == dos::kOk) return ReportOk(report, check + " will be created");
-  ReportFailed(report, check, "its directory " + HintFor(code, logFile));
+  ReportFailed(report, check, "its directory " + HintFor(code, LogDirectory(logFile)));
 }
 
 void CheckDelay(SelfTestReport& report, const RunState& state) {
@@ -139,8 +149,12 @@ void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string&
     // default device may open too, and it is not the caller's.
     ReportOk(report, "Caller's line " + state.Display.PortName + " opens");
   } catch (const RunError& error) {
-    ReportFailed(report, check, RunErrorReport(error) + ": set MERVO_COM" + std::to_string(*port) +
-                                    " to the caller's device");
+    // A device that is there but will not open says why; only a missing
+    // one points at the variable.
+    bool missing = error.code == dos::kFileNotFound || error.code == dos::kPathNotFound;
+    std::string hint = missing ? "set MERVO_COM" + std::to_string(*port) + " to the caller's device"
+                               : state.Display.CallerPort.reason;
+    ReportFailed(report, check, RunErrorReport(error) + ": " + hint);
   }
 }
 

@@ -206,6 +206,10 @@ struct ScannerSample {
   std::string target;  // host path handed to the scanner
   std::string hint;    // when it is passed
   bool afterFound = false;  // tried only when the one before was found
+  // A scanner that passes the plain test file passes the other samples for
+  // the same cause; their hints (options for subdirectories and large
+  // files) would point away from it, so they are not tried.
+  bool othersNeedIt = false;
 };
 
 // The scanner must fail each of these; the clean file was passed before.
@@ -248,7 +252,9 @@ std::vector<ScannerSample> InfectedSamples(const std::string& dir, std::uint64_t
                              : "no path can be made " + levels + " directories deep here: lower MERVO_MAX_DEPTH";
   return {
       {"Virus scanner finds the EICAR test file", dir + "/EICAR.COM",
-       "the scanner missed the EICAR test file: check its signature database"},
+       "the scanner ended with status 0 on the EICAR test file: check that the wrapper passes on the "
+       "scanner's own exit status and that it has signatures",
+       false, true},
       {"Virus scanner finds EICAR in a subdirectory", tree,
        "the scanner missed EICAR in a subdirectory: add --recursive"},
       // A scanner that does not look into directories at all fails above.
@@ -277,6 +283,7 @@ void CheckScanner(SelfTestReport& report, Scratch& scratch, const std::string& s
   for (const ScannerSample& sample : InfectedSamples(dir, maxDepth)) {
     if (sample.afterFound && !found) continue;
     found = CheckScannerFinds(report, scratch, scanner, dir, sample);
+    if (!found && sample.othersNeedIt) return;
   }
 }
 

@@ -87,6 +87,11 @@ std::string DriveRoot(char letter) {
   return CurrentMap().roots[drive];
 }
 
+bool DriveMapped(char letter) {
+  int drive = UpperAscii(letter) - 'A';
+  return drive >= 0 && drive < kDrives && !CurrentMap().roots[drive].empty() && !CurrentMap().values[drive].empty();
+}
+
 char DriveOfHostPath(const std::string& hostPath) {
   const DriveMap& map = CurrentMap();
   char best = 0;

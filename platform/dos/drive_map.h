@@ -13,6 +13,10 @@ namespace dos {
 // the empty text when the drive is not mapped.
 std::string DriveRoot(char letter);
 
+// True when MERVO_DRIVE_<letter> maps the drive; false for C: that is the
+// host root only because no drive variable is set.
+bool DriveMapped(char letter);
+
 // The mapped drive whose root holds a host path (the deepest such root;
 // of equal roots the first letter), or 0 when none does.
 char DriveOfHostPath(const std::string& hostPath);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/dos/dos_error.h"
@@ -38,9 +39,14 @@ bool MayCreate(const DeviceName& device) {
   return device.configured && !std::string_view(device.name).starts_with("/dev/");
 }
 
+int Refused(CallerDevice& device, int error) {
+  device.reason = std::strerror(error);
+  return dos::ErrorFromErrno(error);
+}
+
 int CreateOutputFile(const std::string& name, CallerDevice& device) {
   int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return dos::ErrorFromErrno(errno);
+  if (fd < 0) return Refused(device, errno);
   device.fd = fd;
   return dos::kOk;
 }
@@ -49,10 +55,19 @@ int CreateOutputFile(const std::string& name, CallerDevice& device) {
 int UseInheritedDescriptor(std::string_view number, CallerDevice& device) {
   int fd = -1;
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
-  if (error != std::errc() || end != number.data() + number.size() || fd < 0) return kInvalidHandle;
+  if (error != std::errc() || end != number.data() + number.size() || fd < 0) {
+    device.reason = "\"" + std::string(number) + "\" is no descriptor number";
+    return kInvalidHandle;
+  }
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) return kInvalidHandle;
-  if ((flags & O_ACCMODE) == O_RDONLY) return dos::kAccessDenied;
+  if (flags < 0) {
+    device.reason = "descriptor " + std::to_string(fd) + " is not open";
+    return kInvalidHandle;
+  }
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    device.reason = "descriptor " + std::to_string(fd) + " is open for reading only";
+    return dos::kAccessDenied;
+  }
   device.fd = fd;
   device.owned = false;
   return dos::kOk;
@@ -67,16 +82,19 @@ int OpenDeviceFile(const DeviceName& device, CallerDevice& opened) {
   struct stat info {};
   if (stat(name.c_str(), &info) != 0) {
     if (errno == ENOENT && MayCreate(device)) return CreateOutputFile(name, opened);
-    return dos::ErrorFromErrno(errno);
+    return Refused(opened, errno);
   }
-  if (S_ISDIR(info.st_mode)) return dos::kAccessDenied;
+  if (S_ISDIR(info.st_mode)) {
+    opened.reason = std::strerror(EISDIR);
+    return dos::kAccessDenied;
+  }
   bool waits = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
   int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
   if (waits) flags |= O_NONBLOCK;
   int fd = open(name.c_str(), flags);
   if (fd < 0) {
     opened.noReader = S_ISFIFO(info.st_mode) && errno == ENXIO;
-    return dos::ErrorFromErrno(errno);
+    return Refused(opened, errno);
   }
   if (waits) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   opened.fd = fd;

@@ -16,6 +16,7 @@ struct CallerDevice {
   bool owned = true;      // false for fd:N: the descriptor is the BBS's, not closed
   std::string hostName;   // what the port stands for, as the variable names it
   bool noReader = false;  // the open failed because no one reads the FIFO
+  std::string reason;     // the system's reason when the open failed
   bool raisesSigpipe = true;  // a pipe or socket, whose writes are guarded
 };
 

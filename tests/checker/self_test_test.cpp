@@ -145,8 +145,13 @@ struct Fault {
   std::string failedLine;  // how the one FAILED line starts
   std::vector<std::string> args = {"--self-test", "1", "C:\\BBS\\FILES"};
   std::map<std::string, std::string> env = {};
-  std::string hint = "";  // what the line must also say, after the host path
+  std::string hint = "";  // what the line must also say, after the host path ({root}: the tree's root)
 };
+
+std::string WithRoot(std::string text, const std::string& root) {
+  for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, root);
+  return text;
+}
 
 TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
   const Fault faults[] = {
@@ -194,12 +199,24 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
       {"a scanner that cannot run",
        [](BbsTree& t) { chmod((t.util + "/SCAN.SH").c_str(), 0644); },
        "FAILED  Virus scanner starts: cannot run ", {"--self-test", "1"}, {}, "make it executable"},
+      {"a wrapper that passes every file",
+       [](BbsTree& t) { WriteScript(t, "SCAN.SH", WithTestSignatures(kScannerOptions).substr(5) + "exit 0\n"); },
+       "FAILED  Virus scanner finds the EICAR test file: the scanner ended with status 0 on the EICAR test file: "
+       "check that the wrapper passes on the scanner's own exit status and that it has signatures"},
       {"a missing hold directory",
        [](BbsTree& t) { StoreText(t.config.HoldDir, "C:\\BBS\\GONE"); },
        "FAILED  Hold directory C:\\BBS\\GONE (", {"--self-test", "1"}, {},
-       "/BBS/GONE): does not exist"},
+       "/BBS/GONE): does not exist, looked for at {root}/BBS/GONE (C: is {root} by MERVO_DRIVE_C): create it"},
+      {"a hold directory whose parent is missing too",
+       [](BbsTree& t) { StoreText(t.config.HoldDir, "C:\\BBS\\GONE\\DEEP"); },
+       "FAILED  Hold directory C:\\BBS\\GONE\\DEEP: does not exist, looked for at ", {"--self-test", "1"}, {},
+       "{root}/BBS/GONE/DEEP (C: is {root} by MERVO_DRIVE_C)"},
+      {"a missing hold directory given as a host path",
+       [](BbsTree& t) { StoreText(t.config.HoldDir, t.root + "/GONE"); },
+       "FAILED  Hold directory {root}/GONE", {"--self-test", "1"}, {},
+       "does not exist, looked for at {root}/GONE (a host path, no drive map)"},
       {"a missing upload directory", [](BbsTree&) {}, "FAILED  Upload directory C:\\BBS\\GONE (",
-       {"--self-test", "1", "C:\\BBS\\GONE"}, {}, "/BBS/GONE): does not exist: create it, or give the UploadPath"},
+       {"--self-test", "1", "C:\\BBS\\GONE"}, {}, "by MERVO_DRIVE_C): create it, or give the UploadPath"},
       {"an upload directory that is the receive directory", [](BbsTree&) {},
        "FAILED  Directory settings keep uploads safe: The upload directory is the receive directory",
        {"--self-test", "1", "C:\\BBS\\TEMP"}},
@@ -209,9 +226,15 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
       {"a test directory that is the receive directory",
        [](BbsTree& t) { StoreText(t.config.TestDir, "C:\\BBS\\TEMP"); },
        "FAILED  Directory settings keep uploads safe: The test directory is the receive directory"},
-      {"a caller's line that cannot be opened",
+      {"a caller's line that does not exist",
        [](BbsTree& t) { t.callerDevice = t.root + "/NO/COM1"; },
-       "FAILED  Caller's line COM1: Runtime error "},
+       "FAILED  Caller's line COM1: Runtime error 2: cannot open COM1 ({root}/NO/COM1)", {"--self-test", "1"}, {},
+       ": set MERVO_COM1 to the caller's device"},
+      {"a caller's line that is there but will not open",
+       [](BbsTree& t) { t.callerDevice = t.root + "/BBS"; },
+       "FAILED  Caller's line COM1: Runtime error 5: cannot open COM1 ({root}/BBS): Is a directory"},
+      {"a caller's descriptor that is not open", [](BbsTree& t) { t.callerDevice = "fd:97"; },
+       "FAILED  Caller's line COM1: Runtime error 6: cannot open COM1 (fd:97): descriptor 97 is not open"},
       {"a port that is no port", [](BbsTree&) {}, "FAILED  ComPort 3: is no port", {"--self-test", "3"}},
       {"a time limit that cannot be read", [](BbsTree&) {},
        "FAILED  Settings from the environment (MERVO_TIMEOUT and the like): MERVO_TIMEOUT=\"2x\" is not a time limit",
@@ -229,8 +252,8 @@ TEST(SelfTestFaults, EachFaultFailsOnItsOwnLine) {
     Names failed = LinesStartingWith(run.screen, "FAILED");
     EXPECT_EQ(run.exitCode, 1) << run.screen;
     ASSERT_EQ(failed.size(), 1u) << run.screen;
-    EXPECT_TRUE(failed[0].starts_with(fault.failedLine)) << failed[0];
-    EXPECT_NE(failed[0].find(fault.hint), std::string::npos) << failed[0];
+    EXPECT_TRUE(failed[0].starts_with(WithRoot(fault.failedLine, node.root))) << failed[0];
+    EXPECT_NE(failed[0].find(WithRoot(fault.hint, node.root)), std::string::npos) << failed[0];
     EXPECT_EQ(LinesStartingWith(run.screen, "Self-test FAILED: 1 of ").size(), 1u) << run.screen;
     RemoveBbsTree(node);
   }
