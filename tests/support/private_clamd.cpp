@@ -126,5 +126,5 @@ void StopClamd(PrivateClamd& clamd) {
 }
 
 std::string ClamdscanCommand(const PrivateClamd& clamd) {
-  return "/usr/bin/clamdscan -c '" + clamd.config + "' --fdpass --no-summary --recursive --alert-exceeds-max=yes";
+  return "/usr/bin/clamdscan -c '" + clamd.config + "' --fdpass --no-summary";
 }
