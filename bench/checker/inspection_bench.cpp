@@ -1,11 +1,15 @@
-// Measures, side by side in one run, the look at an archive's member list
-// before unpacking beside the engine's own time on the same archive:
-//  - a ZIP of 10,000 small members, and a ZIP of about 100 MiB;
-//  - the engine is unzip -qq -o, unpacking into an empty directory;
-//  - also one look of the size watch at the unpacked tree.
+// Measures, side by side in one run, what the checker does around an engine
+// beside the engine's own time on the same archive:
+//  - the listing before unpacking (with the nested listing of members that
+//    are archives), and the audit of the unpacked tree after the engine;
+//  - on a ZIP of 10,000 small members (unzip -qq -o), a TAR of 10,000
+//    members (bsdtar -xf), a ZIP holding 10 ZIPs of 1,000 members each
+//    (unzip), and a ZIP of about 100 MiB (unzip);
+//  - and the scan of the upload's own file beside the scan of its unpacked
+//    tree, both by clamscan with a one-signature database.
 // Prints the figures and the ratios; judges nothing.
 //
-//   bench/inspection_bench [--members N] [--mib M]
+//   bench/inspection_bench [--members N] [--mib M] [--no-scan]
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/wait.h>
@@ -16,12 +20,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/support/run_to_end.h"
 #include "checker/archive_inspection.h"
-#include "platform/host/tree_usage.h"
+#include "checker/run_state.h"
+#include "checker/unpacked_tree.h"
+#include "platform/dos/held_dir.h"
 
 namespace {
 
@@ -29,15 +36,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
+constexpr int kInnerArchives = 10;
 
 struct Member {
   std::string name;
   std::string bytes;
 };
 
-void WriteZip(const fs::path& path, const std::vector<Member>& members) {
+void WriteArchive(const fs::path& path, const char* format, const std::vector<Member>& members) {
   struct archive* writer = archive_write_new();
-  archive_write_set_format_zip(writer);
+  archive_write_set_format_by_name(writer, format);
   if (archive_write_open_filename(writer, path.c_str()) != ARCHIVE_OK) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
@@ -56,32 +64,79 @@ void WriteZip(const fs::path& path, const std::vector<Member>& members) {
   archive_write_free(writer);
 }
 
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double TimeUnzip(const fs::path& zip, const fs::path& into) {
+struct Bench {
+  fs::path scratch;
+  fs::path database;  // one signature, for clamscan
+  bool scan = true;
+};
+
+struct Subject {
+  std::string what;
+  fs::path archive;
+  std::vector<std::string> engine;  // unpacks into the current directory
+};
+
+double TimeEngine(const Subject& subject, const fs::path& into) {
   fs::remove_all(into);
   fs::create_directories(into);
-  Spawned run = RunToEnd({"/usr/bin/unzip", "-qq", "-o", zip.string()}, into.string());
-  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) std::printf("  (unzip status %d)\n", run.status);
+  std::vector<std::string> argv = subject.engine;
+  argv.push_back(subject.archive.string());
+  Spawned run = RunToEnd(argv, into.string());
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) std::printf("  (engine status %d)\n", run.status);
   return run.seconds;
 }
 
-void InspectionBesideEngine(const char* what, const fs::path& zip, const fs::path& into) {
-  UnpackLimits none{0, 0};
-  double inspect = 1e9, engine = 1e9, watch = 1e9;
+double TimeScan(const Bench& bench, const fs::path& target) {
+  return RunToEnd({"/usr/bin/clamscan", "--no-summary", "--recursive", "--database=" + bench.database.string(),
+                   target.string()})
+      .seconds;
+}
+
+// The checker's state for one upload: its receive directory and the test
+// directory the engine unpacked into, no limits.
+RunState StateFor(const Subject& subject, const fs::path& testDir) {
+  RunState state;
+  dos::HoldDirectory(subject.archive.parent_path().string(), state.Receive);
+  dos::HoldDirectory(testDir.string(), state.Test);
+  state.UploadHostName = subject.archive.filename().string();
+  state.Limits = UnpackLimits{0, 0};
+  return state;
+}
+
+void Measure(const Bench& bench, const Subject& subject) {
+  fs::path into = bench.scratch / "TEST";
+  double listing = 1e9, engine = 1e9, audit = 1e9, ownScan = 1e9, treeScan = 1e9;
   Inspection seen;
+  TreeVerdict verdict;
   for (int round = 0; round < kRounds; ++round) {
     Clock::time_point start = Clock::now();
-    seen = InspectArchive(zip, none);
-    inspect = std::min(inspect, Seconds(start));
-    engine = std::min(engine, TimeUnzip(zip, into));
+    seen = InspectArchive(subject.archive, UnpackLimits{0, 0});
+    listing = std::min(listing, Seconds(start));
+    engine = std::min(engine, TimeEngine(subject, into));
+    RunState state = StateFor(subject, into);
     start = Clock::now();
-    host::TreeUsage usage = host::MeasureTree(into, 0, 0);
-    watch = std::min(watch, Seconds(start));
-    if (usage.entries == 0) std::printf("  (nothing unpacked)\n");
+    verdict = AuditUnpackedTree(state, 0, seen.Files);
+    audit = std::min(audit, Seconds(start));
+    dos::ReleaseDirectory(state.Test);
+    dos::ReleaseDirectory(state.Receive);
+    if (bench.scan) {
+      ownScan = std::min(ownScan, TimeScan(bench, subject.archive));
+      treeScan = std::min(treeScan, TimeScan(bench, into));
+    }
   }
-  std::printf("%-28s %10.4f %10.4f %9.2f%% %10.4f %9.2f%%%s\n", what, inspect, engine, 100.0 * inspect / engine, watch,
-              100.0 * watch / engine, seen.Status != 0 ? "  (held!)" : "");
+  std::printf("%-34s %8.4f %8.4f %7.2f%% %8.4f %7.2f%%", subject.what.c_str(), listing, engine,
+              100.0 * listing / engine, audit, 100.0 * audit / engine);
+  if (bench.scan) std::printf(" %8.4f %8.4f %6.2f", ownScan, treeScan, ownScan / treeScan);
+  if (seen.Status != 0) std::printf("  (listing held: %d)", seen.Status);
+  if (verdict.Status != 0) std::printf("  (audit held: %d)", verdict.Status);
+  std::printf("\n");
 }
 
 // Bytes that do not compress, so the archive is as large as what it holds.
@@ -97,29 +152,67 @@ std::string NoiseBytes(std::size_t size, std::uint64_t seed) {
   return bytes;
 }
 
+std::vector<Member> SmallMembers(int count, const std::string& prefix) {
+  std::vector<Member> members;
+  for (int i = 0; i < count; ++i) {
+    members.push_back({prefix + "DIR" + std::to_string(i % 100) + "/F" + std::to_string(i) + ".TXT",
+                       "member " + std::to_string(i)});
+  }
+  return members;
+}
+
+std::string SizeText(const fs::path& path) {
+  std::uintmax_t size = fs::file_size(path);
+  return size >= (1u << 20) ? std::to_string(size >> 20) + " MiB" : std::to_string(size >> 10) + " KiB";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int members = 10000;
   long mib = 100;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--members") == 0) members = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--mib") == 0) mib = std::atol(argv[i + 1]);
+  Bench bench;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-scan") == 0) bench.scan = false;
+    if (i + 1 < argc && std::strcmp(argv[i], "--members") == 0) members = std::atoi(argv[i + 1]);
+    if (i + 1 < argc && std::strcmp(argv[i], "--mib") == 0) mib = std::atol(argv[i + 1]);
   }
   char pattern[] = "/tmp/inspection-bench-XXXXXX";
-  fs::path scratch = mkdtemp(pattern);
-  std::vector<Member> many;
-  for (int i = 0; i < members; ++i) many.push_back({"DIR" + std::to_string(i % 100) + "/F" + std::to_string(i) + ".TXT", "member " + std::to_string(i)});
-  WriteZip(scratch / "MANY.ZIP", many);
+  bench.scratch = mkdtemp(pattern);
+  bench.database = bench.scratch / "ONE.NDB";
+  std::ofstream(bench.database) << "Bench.Signature:0:*:6d6572766f636b2d62656e63682d6e65766572\n";
+  fs::path uploads = bench.scratch / "UPLOADS";
+  fs::create_directories(uploads);
+  WriteArchive(uploads / "MANY.ZIP", "zip", SmallMembers(members, ""));
+  WriteArchive(uploads / "MANY.TAR", "ustar", SmallMembers(members, ""));
+  std::vector<Member> inner;
+  for (int i = 0; i < kInnerArchives; ++i) {
+    fs::path one = bench.scratch / ("INNER" + std::to_string(i) + ".ZIP");
+    WriteArchive(one, "zip", SmallMembers(members / kInnerArchives, "I" + std::to_string(i) + "/"));
+    inner.push_back({one.filename().string(), ReadBytes(one)});
+  }
+  WriteArchive(uploads / "NESTED.ZIP", "zip", inner);
   std::vector<Member> large;
-  for (long i = 0; i < mib / 10; ++i) large.push_back({"PART" + std::to_string(i) + ".DAT", NoiseBytes(10 << 20, static_cast<std::uint64_t>(i))});
-  WriteZip(scratch / "LARGE.ZIP", large);
-  std::printf("best of %d, seconds; inspection and one look of the watch beside unzip -qq -o\n", kRounds);
-  std::printf("%-28s %10s %10s %10s %10s %10s\n", "archive", "inspect", "unzip", "insp/unzip", "watch", "watch/unzip");
-  InspectionBesideEngine((std::to_string(members) + " members, " + std::to_string(fs::file_size(scratch / "MANY.ZIP") >> 10) + " KiB").c_str(),
-                         scratch / "MANY.ZIP", scratch / "OUT");
-  InspectionBesideEngine((std::to_string(large.size()) + " members, " + std::to_string(fs::file_size(scratch / "LARGE.ZIP") >> 20) + " MiB").c_str(),
-                         scratch / "LARGE.ZIP", scratch / "OUT");
-  fs::remove_all(scratch);
+  for (long i = 0; i < mib / 10; ++i) {
+    large.push_back({"PART" + std::to_string(i) + ".DAT", NoiseBytes(10 << 20, static_cast<std::uint64_t>(i))});
+  }
+  WriteArchive(uploads / "LARGE.ZIP", "zip", large);
+  const std::vector<std::string> unzip = {"/usr/bin/unzip", "-qq", "-o"};
+  const std::vector<std::string> bsdtar = {"/usr/bin/bsdtar", "-xf"};
+  const Subject subjects[] = {
+      {"ZIP, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.ZIP"), uploads / "MANY.ZIP", unzip},
+      {"TAR, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.TAR"), uploads / "MANY.TAR", bsdtar},
+      {"ZIP of " + std::to_string(kInnerArchives) + " ZIPs, " + std::to_string(members) + " members",
+       uploads / "NESTED.ZIP", unzip},
+      {"ZIP, " + std::to_string(large.size()) + " members, " + SizeText(uploads / "LARGE.ZIP"), uploads / "LARGE.ZIP",
+       unzip},
+  };
+  std::printf("best of %d, seconds; the listing and the tree audit beside the engine (unzip -qq -o, bsdtar -xf)%s\n",
+              kRounds, bench.scan ? "; clamscan of the upload's own file beside clamscan of its tree" : "");
+  std::printf("%-34s %8s %8s %8s %8s %8s", "archive", "listing", "engine", "list/eng", "audit", "aud/eng");
+  if (bench.scan) std::printf(" %8s %8s %6s", "own scan", "tree scn", "own/tr");
+  std::printf("\n");
+  for (const Subject& subject : subjects) Measure(bench, subject);
+  fs::remove_all(bench.scratch);
   return 0;
 }
