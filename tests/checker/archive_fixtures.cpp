@@ -140,6 +140,34 @@ std::string DeflatedZeros(std::uint64_t size) {
   return bits.Done();
 }
 
+// The CRC of LZH members: CRC-16 of polynomial 0x8005, bits reflected.
+std::uint16_t LzhCrc(const std::string& bytes) {
+  std::uint16_t crc = 0;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+  }
+  return crc;
+}
+
+std::string LzhMember(const FixtureMember& member) {
+  std::string header = "-lh0-";
+  Put(header, member.bytes.size(), 4);
+  Put(header, member.bytes.size(), 4);
+  Put(header, 0x5A2B0000, 4);  // a DOS date and time in 2025
+  Put(header, 0x20, 1);         // the archive attribute
+  Put(header, 0, 1);            // header level 0
+  Put(header, member.path.size(), 1);
+  header += member.path;
+  Put(header, LzhCrc(member.bytes), 2);
+  unsigned sum = 0;
+  for (unsigned char byte : header) sum += byte;
+  std::string out;
+  Put(out, header.size(), 1);
+  Put(out, sum & 0xFF, 1);
+  return out + header + member.bytes;
+}
+
 void WriteBytes(const std::string& hostPath, const std::string& bytes) {
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -157,6 +185,12 @@ void WriteFixtureArchive(const std::string& hostPath, const std::string& format,
   for (const FixtureMember& member : members) WriteMember(writer, member);
   Must(archive_write_close(writer), writer);
   archive_write_free(writer);
+}
+
+void WriteLzhArchive(const std::string& hostPath, const std::vector<FixtureMember>& members) {
+  std::string out;
+  for (const FixtureMember& member : members) out += LzhMember(member);
+  WriteBytes(hostPath, out + std::string(1, '\0'));
 }
 
 void WriteZeroBomb(const std::string& hostPath, const std::string& name, std::uint64_t realSize,

@@ -28,6 +28,10 @@ void WriteZeroBomb(const std::string& hostPath, const std::string& name, std::ui
 // unpacked size than its local header.
 void WriteZipWithLyingHeader(const std::string& hostPath, const std::string& name, const std::string& bytes);
 
+// An LZH archive of stored (-lh0-) members with level-0 headers, as DOS
+// archivers wrote them ("\\" between the parts of a path), members in order.
+void WriteLzhArchive(const std::string& hostPath, const std::vector<FixtureMember>& members);
+
 // A ZIP of stored members, each named one way in its local header and
 // another in the central directory.
 struct NamedTwice {

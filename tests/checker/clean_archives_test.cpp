@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/checker/archive_fixtures.h"
 #include "tests/checker/bbs_test.h"
 
 namespace {
@@ -16,16 +17,17 @@ using Names = std::vector<std::string>;
 
 struct Upload {
   std::string name;    // in the receive directory
-  std::string script;  // writes it from the member tree in ./src
+  std::string script;  // writes it from the member tree in ./src; "" for an LZH
 };
 
-// zip, and 7z's own ZIP writer; tar plain and with gzip; 7z; arj.
+// zip, and 7z's own ZIP writer; tar plain and with gzip; 7z; arj; LZH.
 const Upload kZip{"A.ZIP", "(cd src && zip -qrX \"$R/A.ZIP\" .)"};
 const Upload kZipBy7z{"B.ZIP", "(cd src && 7z a -bso0 -bsp0 -tzip \"$R/B.ZIP\" .)"};
 const Upload kTar{"C.TAR", "tar -cf \"$R/C.TAR\" -C src ."};
 const Upload k7z{"D.7Z", "(cd src && 7z a -bso0 -bsp0 \"$R/D.7Z\" .)"};
 const Upload kTgz{"E.TGZ", "tar -czf \"$R/E.TGZ\" -C src ."};
 const Upload kArj{"F.ARJ", "(cd src && arj a -r \"$R/F.ARJ\" '*' >/dev/null)"};
+const Upload kLzh{"G.LZH", ""};  // no tool here writes one
 
 struct Engine {
   const char* command;
@@ -42,6 +44,13 @@ class CleanArchives : public BbsTest {
     WriteWorkFile(tree, "src/Deep/A/B/C/D/E/F/G/H/I/J/K.TXT", "eleven directories down");
     WriteWorkFile(tree, "src/\x81" "BER.TXT", "code page 437");
     WriteWorkFile(tree, "src/Gr\xc3\xbc\xc3\x9f" "e.txt", "UTF-8");
+  }
+  // No code page byte: libarchive lists such a name only with a warning.
+  void WriteLzh() {
+    WriteLzhArchive(tree.receive + "/" + kLzh.name, {{"README.TXT", "read me"},
+                                                     {"Sub Dir\\Mixed Case.txt", "mixed"},
+                                                     {"Sub Dir\\EMPTY.DAT", ""},
+                                                     {"Deep\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K.TXT", "deep"}});
   }
   // Every extension the uploads have goes to the one engine.
   void UseOnly(const Engine& engine) {
@@ -64,18 +73,22 @@ class CleanArchives : public BbsTest {
 TEST_F(CleanArchives, PassEveryEngineThatUnpacksThem) {
   const Engine engines[] = {
       {"/usr/bin/unzip -qq -o %F", {kZip, kZipBy7z}},
-      {"/usr/bin/unar -q -f -D %F", {kZip, kZipBy7z, kTar, k7z, kTgz, kArj}},
-      {"/usr/bin/unar -q -f %F", {kZip, kTar, k7z}},
-      {"/usr/bin/7z x -y -bso0 -bsp0 %F", {kZip, kZipBy7z, kTar, k7z, kArj}},
-      {"/usr/bin/bsdtar -xf %F", {kZip, kZipBy7z, kTar, k7z, kTgz}},
+      {"/usr/bin/unar -q -f -D %F", {kZip, kZipBy7z, kTar, k7z, kTgz, kArj, kLzh}},
+      {"/usr/bin/unar -q -f %F", {kZip, kTar, k7z, kLzh}},
+      {"/usr/bin/7z x -y -bso0 -bsp0 %F", {kZip, kZipBy7z, kTar, k7z, kArj, kLzh}},
+      {"/usr/bin/bsdtar -xf %F", {kZip, kZipBy7z, kTar, k7z, kTgz, kLzh}},
       {"/usr/bin/arj x -y %F", {kArj}},
+      {"/usr/bin/lha xq %F", {kLzh}},
   };
   for (const Engine& engine : engines) {
     SCOPED_TRACE(engine.command);
     UseOnly(engine);
     WriteMembers();
     std::string script = "true";
-    for (const Upload& upload : engine.uploads) script += " && " + upload.script;
+    for (const Upload& upload : engine.uploads) {
+      if (upload.script.empty()) WriteLzh();
+      else script += " && " + upload.script;
+    }
     ASSERT_TRUE(MakeArchiveByScript(tree, script));
     unlink((tree.home + "/FILE.LOG").c_str());
     RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});

@@ -262,6 +262,8 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   UseEngine(0, "ZIP", "/usr/bin/7z t -bso0 -bsp0 %F");
   UseEngine(1, "TAR", "/usr/bin/unar -q -f -D -o C:\\ELSE %F");
   UseEngine(2, "ARJ", "C:\\UTIL\\TRUE.SH %F");
+  UseEngine(3, "LZH", "/usr/bin/lha xq %F");  // exits 0 on what is no archive at all
+  WriteHostFile(tree.receive + "/JUNK.LZH", "no archive at all");
   std::map<std::string, std::string> sick = {{"GAME.COM", EicarBytes()}, {"README.TXT", "fine"}};
   MakeZip(tree, "TESTED.ZIP", sick);
   MakeTar(tree, "ELSE.TAR", sick);
@@ -272,6 +274,7 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   ExpectHeld(run, "TESTED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
   ExpectHeld(run, "ELSE.TAR", 611, "Archive held, not fully unpacked: GAME.COM is missing");
   ExpectHeld(run, "NOTHING.ARJ", 611, "Archive held, nothing was unpacked");
+  ExpectHeld(run, "JUNK.LZH", 611, "Archive held, nothing was unpacked");
   EXPECT_NE(run.caller.find("UnZIPing TESTED.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"),
             std::string::npos) << run.caller;
 
