@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/checker/archive_fixtures.h"
 #include "tests/checker/bbs_test.h"
 
 namespace {
@@ -286,8 +287,9 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   ExpectOrdinaryUploadsCheckedAfterwards();
 }
 
-// Bytes the engine never unpacks: EICAR in front of a ZIP, or in a TAR with
-// a ZIP behind it that holds a harmless member of the same name and size.
+// Bytes the engine never unpacks: EICAR in front of a ZIP, in a TAR with a
+// ZIP behind it that holds a harmless member of the same name and size, or
+// in a stored entry the central directory leaves out.
 // The archive's own file is scanned first, under the one waiting line, and
 // its failure skips the scan of the tree.
 TEST_F(AuditedTree, TheArchivesOwnFileIsScannedBeforeItsTree) {
@@ -300,19 +302,26 @@ TEST_F(AuditedTree, TheArchivesOwnFileIsScannedBeforeItsTree) {
   Archive("(cd zip && zip -q \"../inner.zip\" README.TXT) && cat EICAR.TXT inner.zip > \"$R/FRONT.ZIP\" &&"
           "(cd tar && tar -cf ../front.tar README.TXT) && cat front.tar inner.zip > \"$R/BEHIND.ZIP\" &&"
           "zip -qA \"$R/FRONT.ZIP\" && zip -qA \"$R/BEHIND.ZIP\" && cp inner.zip \"$R/CLEAN.ZIP\"");
+  RawZipMember unlisted{"GAME.COM", EicarBytes()};
+  unlisted.inCentral = false;
+  WriteHostFile(tree.receive + "/UNLISTED.ZIP", RawZipBytes({unlisted, {"README.TXT", "fine"}}));
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "FRONT.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
   EXPECT_TRUE(LogHas(run, "BEHIND.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  // Held by its own file's scan, or as doubtful where the listing compares
+  // the local headers with the central directory.
+  EXPECT_TRUE(LogHas(run, "UNLISTED.ZIP FAILED virus scan!   ERROR: 1") || LogHas(run, "Error in UNLISTED.ZIP!  ERROR: 606"))
+      << run.log;
   EXPECT_TRUE(LogHas(run, "CLEAN.ZIP passed VIRUS scan.")) << run.log;
-  EXPECT_EQ(ListDir(tree.hold), (Names{"BEHIND.ZIP", "FRONT.ZIP"}));
+  EXPECT_EQ(ListDir(tree.hold), (Names{"BEHIND.ZIP", "FRONT.ZIP", "UNLISTED.ZIP"}));
   std::string records = ReadHostFile(tree.util + "/RECORD");
   EXPECT_NE(records.find(tree.receive + "/CLEAN.ZIP\n" + tree.test + "\n"), std::string::npos) << records;
   EXPECT_NE(records.find(tree.receive + "/FRONT.ZIP\n"), std::string::npos) << records;
   EXPECT_EQ(records.find(tree.receive + "/FRONT.ZIP\n" + tree.test), std::string::npos) << records;
   std::size_t waits = 0;
   for (std::size_t at = 0; (at = run.caller.find("Scanning files for virus", at)) != std::string::npos; ++at) ++waits;
-  EXPECT_EQ(waits, 3U) << run.caller;
+  EXPECT_EQ(waits, 4U) << run.caller;
   EXPECT_NE(run.caller.find("    Scanning files for virus, please wait...OK\r\n"), std::string::npos) << run.caller;
   Configure(tree.config.VirusScanner, "C:\\UTIL\\SCAN.SH");
   ExpectOrdinaryUploadsCheckedAfterwards();
