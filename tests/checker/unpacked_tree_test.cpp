@@ -319,9 +319,13 @@ TEST_F(AuditedTree, TheArchivesOwnFileIsScannedBeforeItsTree) {
   EXPECT_NE(records.find(tree.receive + "/CLEAN.ZIP\n" + tree.test + "\n"), std::string::npos) << records;
   EXPECT_NE(records.find(tree.receive + "/FRONT.ZIP\n"), std::string::npos) << records;
   EXPECT_EQ(records.find(tree.receive + "/FRONT.ZIP\n" + tree.test), std::string::npos) << records;
-  std::size_t waits = 0;
-  for (std::size_t at = 0; (at = run.caller.find("Scanning files for virus", at)) != std::string::npos; ++at) ++waits;
-  EXPECT_EQ(waits, 4U) << run.caller;
+  for (const std::string name : {"FRONT.ZIP", "CLEAN.ZIP"}) {
+    std::size_t from = run.caller.find("UnZIPing " + name), to = run.caller.find("UnZIPing ", from + 1);
+    std::string seen = run.caller.substr(from, to == std::string::npos ? to : to - from);
+    std::size_t waits = 0;
+    for (std::size_t at = 0; (at = seen.find("Scanning files for virus", at)) != std::string::npos; ++at) ++waits;
+    EXPECT_EQ(waits, 1U) << seen;
+  }
   EXPECT_NE(run.caller.find("    Scanning files for virus, please wait...OK\r\n"), std::string::npos) << run.caller;
   Configure(tree.config.VirusScanner, "C:\\UTIL\\SCAN.SH");
   ExpectOrdinaryUploadsCheckedAfterwards();
