@@ -82,6 +82,31 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   return std::nullopt;
 }
 
+// The local headers are read in file order, a few dozen bytes each: a
+// window of the file read at once serves many of them.
+class WindowedBytes final : public ArchiveBytes {
+ public:
+  explicit WindowedBytes(const ArchiveBytes& file) : file_(file) {}
+  std::uint64_t Size() const override { return file_.Size(); }
+  std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const override {
+    if (at < start_ || at - start_ + size > window_.size()) {
+      std::uint64_t length = std::min(std::max<std::uint64_t>(kWindow, size), file_.Size() > at ? file_.Size() - at : 0);
+      std::optional<std::string> window = file_.Read(at, length);
+      if (!window) return std::nullopt;
+      window_ = std::move(*window);
+      start_ = at;
+    }
+    if (at - start_ + size > window_.size()) return std::nullopt;
+    return window_.substr(static_cast<std::size_t>(at - start_), static_cast<std::size_t>(size));
+  }
+
+ private:
+  static constexpr std::uint64_t kWindow = 256 * 1024;
+  const ArchiveBytes& file_;
+  mutable std::string window_;
+  mutable std::uint64_t start_ = 0;
+};
+
 struct ExtraField {
   std::uint16_t tag;
   std::string data;
@@ -255,7 +280,7 @@ std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& f
   for (const Header& h : headers) {
     if (h.badUnicodePath) central.fault = "a Unicode path does not match its member's name";
   }
-  if (central.fault.empty()) central.fault = LocalHeadersFault(file, *dir, headers);
+  if (central.fault.empty()) central.fault = LocalHeadersFault(WindowedBytes(file), *dir, headers);
   for (std::size_t i = 0; i < headers.size(); ++i) {
     central.entries.push_back({headers[i].name, links[i], headers[i].size, IsEncrypted(headers[i].flags)});
   }
