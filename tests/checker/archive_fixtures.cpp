@@ -239,3 +239,76 @@ std::string UnicodePathField(const std::string& rawName, const std::string& unic
   Put(data, host::Crc32(rawName), 4);
   return ZipExtraField(0x7075, data + unicodeName);
 }
+
+namespace {
+
+// The CRC-16 of LHA (the ARC polynomial, reflected).
+std::uint16_t Crc16(const std::string& bytes) {
+  std::uint16_t crc = 0;
+  for (char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+  }
+  return crc;
+}
+
+}  // namespace
+
+std::string LzhBytes(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string out;
+  for (const auto& [name, bytes] : members) {
+    std::string header = "-lh0-";
+    Put(header, bytes.size(), 4);
+    Put(header, bytes.size(), 4);
+    Put(header, 0x5A210000, 4);  // a DOS date and time
+    header += '\x20';              // archive attribute
+    header += '\0';                // header level 0
+    header += static_cast<char>(name.size());
+    header += name;
+    Put(header, Crc16(bytes), 2);
+    unsigned sum = 0;
+    for (char c : header) sum += static_cast<unsigned char>(c);
+    out += static_cast<char>(header.size());
+    out += static_cast<char>(sum & 0xFF);
+    out += header + bytes;
+  }
+  return out + std::string(1, '\0');
+}
+
+std::string CabBytes(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string files, data;
+  for (const auto& [name, bytes] : members) {
+    Put(files, bytes.size(), 4);
+    Put(files, data.size(), 4);  // where in the folder's data
+    Put(files, 0, 2);            // folder 0
+    Put(files, 0x5A21, 2);
+    Put(files, 0, 2);
+    Put(files, 0x20, 2);
+    files += name + std::string(1, '\0');
+    data += bytes;
+  }
+  constexpr std::size_t kHeader = 36, kFolder = 8, kDataHeader = 8;
+  std::size_t filesAt = kHeader + kFolder;
+  std::size_t dataAt = filesAt + files.size();
+  std::string out = "MSCF";
+  Put(out, 0, 4);
+  Put(out, dataAt + kDataHeader + data.size(), 4);
+  Put(out, 0, 4);
+  Put(out, filesAt, 4);
+  Put(out, 0, 4);
+  out += '\3';
+  out += '\1';
+  Put(out, 1, 2);               // one folder
+  Put(out, members.size(), 2);  // files
+  Put(out, 0, 2);               // flags
+  Put(out, 0x1234, 2);          // set id
+  Put(out, 0, 2);               // cabinet 0 of the set
+  Put(out, dataAt, 4);          // the folder's first data block
+  Put(out, 1, 2);               // one block
+  Put(out, 0, 2);               // stored
+  out += files;
+  Put(out, 0, 4);               // no checksum
+  Put(out, data.size(), 2);
+  Put(out, data.size(), 2);
+  return out + data;
+}

@@ -29,6 +29,7 @@ class ArchivesByContent : public BbsTest {
     AddEngine("TGZ", "/usr/bin/unar -q -f -D %F");
     AddEngine("ISO", "/usr/bin/7z x -y -bd %F");
     AddEngine("LZH", "/usr/bin/unar -q -f -D %F");
+    AddEngine("CAB", "/usr/bin/cabextract -q %F");
   }
   void AddEngine(const char* ext, const char* command) {
     std::size_t i = tree.config.EngineCount++;
@@ -109,6 +110,8 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
                                                      {"OTHER.TXT", "fine"}}));
   WriteHostFile(Receive("FRONT.ZIP"), RawZipBytes({{"GAME.COM", kEicar, "", 0, 0, "", "", false}, {"README.TXT", "fine"}}));
   WriteFixtureArchive(Receive("MARKER.ZIP"), "zip", {{".Mervock-Test", "planted"}});
+  WriteHostFile(Receive("TWICE.LZH"), LzhBytes({{"GAME.COM", kEicar}, {"game.com", "harmless"}}));
+  WriteHostFile(Receive("TWICE.CAB"), CabBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
   std::string deep;
   for (int i = 0; i < 13; ++i) deep += "D" + std::to_string(i) + "/";
   WriteFixtureArchive(Receive("DEEP.TAR"), "tar", {{deep + "GAME.COM", kEicar}});
@@ -120,6 +123,8 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
       {"LEFTOUT.ZIP", kHeldDoubtfulListing, "the listing came with a warning: the members' data does not follow one another"},
       {"FRONT.ZIP", kHeldDoubtfulListing, "the listing came with a warning: a member stands in front of those the central directory names"},
       {"MARKER.ZIP", kHeldUnsafePath, "member named like the test directory's marker: .Mervock-Test"},
+      {"TWICE.LZH", kHeldDuplicateMember, "member named twice: game.com"},
+      {"TWICE.CAB", kHeldDuplicateMember, "member named twice: GAME.COM"},
       {"DEEP.TAR", kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows: D0/"},
   };
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
@@ -229,8 +234,9 @@ TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
   ExpectOrdinaryUploadsChecked("NEXT", two);
 }
 
-// Clean archives of every format the tools here make pass, by their own
-// extension and by another: the new rules hold none of them.
+// Clean archives of every format the tools here make (and LZH and CAB,
+// written byte by byte) pass, by their own extension and by another: the
+// new rules hold none of them.
 TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   std::filesystem::create_directories(Work("src/DOCS"));
   WriteHostFile(Work("src/README.TXT"), "fine\n");
@@ -241,10 +247,13 @@ TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   WriteFixtureArchive(Work("NESTED.ZIP"), "zip", {{"README.TXT", "fine"}, {"INNER/C.ZIP", ReadHostFile(Work("C.ZIP"))},
                                                    {"C.TGZ", ReadHostFile(Work("C.TGZ"))}, {"C.7Z", ReadHostFile(Work("C.7Z"))}});
   Shell("cp C.ZIP C.7Z C.TAR C.TGZ C.ARJ C.ISO NESTED.ZIP '" + tree.receive + "' && cp C.7Z '" + Receive("SEVEN.BIN") + "'");
+  WriteHostFile(Receive("C.LZH"), LzhBytes({{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}}));
+  WriteHostFile(Receive("C.CAB"), CabBytes({{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}}));
   Shell("echo some words | gzip > '" + Receive("WORDS.GZ") + "' && cat /bin/true C.ZIP > '" + Receive("SFX.EXE") + "' && zip -qA '" + Receive("SFX.EXE") + "'");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
-  Names passed = {"C.7Z", "C.ARJ", "C.ISO", "C.TAR", "C.TGZ", "C.ZIP", "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
+  Names passed = {"C.7Z",       "C.ARJ",     "C.CAB",   "C.ISO",   "C.LZH",   "C.TAR",
+                  "C.TGZ",      "C.ZIP",     "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
   for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log << run.screen;
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);
