@@ -199,5 +199,5 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
 
 Inspection NoEngineForContent(host::ArchiveFormat format, std::string_view formatName) {
   return Inspection{kHeldNoEngineForContent,
-                    "its content is a " + std::string(formatName) + " archive, which no engine unpacks", {}, {}, format};
+                    "an archive by content (" + std::string(formatName) + ") that no engine unpacks", {}, {}, format};
 }

@@ -168,7 +168,7 @@ TEST_F(ArchivesByContent, TheContentChoosesTheEngine) {
   Shell("cp ARJ.ARJ '" + Receive("ARJ2.TAR") + "'");
   run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_TRUE(LogHas(run, "--> Error in ARJ2.TAR!  ERROR: " + std::to_string(kHeldNoEngineForContent))) << run.log;
-  EXPECT_NE(run.screen.find("Archive refused, its content is a ARJ archive, which no engine unpacks"), std::string::npos)
+  EXPECT_NE(run.screen.find("Archive refused, an archive by content (ARJ) that no engine unpacks"), std::string::npos)
       << run.screen;
   EXPECT_NE(run.caller.find("UnTARing ARJ2.TAR, please wait... \r\n     Error in TAR file! \a\r\n"), std::string::npos)
       << run.caller;
