@@ -240,41 +240,6 @@ std::string UnicodePathField(const std::string& rawName, const std::string& unic
   return ZipExtraField(0x7075, data + unicodeName);
 }
 
-namespace {
-
-// The CRC-16 of LHA (the ARC polynomial, reflected).
-std::uint16_t Crc16(const std::string& bytes) {
-  std::uint16_t crc = 0;
-  for (char byte : bytes) {
-    crc ^= static_cast<unsigned char>(byte);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
-  }
-  return crc;
-}
-
-}  // namespace
-
-std::string LzhBytes(const std::vector<std::pair<std::string, std::string>>& members) {
-  std::string out;
-  for (const auto& [name, bytes] : members) {
-    std::string header = "-lh0-";
-    Put(header, bytes.size(), 4);
-    Put(header, bytes.size(), 4);
-    Put(header, 0x5A210000, 4);  // a DOS date and time
-    header += '\x20';              // archive attribute
-    header += '\0';                // header level 0
-    header += static_cast<char>(name.size());
-    header += name;
-    Put(header, Crc16(bytes), 2);
-    unsigned sum = 0;
-    for (char c : header) sum += static_cast<unsigned char>(c);
-    out += static_cast<char>(header.size());
-    out += static_cast<char>(sum & 0xFF);
-    out += header + bytes;
-  }
-  return out + std::string(1, '\0');
-}
-
 std::string CabBytes(const std::vector<std::pair<std::string, std::string>>& members) {
   std::string files, data;
   for (const auto& [name, bytes] : members) {

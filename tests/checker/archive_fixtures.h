@@ -57,10 +57,6 @@ std::string ZipExtraField(std::uint16_t tag, const std::string& data);
 // An Info-ZIP Unicode path field whose check value is that of `rawName`.
 std::string UnicodePathField(const std::string& rawName, const std::string& unicodeName);
 
-// An LZH of stored (-lh0-) members with level 0 headers, as the DOS LHA
-// wrote them; names twice included. No tool here writes LZH.
-std::string LzhBytes(const std::vector<std::pair<std::string, std::string>>& members);
-
 // A cabinet of one stored folder holding the members (at most 32 KiB in
 // all). No tool here writes CAB.
 std::string CabBytes(const std::vector<std::pair<std::string, std::string>>& members);

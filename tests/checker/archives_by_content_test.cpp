@@ -110,7 +110,7 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
                                                      {"OTHER.TXT", "fine"}}));
   WriteHostFile(Receive("FRONT.ZIP"), RawZipBytes({{"GAME.COM", kEicar, "", 0, 0, "", "", false}, {"README.TXT", "fine"}}));
   WriteFixtureArchive(Receive("MARKER.ZIP"), "zip", {{".Mervock-Test", "planted"}});
-  WriteHostFile(Receive("TWICE.LZH"), LzhBytes({{"GAME.COM", kEicar}, {"game.com", "harmless"}}));
+  WriteLzhArchive(Receive("TWICE.LZH"), {{"GAME.COM", kEicar}, {"game.com", "harmless"}});
   WriteHostFile(Receive("TWICE.CAB"), CabBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
   std::string deep;
   for (int i = 0; i < 13; ++i) deep += "D" + std::to_string(i) + "/";
@@ -247,7 +247,7 @@ TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   WriteFixtureArchive(Work("NESTED.ZIP"), "zip", {{"README.TXT", "fine"}, {"INNER/C.ZIP", ReadHostFile(Work("C.ZIP"))},
                                                    {"C.TGZ", ReadHostFile(Work("C.TGZ"))}, {"C.7Z", ReadHostFile(Work("C.7Z"))}});
   Shell("cp C.ZIP C.7Z C.TAR C.TGZ C.ARJ C.ISO NESTED.ZIP '" + tree.receive + "' && cp C.7Z '" + Receive("SEVEN.BIN") + "'");
-  WriteHostFile(Receive("C.LZH"), LzhBytes({{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}}));
+  WriteLzhArchive(Receive("C.LZH"), {{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}});
   WriteHostFile(Receive("C.CAB"), CabBytes({{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}}));
   Shell("echo some words | gzip > '" + Receive("WORDS.GZ") + "' && cat /bin/true C.ZIP > '" + Receive("SFX.EXE") + "' && zip -qA '" + Receive("SFX.EXE") + "'");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
