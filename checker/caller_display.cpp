@@ -3,15 +3,30 @@
 #include <string>
 
 #include "checker/run_error.h"
+#include "platform/host/break_handling.h"
 #include "platform/host/local_screen.h"
 
 namespace {
 
 constexpr std::string_view kLocalLineEnd = "\n";
 
+void LetLineGo(CallerDisplay& display) {
+  display.PortEnabled = false;
+  host::CloseCallerDevice(display.CallerPort);
+  LocalLineEnd();
+  ScreenWrite("The caller's line " + display.PortName + " has hung up: the uploads are checked without it");
+  LocalLineEnd();
+}
+
+// Other write errors (a line that is a file on a full disk) end the run.
 void SendToCaller(CallerDisplay& display, std::string_view bytes) {
   if (!display.PortEnabled) return;
-  Check(host::WriteCallerDevice(display.CallerPort, bytes), "cannot write to " + display.PortName);
+  if (!host::CallerHungUp()) {
+    int code = host::WriteCallerDevice(display.CallerPort, bytes);
+    if (code == 0) return;
+    if (!display.CallerPort.gone) Check(code, "cannot write to " + display.PortName);
+  }
+  LetLineGo(display);
 }
 
 }  // namespace
@@ -25,6 +40,7 @@ void OpenCallerPort(CallerDisplay& display, int comPort) {
 
 void CloseCallerPort(CallerDisplay& display) {
   if (!display.PortEnabled) return;
+  if (host::CallerHungUp()) return LetLineGo(display);
   display.PortEnabled = false;
   Check(host::CloseCallerDevice(display.CallerPort), "cannot close " + display.PortName);
 }

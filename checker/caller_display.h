@@ -1,5 +1,8 @@
 // The caller display channel: every progress text goes to the caller's port
-// (when one was given) and then to the local screen.
+// (when one was given) and then to the local screen. When the caller hangs
+// up (the line fails as a closed connection does, or SIGHUP arrives), the
+// line is let go, the local screen says so once, and the run goes on
+// without it: the uploads still get checked and moved.
 #pragma once
 
 #include <string>

@@ -14,10 +14,12 @@
 #include "checker/reject_rule.h"
 #include "checker/run_directories.h"
 #include "checker/run_error.h"
+#include "checker/test_dir_marker.h"
 #include "checker/unpack_watch.h"
 #include "checker/unpacked_tree.h"
 #include "checker/virus_scanner.h"
 #include "platform/dos/path_walk.h"
+#include "platform/host/break_handling.h"
 #include "shared/strings.h"
 #include "shared/text.h"
 
@@ -36,17 +38,20 @@ void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
-// Locks TestDir against the checkers of other nodes that share it.
+// Locks TestDir against the checkers of other nodes that share it; while
+// it is held, a break empties it before the checker ends.
 void LockTestDir(RunState& state) {
   if (state.TestLocked) return;
   Check(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
   state.TestLocked = true;
+  host::EmptyTestDirOnBreak(state.Test.fd, kTestDirMarker.data());
 }
 
 void EmptyTestDir(RunState& state) {
   LockTestDir(state);
   MendTestDir(state);
   DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state));
+  host::EmptyTestDirOnBreak(-1, nullptr);
   host::UnlockDirectory(state.TestLock);
   state.TestLocked = false;
 }

@@ -118,12 +118,22 @@ int OpenCallerDevice(int port, CallerDevice& device) {
   return code;
 }
 
-int WriteCallerDevice(CallerDevice& device, std::string_view bytes) {
-  if (device.fd < 0) return kInvalidHandle;
-  if (!device.raisesSigpipe) return dos::ErrorFromErrno(WriteAll(device.fd, bytes));
+namespace {
+
+int WriteGuarded(const CallerDevice& device, std::string_view bytes) {
+  if (!device.raisesSigpipe) return WriteAll(device.fd, bytes);
   SigpipeGuard guard;
   int err = WriteAll(device.fd, bytes);
   if (err == EPIPE) guard.ConsumePending();
+  return err;
+}
+
+}  // namespace
+
+int WriteCallerDevice(CallerDevice& device, std::string_view bytes) {
+  if (device.fd < 0) return kInvalidHandle;
+  int err = WriteGuarded(device, bytes);
+  device.gone = err == EIO || err == EPIPE || err == ECONNRESET;
   return dos::ErrorFromErrno(err);
 }
 

@@ -18,6 +18,7 @@ struct CallerDevice {
   bool noReader = false;  // the open failed because no one reads the FIFO
   std::string reason;     // the system's reason when the open failed
   bool raisesSigpipe = true;  // a pipe or socket, whose writes are guarded
+  bool gone = false;  // the last write failed as a line does when the caller hangs up
 };
 
 // The host name of port 1 or 2: the value of its variable, or the default.
@@ -30,7 +31,8 @@ int OpenCallerDevice(int port, CallerDevice& device);
 
 // Hands the bytes to the device unchanged, all of them, before returning
 // (interrupted and partial writes are continued). A closed connection is an
-// error number, never a signal that ends the program.
+// error number, never a signal that ends the program; a failure as of a
+// line whose caller hung up (EIO, EPIPE, ECONNRESET) also sets `gone`.
 int WriteCallerDevice(CallerDevice& device, std::string_view bytes);
 
 // Closes the device (a descriptor given as fd:N stays open). Returns 0 or a
