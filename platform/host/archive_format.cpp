@@ -1,7 +1,10 @@
 #include "platform/host/archive_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+
+#include "platform/host/zip_central_names.h"
 
 namespace host {
 namespace {
@@ -9,8 +12,6 @@ namespace {
 constexpr std::size_t kTarBlock = 512;
 constexpr std::size_t kIsoIdAt = 0x8001;
 constexpr std::size_t kZipEndSize = 22;
-constexpr std::size_t kZip64LocatorSize = 20;
-constexpr std::size_t kLongestZipComment = 0xFFFF;
 constexpr std::uint64_t kLongestArjHeader = 2600;
 
 bool At(std::string_view head, std::size_t at, std::string_view signature) {
@@ -71,6 +72,21 @@ bool IsTarHead(std::string_view head) {
   return sum == stated;
 }
 
+// An ASCII cpio header: its magic and then nothing but the digits of its
+// fields (octal for "070707", hex for "070701" and "070702"), so a text
+// that begins with those six digits is none.
+bool IsCpioHead(std::string_view head) {
+  bool octal = At(head, 0, "070707");
+  if (!octal && !At(head, 0, "070701") && !At(head, 0, "070702")) return false;
+  std::size_t fields = octal ? 70 : 104;
+  if (head.size() < 6 + fields) return false;
+  for (char c : head.substr(6, fields)) {
+    bool digit = octal ? (c >= '0' && c <= '7') : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    if (!digit) return false;
+  }
+  return true;
+}
+
 ArchiveFormat FormatBySignature(std::string_view head) {
   using namespace std::string_view_literals;
   struct Signature {
@@ -87,11 +103,6 @@ ArchiveFormat FormatBySignature(std::string_view head) {
       {7, "**ACE**"sv, ArchiveFormat::Ace},
       {0, "\x1F\x8B\x08"sv, ArchiveFormat::Gzip},
       {0, "\xFD" "7zXZ\0"sv, ArchiveFormat::Xz},
-      {0, "070707"sv, ArchiveFormat::Cpio},
-      {0, "070701"sv, ArchiveFormat::Cpio},
-      {0, "070702"sv, ArchiveFormat::Cpio},
-      {0, "\xC7\x71"sv, ArchiveFormat::Cpio},
-      {0, "\x71\xC7"sv, ArchiveFormat::Cpio},
       {0, "!<arch>\n"sv, ArchiveFormat::Ar},
       {0, "xar!"sv, ArchiveFormat::Xar},
       {kIsoIdAt, "CD001"sv, ArchiveFormat::Iso},
@@ -104,33 +115,6 @@ ArchiveFormat FormatBySignature(std::string_view head) {
   return ArchiveFormat::None;
 }
 
-// The end of central directory record of a ZIP that ends the file: the
-// central directory it states must begin with an entry where the record
-// says it does, or a ZIP64 locator must stand in front of it. The record's
-// signature alone may be any four bytes of a program.
-bool EndsInZip(const ArchiveBytes& bytes) {
-  std::uint64_t size = bytes.Size();
-  if (size < kZipEndSize) return false;
-  std::uint64_t tailSize = std::min<std::uint64_t>(size, kZipEndSize + kLongestZipComment);
-  std::optional<std::string> tail = bytes.Read(size - tailSize, tailSize);
-  if (!tail) return false;
-  for (std::size_t at = tail->size() - kZipEndSize + 1; at-- > 0;) {
-    if (LittleEndian(*tail, at, 4) != 0x06054b50) continue;
-    if (at + kZipEndSize + LittleEndian(*tail, at + 20, 2) > tail->size()) continue;
-    std::uint64_t endAt = size - tailSize + at;
-    if (endAt >= kZip64LocatorSize) {
-      std::optional<std::string> locator = bytes.Read(endAt - kZip64LocatorSize, 4);
-      if (locator && LittleEndian(*locator, 0, 4) == 0x07064b50) return true;
-    }
-    std::uint64_t entries = LittleEndian(*tail, at + 10, 2);
-    std::uint64_t directorySize = LittleEndian(*tail, at + 12, 4);
-    if (entries == 0 || directorySize > endAt) return false;
-    std::optional<std::string> first = bytes.Read(endAt - directorySize, 4);
-    return first && LittleEndian(*first, 0, 4) == 0x02014b50;
-  }
-  return false;
-}
-
 }  // namespace
 
 ArchiveFormat FormatOfHead(std::string_view head) {
@@ -138,6 +122,7 @@ ArchiveFormat FormatOfHead(std::string_view head) {
   ArchiveFormat format = FormatBySignature(head);
   if (format != ArchiveFormat::None) return format;
   if (IsTarHead(head)) return ArchiveFormat::Tar;
+  if (IsCpioHead(head)) return ArchiveFormat::Cpio;
   if (IsLzhHead(head)) return ArchiveFormat::Lzh;
   if (IsArjHead(head)) return ArchiveFormat::Arj;
   if (IsArcHead(head)) return ArchiveFormat::Arc;
@@ -150,7 +135,7 @@ ArchiveFormat FormatOf(const ArchiveBytes& bytes) {
   if (!head) return ArchiveFormat::None;
   ArchiveFormat format = FormatOfHead(*head);
   if (format != ArchiveFormat::None) return format;
-  return EndsInZip(bytes) ? ArchiveFormat::Zip : ArchiveFormat::None;
+  return EndsInZipDirectory(bytes) ? ArchiveFormat::Zip : ArchiveFormat::None;
 }
 
 bool IsCompressedStream(ArchiveFormat format) {

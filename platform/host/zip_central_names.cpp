@@ -73,6 +73,7 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   if (!tail) return std::nullopt;
   for (std::size_t at = tail->size() - kEndRecordSize + 1; at-- > 0;) {
     if (Little(*tail, at, 4) != kEndSignature) continue;
+    if (at + kEndRecordSize + Little(*tail, at + 20, 2) > tail->size()) continue;  // its comment overruns the file
     std::uint64_t endAt = size - tailSize + at;
     if (std::optional<Directory> zip64 = Zip64Directory(file, endAt)) return zip64;
     std::uint64_t dirSize = Little(*tail, at + 12, 4);
@@ -258,6 +259,13 @@ std::optional<Header> CentralHeader(const std::string& bytes, std::size_t at, st
 }
 
 }  // namespace
+
+bool EndsInZipDirectory(const ArchiveBytes& file) {
+  std::optional<Directory> dir = FindDirectory(file);
+  if (!dir || dir->entries == 0) return false;
+  std::optional<std::string> first = file.Read(dir->start, 4);
+  return first && Little(*first, 0, 4) == kEntrySignature;
+}
 
 std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& file) {
   std::optional<Directory> dir = FindDirectory(file);

@@ -31,6 +31,11 @@ struct ZipCentralDirectory {
   std::string fault;
 };
 
+// Whether the bytes end in a ZIP's end of central directory record whose
+// directory begins with an entry where the record says it does: the
+// record's signature alone may be any four bytes of a program.
+bool EndsInZipDirectory(const ArchiveBytes& bytes);
+
 // Nothing when no central directory can be found or read whole.
 std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& bytes);
 

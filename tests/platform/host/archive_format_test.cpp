@@ -74,6 +74,7 @@ TEST(FormatOfHead, TheSignatureTableKnowsEachFormatAndNothingElse) {
       {"an LZH mark at the wrong place", Padded("-lh5-"s, 30), ArchiveFormat::None},
       {"a lone PK", "PK", ArchiveFormat::None},
       {"a TAR block of zeros", std::string(512, '\0'), ArchiveFormat::None},
+      {"a text that begins like a cpio header", Padded("070701 was a Sunday\n"s, 200), ArchiveFormat::None},
   };
   for (const Case& c : cases) EXPECT_EQ(host::FormatOfHead(c.head), c.format) << c.what;
   ScratchDir scratch;
