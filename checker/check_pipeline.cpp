@@ -56,27 +56,55 @@ void EmptyTestDir(RunState& state) {
   state.TestLocked = false;
 }
 
+// The log lines of a check; a re-check writes only those of a file it
+// moves off-line.
+void LogPassed(RunState& state, const std::string& line) {
+  if (state.Rules.LogPassed) WriteLogLine(state.Log, line);
+}
+
+void LogFailed(RunState& state, const std::string& line) {
+  if (state.Rules.LogFailed) WriteLogLine(state.Log, line);
+}
+
+// The text before a file is moved off-line; a file checked where it is
+// held already stays there, and the text says so.
+void ShowHoldText(RunState& state, std::string_view moving, std::string_view kept) {
+  ShowText(state.Display, state.Rules.HoldFailed ? moving : kept);
+}
+
 void HoldFile(RunState& state, std::string_view name) {
-  NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
-                             RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)}, state.HoldRules));
+  if (state.Rules.HoldFailed) {
+    NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
+                               RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)}, state.HoldRules));
+  }
   ShowBlankLines(state, 2);
 }
 
 void MovePassedFile(RunState& state, std::string_view name) {
-  if (!state.CopyPassed) return;
+  if (!state.Rules.MovePassed) return;
   ShowText(state.Display, " Moving file to Upload directory,  please wait...");
   NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
                              RunDir{state.Upload, UploadDirectory(state.UploadPath)}, state.UploadRules));
   ShowBlankLines(state, 2);
 }
 
+// A re-check holds a file whose extension is now rejected instead of
+// deleting it: it passed once and may be a caller's good upload.
 void RejectFile(RunState& state, std::string_view name) {
+  std::string reason = "extension " + std::string(ExtensionOf(name)) + " is not accepted";
   ShowLine(state.Display, " ");
   ShowLine(state.Display, JoinText({UpperStr(name), " is not accepted on this system!"}));
   ShowLine(state.Display, " ");
+  if (!state.Rules.DeleteRejected) {
+    ShowHoldText(state, "   Moving file off-line, please wait.....", "   Kept in the hold directory.");
+    LogFailed(state, RejectedLine(name));
+    state.Outcome.Fate = UploadFate::Held;  // by the reject list: no status, as a deletion has none
+    state.Outcome.Reason = reason;
+    return HoldFile(state, name);
+  }
   ShowText(state.Display, "   Deleting file, please wait.....");
   WriteLogLine(state.Log, RejectedLine(name));
-  NoteDeleted(state, "extension " + std::string(ExtensionOf(name)) + " is not accepted");
+  NoteDeleted(state, reason);
   DeleteMatching(ReceiveRunDir(state), name, ReceiveRunDir(state));
   ShowBlankLines(state, 2);
 }
@@ -88,7 +116,8 @@ int RunScanner(RunState& state, const std::string& targetHostPath) {
 }
 
 void HoldSuspectFile(RunState& state, std::string_view name) {
-  ShowText(state.Display, "  Suspected virus found in file!  Moving off-line, please wait...");
+  ShowHoldText(state, "  Suspected virus found in file!  Moving off-line, please wait...",
+               "  Suspected virus found in file!  Kept in the hold directory.");
   HoldFile(state, name);
 }
 
@@ -96,7 +125,7 @@ void PassScannedFile(RunState& state, std::string_view name) {
   NotePassed(state, "passed VIRUS scan");
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
-  WriteLogLine(state.Log, ScanPassedLine(name));
+  LogPassed(state, ScanPassedLine(name));
   MovePassedFile(state, name);
 }
 
@@ -105,7 +134,7 @@ void HoldFailedScan(RunState& state, std::string_view name, int status) {
   std::string odd = OddEntryReason(status);
   NoteHeld(state, status, odd.empty() ? "FAILED virus scan" : odd);
   ShowLine(state.Display, " ");
-  WriteLogLine(state.Log, ScanFailedLine(name, status));
+  LogFailed(state, ScanFailedLine(name, status));
   HoldSuspectFile(state, name);
 }
 
@@ -127,8 +156,9 @@ void HoldDamagedArchive(RunState& state, std::string_view name, const std::strin
   ShowLine(state.Display, " ");
   ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
   ShowLine(state.Display, " ");
-  ShowText(state.Display, "       Moving file off-line for Sysop review, please wait....");
-  WriteLogLine(state.Log, EngineErrorLine(name, status));
+  ShowHoldText(state, "       Moving file off-line for Sysop review, please wait....",
+               "       Kept in the hold directory for Sysop review.");
+  LogFailed(state, EngineErrorLine(name, status));
   HoldFile(state, name);
 }
 
@@ -190,7 +220,7 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine, con
   if (!state.Outcome.Description) NoteUnpackedDescription(state);
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
-  WriteLogLine(state.Log, EnginePassedLine(name, ext));
+  LogPassed(state, EnginePassedLine(name, ext));
   ScanUnpackedFiles(state, name);
 }
 
@@ -204,7 +234,7 @@ void ScanPlainFile(RunState& state, std::string_view name) {
   ShowBlankLines(state, 2);
   // A suspect file leaves no log line; a file held unchecked (no clamd
   // could scan it, say) is logged with the checker's own status.
-  if (status >= kFirstCheckerStatus) WriteLogLine(state.Log, ScanFailedLine(name, status));
+  if (status >= kFirstCheckerStatus) LogFailed(state, ScanFailedLine(name, status));
   HoldSuspectFile(state, name);
 }
 
@@ -283,6 +313,9 @@ void CheckFile(RunState& state, std::string_view name, const std::string& hostNa
   } else if (!ApplyFirstRule(state, name)) {
     ScanPlainFile(state, name);
   }
-  RecordOutcome(state.Results, state.Outcome, state.ComPort);
+  bool passed = state.Outcome.Fate == UploadFate::Passed;
+  if (passed ? state.Rules.RecordPassed : state.Rules.RecordFailed) {
+    RecordOutcome(state.Results, state.Outcome, state.ComPort);
+  }
   EmptyTestDir(state);
 }

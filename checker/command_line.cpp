@@ -43,6 +43,8 @@ std::optional<ModeWord> ModeWordOf(std::string_view word) {
       break;
   }
   if (word == "--self-test") return ModeWord{RunMode::SelfTest, 2};
+  if (word == "--rescan") return ModeWord{RunMode::Rescan, 2};
+  if (word == "--release") return ModeWord{RunMode::Release, 2};
   return std::nullopt;
 }
 
@@ -54,14 +56,26 @@ std::string TooManyWords(const std::string& word, const ModeWord& mode) {
          (mode.mostWordsAfter == 1 ? "" : "s");
 }
 
+// --release [--force] NAME [UploadPath]: the NAME is needed.
+CommandLine ReadRelease(std::vector<std::string> after) {
+  bool force = !after.empty() && after[0] == "--force";
+  if (force) after.erase(after.begin());
+  if (after.empty()) return Refused("--release needs the NAME of a held file");
+  if (after.size() > 2) return Refused("--release takes a NAME and at most an UploadPath");
+  if (after[0].front() == '-') return Refused("unknown option " + after[0]);
+  return {RunMode::Release, after, "", force};
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   if (words.empty()) return {RunMode::Check, words, ""};
   const std::string& first = words[0];
   if (std::optional<ModeWord> mode = ModeWordOf(first)) {
-    if (words.size() - 1 > mode->mostWordsAfter) return Refused(TooManyWords(first, *mode));
-    return {mode->mode, std::vector<std::string>(words.begin() + 1, words.end()), ""};
+    std::vector<std::string> after(words.begin() + 1, words.end());
+    if (mode->mode == RunMode::Release) return ReadRelease(after);
+    if (after.size() > mode->mostWordsAfter) return Refused(TooManyWords(first, *mode));
+    return {mode->mode, after, ""};
   }
   if (first.front() == '-' && !ReadWholeNumber(first)) return Refused("unknown option " + first);
   return {RunMode::Check, words, ""};

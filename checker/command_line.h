@@ -13,13 +13,16 @@ std::vector<std::string> ParameterWords(int argc, const char* const* argv);
 // What the parameters ask for. A mode word counts only as the first word,
 // followed by no more words than the mode takes; anything else that starts
 // with '-' and is no whole number is refused (BadOption), since read as
-// port 0 it would run a real check.
-enum class RunMode { Check, Help, Version, SelfTest, BadOption };
+// port 0 it would run a real check. --rescan takes a ComPort and an
+// UploadPath as a check does; --release takes --force first, then the
+// NAME of a held file and an UploadPath.
+enum class RunMode { Check, Help, Version, SelfTest, Rescan, Release, BadOption };
 
 struct CommandLine {
   RunMode mode = RunMode::Check;
-  std::vector<std::string> words;  // Check: all the words; a mode: those after its word
+  std::vector<std::string> words;  // Check: all the words; a mode: those after its word (and --force)
   std::string refusal;             // BadOption: what is wrong, e.g. "unknown option --frob"
+  bool force = false;              // Release: --force, the file moves unchecked
 };
 
 CommandLine ReadCommandLine(const std::vector<std::string>& words);

@@ -76,7 +76,9 @@ std::string HostRootConflict(const RunState& state) {
 
 }  // namespace
 
-bool UsesUploadDirectory(const RunState& state) { return state.CopyPassed; }
+bool UsesUploadDirectory(const RunState& state) {
+  return state.CopyPassed || state.Mode == RunMode::Rescan || state.Mode == RunMode::Release;
+}
 
 std::string DirectoryConflictReason(const RunState& state) {
   std::string conflict = HostRootConflict(state);

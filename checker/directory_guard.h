@@ -9,7 +9,8 @@
 #include "checker/run_state.h"
 
 // Whether the run works in the upload directory: it moves passed uploads
-// there (CopyUploads Y). Only then do its settings matter.
+// there (CopyUploads Y), re-checks it (--rescan) or releases a held file
+// into it (--release). Only then do its settings matter.
 bool UsesUploadDirectory(const RunState& state);
 
 // The complaint for the local screen, or an empty text when the

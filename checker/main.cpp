@@ -1,9 +1,12 @@
 // MERVOCK, the upload checker: run by the BBS after a caller's uploads as
 //   mervock <ComPort> <UploadPath>
-// or by the sysop as mervock --self-test [ComPort] to check a node's setup.
+// or by the sysop as mervock --self-test [ComPort] to check a node's setup,
+// mervock --rescan to check the upload and hold directories again, and
+// mervock --release NAME to give a held file back.
 // --help and --version are answered before anything is read or touched.
 #include "checker/checker_help.h"
 #include "checker/command_line.h"
+#include "checker/recheck.h"
 #include "checker/run_error.h"
 #include "checker/run_sequence.h"
 #include "checker/self_test.h"
@@ -16,14 +19,24 @@ namespace {
 
 RunState state;
 
-// A check of the uploads, or the self-test: both start outside programs, so
-// both need the standard streams and the break handlers.
-int RunWithBreakHandlers(RunMode mode, const std::vector<std::string>& words) {
+int RunOfMode(const CommandLine& line) {
+  switch (line.mode) {
+    case RunMode::SelfTest: return RunSelfTest(state, line.words);
+    case RunMode::Rescan: return RunRescan(state, line.words);
+    case RunMode::Release: return RunRelease(state, line.words, line.force);
+    default: return RunChecker(state, line.words);
+  }
+}
+
+// A check of the uploads, the self-test, a rescan or a release: each starts
+// outside programs, so each needs the standard streams and the break
+// handlers.
+int RunWithBreakHandlers(const CommandLine& line) {
   host::OpenMissingStandardStreams();
   host::InstallBreakHandlers();
   int code = kExitNormal;
   try {
-    code = mode == RunMode::SelfTest ? RunSelfTest(state, words) : RunChecker(state, words);
+    code = RunOfMode(line);
   } catch (const RunError& error) {
     code = EndOnRunError(state, error);
   }
@@ -44,7 +57,9 @@ int main(int argc, char** argv) {
       return RefuseCommandLine(line.refusal);
     case RunMode::Check:
     case RunMode::SelfTest:
+    case RunMode::Rescan:
+    case RunMode::Release:
       break;
   }
-  return RunWithBreakHandlers(line.mode, line.words);
+  return RunWithBreakHandlers(line);
 }

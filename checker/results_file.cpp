@@ -24,6 +24,7 @@ const char* FateWord(UploadFate fate) {
     case UploadFate::Passed: return "passed";
     case UploadFate::Held: return "held";
     case UploadFate::Deleted: return "deleted";
+    case UploadFate::ReleasedUnchecked: return "released unchecked";
   }
   return "";
 }
@@ -119,8 +120,8 @@ std::string SystemLogText(const UploadOutcome& outcome) {
 
 void RecordOutcome(ResultsRecord& results, const UploadOutcome& outcome, long port) {
   if (results.ToSystemLog) {
-    host::WriteSystemLog(outcome.Fate == UploadFate::Held ? host::SystemLogLevel::Warning
-                                                          : host::SystemLogLevel::Notice,
+    bool warns = outcome.Fate == UploadFate::Held || outcome.Fate == UploadFate::ReleasedUnchecked;
+    host::WriteSystemLog(warns ? host::SystemLogLevel::Warning : host::SystemLogLevel::Notice,
                          SystemLogText(outcome));
   }
   if (!results.ToFile) return;

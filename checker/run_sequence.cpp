@@ -1,5 +1,6 @@
 #include "checker/run_sequence.h"
 
+#include <functional>
 #include <optional>
 
 #include "checker/check_pipeline.h"
@@ -65,6 +66,7 @@ void TakeDirectories(RunState& state) {
   state.HoldDir = TextOf(state.Config.HoldDir);
   state.HomeDir = TextOf(state.Config.HomeDir);
   state.CopyPassed = state.Config.CopyUploads == 'Y';
+  state.Rules.MovePassed = state.CopyPassed;
 }
 
 namespace {
@@ -80,12 +82,14 @@ std::size_t LargerCount(const ConfigRecord& config) {
   return RejectsInUse(config) > EnginesInUse(config) ? RejectsInUse(config) : EnginesInUse(config);
 }
 
-void CheckEveryFile(RunState& state) {
+}  // namespace
+
+void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec&)>& check) {
   Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
   dos::SearchRec found;
   int code = dos::FindFirst("*.*", kArchiveAttribute, found);
   while (code == dos::kOk) {
-    CheckFile(state, found.name, found.hostName);
+    check(found);
     code = dos::FindNext(found);
   }
   if (code != dos::kNoMoreFiles) Check(code, "cannot search " + state.ReceiveDir);
@@ -98,6 +102,8 @@ void EndRun(RunState& state) {
   CloseResults(state.Results);
   host::DelayMilliseconds(state.DelayMs);
 }
+
+namespace {
 
 // Steps up to the opening of the caller's port: the exit code when the run
 // stops there.
@@ -133,16 +139,21 @@ std::optional<int> OpenPortAndCheckSettings(RunState& state, const std::vector<s
 
 }  // namespace
 
-int RunChecker(RunState& state, const std::vector<std::string>& words) {
+std::optional<int> StartRun(RunState& state, const std::vector<std::string>& words) {
   std::optional<int> stop = ReadCommandAndConfig(state, words);
   if (!stop) stop = OpenPortAndCheckSettings(state, words);
-  if (stop) return *stop;
+  if (stop) return stop;
   OpenActivityLog(state.Log, TextOf(state.Config.LogFile));
   PrepareMoves(state);
   state.TestCount = LargerCount(state.Config);
+  return std::nullopt;
+}
+
+int RunChecker(RunState& state, const std::vector<std::string>& words) {
+  if (std::optional<int> stop = StartRun(state, words)) return *stop;
   ShowLine(state.Display, "");
   ShowLine(state.Display, "");
-  CheckEveryFile(state);
+  ForEveryFile(state, [&](const dos::SearchRec& found) { CheckFile(state, found.name, found.hostName); });
   EndRun(state);
   return kExitNormal;
 }

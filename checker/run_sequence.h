@@ -1,11 +1,14 @@
 // One run of the checker, from the command line to the exit code.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "checker/run_error.h"
 #include "checker/run_state.h"
+#include "platform/dos/dos_search.h"
 
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitStartUp = 1;
@@ -17,6 +20,18 @@ void TakeDirectories(RunState& state);
 // Runs the whole sequence and returns the exit code. A failed operation
 // ends it with a RunError, leaving the state for the clean-up.
 int RunChecker(RunState& state, const std::vector<std::string>& words);
+
+// The start-up steps, from the command line's words (ComPort, UploadPath)
+// to the open log: the exit code when the run stops there.
+std::optional<int> StartRun(RunState& state, const std::vector<std::string>& words);
+
+// Hands each file of the receive directory, in the order of the search, to
+// `check`, with the receive directory current.
+void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec&)>& check);
+
+// The end of a run: back to the home directory, the log, the caller's port
+// and the results file closed, the pause.
+void EndRun(RunState& state);
 
 // After a failed operation: the log and the caller's port are closed, and
 // the report goes to the local screen. Returns the exit code.

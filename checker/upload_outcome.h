@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-enum class UploadFate { Passed, Held, Deleted };
+// ReleasedUnchecked: a held file the sysop moved to the upload directory
+// without a check (mervock --release --force).
+enum class UploadFate { Passed, Held, Deleted, ReleasedUnchecked };
 
 struct UploadOutcome {
   std::string HostName;  // as received
