@@ -21,7 +21,7 @@ TreeVerdict OddEntryVerdict(const dos::TreeAudit& audit) {
 }
 
 TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const std::vector<host::ArchiveMember>& listed,
-                        std::uint64_t uploadSize) {
+                            std::uint64_t uploadSize) {
   if (listed.empty()) {
     if (audit.entries == 0 && uploadSize > 0) return Held(kHeldNotFullyUnpacked, "nothing was unpacked");
     return {};
@@ -31,12 +31,16 @@ TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const std::vector<host:
   return Held(kHeldNotFullyUnpacked, "not fully unpacked: " + missing);
 }
 
-TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state, const std::vector<host::ArchiveMember>& listed) {
+TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state,
+                      const std::vector<host::ArchiveMember>& listed) {
   if (!audit.oddPath.empty()) return OddEntryVerdict(audit);
   if (audit.depth > state.Limits.MaxDepth) {
-    return Held(kHeldTooDeep, "unpacked deeper than MERVO_MAX_DEPTH allows: " + host::ScreenLineText(audit.deepestPath));
+    std::string path = host::ScreenLineText(audit.deepestPath);
+    return Held(kHeldTooDeep, "unpacked deeper than MERVO_MAX_DEPTH allows: " + path);
   }
-  if (!audit.readable) return TreeVerdict{kStatusUnreadableTree, "Some unpacked files cannot be read: the archive is held"};
+  if (!audit.readable) {
+    return TreeVerdict{kStatusUnreadableTree, "Some unpacked files cannot be read: the archive is held"};
+  }
   return UnpackedVerdict(audit, listed, dos::InfoOfEntry(state.Receive, state.UploadHostName).size);
 }
 
@@ -54,10 +58,12 @@ void RestoreTestDir(const RunState& state, const TestDirMode& own) {
         "cannot set the mode of " + state.TestDir);
 }
 
-TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const std::vector<host::ArchiveMember>& listed) {
+TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus,
+                              const std::vector<host::ArchiveMember>& listed) {
   // The test directory's marker is the checker's own, never unpacked.
-  dos::TreeAudit audit = dos::AuditTree(state.Test, state.Limits.MaxEntries, state.Limits.MaxUnpacked, kTestDirMarker);
-  if (int over = UnpackLimitStatus(audit.entries, audit.bytes, state.Limits); over != 0) {
+  const UnpackLimits& limits = state.Limits;
+  dos::TreeAudit audit = dos::AuditTree(state.Test, limits.MaxEntries, limits.MaxUnpacked, kTestDirMarker);
+  if (int over = UnpackLimitStatus(audit.entries, audit.bytes, limits); over != 0) {
     return TreeVerdict{over, UnpackingStoppedReason(over)};
   }
   if (engineStatus != 0) return TreeVerdict{engineStatus, ""};

@@ -46,4 +46,5 @@ struct TreeVerdict {
 // (609); something that still cannot be read (610); a listed file member
 // missing (611), or, when `listed` names none, nothing at all unpacked from
 // a non-empty upload (611). Else 0.
-TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const std::vector<host::ArchiveMember>& listed);
+TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus,
+                              const std::vector<host::ArchiveMember>& listed);

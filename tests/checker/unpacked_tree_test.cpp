@@ -243,7 +243,8 @@ TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "Error in DEEP.ZIP!  ERROR: 609")) << run.log;
-  ExpectHeld(run, "DEEP.ARJ", 609, "Archive held, unpacked deeper than MERVO_MAX_DEPTH allows: " + Path("A", 13, "GAME.COM"));
+  ExpectHeld(run, "DEEP.ARJ", 609,
+             "Archive held, unpacked deeper than MERVO_MAX_DEPTH allows: " + Path("A", 13, "GAME.COM"));
   EXPECT_TRUE(LogHas(run, "EDGE.ZIP passed VIRUS scan.")) << run.log;
 
   WriteHostFile(tree.receive + "/EDGE.ZIP", ReadHostFile(tree.files + "/EDGE.ZIP"));
@@ -311,7 +312,8 @@ TEST_F(AuditedTree, TheArchivesOwnFileIsScannedBeforeItsTree) {
   EXPECT_TRUE(LogHas(run, "BEHIND.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
   // Held by its own file's scan, or as doubtful where the listing compares
   // the local headers with the central directory.
-  EXPECT_TRUE(LogHas(run, "UNLISTED.ZIP FAILED virus scan!   ERROR: 1") || LogHas(run, "Error in UNLISTED.ZIP!  ERROR: 606"))
+  EXPECT_TRUE(LogHas(run, "UNLISTED.ZIP FAILED virus scan!   ERROR: 1") ||
+              LogHas(run, "Error in UNLISTED.ZIP!  ERROR: 606"))
       << run.log;
   EXPECT_TRUE(LogHas(run, "CLEAN.ZIP passed VIRUS scan.")) << run.log;
   EXPECT_EQ(ListDir(tree.hold), (Names{"BEHIND.ZIP", "FRONT.ZIP", "UNLISTED.ZIP"}));
@@ -343,7 +345,9 @@ TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
               "*FIFO.ZIP) mkfifo PIPE ;;\n"
               "esac\n");
   UseEngine(0, "ZIP", "C:\\UTIL\\ODD.SH %F");
-  for (const char* name : {"SYM.ZIP", "HARD.ZIP", "FIFO.ZIP", "PLAIN.ZIP"}) MakeZip(tree, name, {{"README.TXT", "fine"}});
+  for (const char* name : {"SYM.ZIP", "HARD.ZIP", "FIFO.ZIP", "PLAIN.ZIP"}) {
+    MakeZip(tree, name, {{"README.TXT", "fine"}});
+  }
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   ExpectHeld(run, "SYM.ZIP", 601, "Archive held, the engine unpacked a link: SUB/PASSWD.TXT");
