@@ -3,8 +3,9 @@
 //  - the listing before unpacking (with the nested listing of members that
 //    are archives), and the audit of the unpacked tree after the engine;
 //  - on a ZIP of 10,000 small members (unzip -qq -o), a TAR of 10,000
-//    members (bsdtar -xf), a ZIP holding 10 ZIPs of 1,000 members each
-//    (unzip), and a ZIP of about 100 MiB (unzip);
+//    members (bsdtar -xf), each of them inside a ZIP (the nested listing,
+//    beside the engine unpacking the inner archive), and a ZIP of about
+//    100 MiB (unzip);
 //  - and the scan of the upload's own file beside the scan of its unpacked
 //    tree, both by clamscan with a one-signature database.
 // Prints the figures and the ratios; judges nothing.
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 3;
-constexpr int kInnerArchives = 10;
 
 struct Member {
   std::string name;
@@ -81,13 +81,17 @@ struct Subject {
   std::string what;
   fs::path archive;
   std::vector<std::string> engine;  // unpacks into the current directory
+  // For an archive inside the upload: what the nested listing reads is
+  // weighed against the engine unpacking that inner archive, and the tree
+  // of the upload's own engine is not audited.
+  fs::path inner;
 };
 
 double TimeEngine(const Subject& subject, const fs::path& into) {
   fs::remove_all(into);
   fs::create_directories(into);
   std::vector<std::string> argv = subject.engine;
-  argv.push_back(subject.archive.string());
+  argv.push_back((subject.inner.empty() ? subject.archive : subject.inner).string());
   Spawned run = RunToEnd(argv, into.string());
   if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) std::printf("  (engine status %d)\n", run.status);
   return run.seconds;
@@ -120,19 +124,22 @@ void Measure(const Bench& bench, const Subject& subject) {
     seen = InspectArchive(subject.archive, UnpackLimits{0, 0});
     listing = std::min(listing, Seconds(start));
     engine = std::min(engine, TimeEngine(subject, into));
-    RunState state = StateFor(subject, into);
-    start = Clock::now();
-    verdict = AuditUnpackedTree(state, 0, seen.Files);
-    audit = std::min(audit, Seconds(start));
-    dos::ReleaseDirectory(state.Test);
-    dos::ReleaseDirectory(state.Receive);
+    if (subject.inner.empty()) {
+      RunState state = StateFor(subject, into);
+      start = Clock::now();
+      verdict = AuditUnpackedTree(state, 0, seen.Files);
+      audit = std::min(audit, Seconds(start));
+      dos::ReleaseDirectory(state.Test);
+      dos::ReleaseDirectory(state.Receive);
+    }
     if (bench.scan) {
       ownScan = std::min(ownScan, TimeScan(bench, subject.archive));
       treeScan = std::min(treeScan, TimeScan(bench, into));
     }
   }
-  std::printf("%-34s %8.4f %8.4f %7.2f%% %8.4f %7.2f%%", subject.what.c_str(), listing, engine,
-              100.0 * listing / engine, audit, 100.0 * audit / engine);
+  std::printf("%-34s %8.4f %8.4f %7.2f%%", subject.what.c_str(), listing, engine, 100.0 * listing / engine);
+  if (subject.inner.empty()) std::printf(" %8.4f %7.2f%%", audit, 100.0 * audit / engine);
+  else std::printf(" %8s %8s", "-", "-");
   if (bench.scan) std::printf(" %8.4f %8.4f %6.2f", ownScan, treeScan, ownScan / treeScan);
   if (seen.Status != 0) std::printf("  (listing held: %d)", seen.Status);
   if (verdict.Status != 0) std::printf("  (audit held: %d)", verdict.Status);
@@ -185,13 +192,8 @@ int main(int argc, char** argv) {
   fs::create_directories(uploads);
   WriteArchive(uploads / "MANY.ZIP", "zip", SmallMembers(members, ""));
   WriteArchive(uploads / "MANY.TAR", "ustar", SmallMembers(members, ""));
-  std::vector<Member> inner;
-  for (int i = 0; i < kInnerArchives; ++i) {
-    fs::path one = bench.scratch / ("INNER" + std::to_string(i) + ".ZIP");
-    WriteArchive(one, "zip", SmallMembers(members / kInnerArchives, "I" + std::to_string(i) + "/"));
-    inner.push_back({one.filename().string(), ReadBytes(one)});
-  }
-  WriteArchive(uploads / "NESTED.ZIP", "zip", inner);
+  WriteArchive(uploads / "INZIP.ZIP", "zip", {{"MANY.ZIP", ReadBytes(uploads / "MANY.ZIP")}});
+  WriteArchive(uploads / "INTAR.ZIP", "zip", {{"MANY.TAR", ReadBytes(uploads / "MANY.TAR")}});
   std::vector<Member> large;
   for (long i = 0; i < mib / 10; ++i) {
     large.push_back({"PART" + std::to_string(i) + ".DAT", NoiseBytes(10 << 20, static_cast<std::uint64_t>(i))});
@@ -200,12 +202,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> unzip = {"/usr/bin/unzip", "-qq", "-o"};
   const std::vector<std::string> bsdtar = {"/usr/bin/bsdtar", "-xf"};
   const Subject subjects[] = {
-      {"ZIP, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.ZIP"), uploads / "MANY.ZIP", unzip},
-      {"TAR, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.TAR"), uploads / "MANY.TAR", bsdtar},
-      {"ZIP of " + std::to_string(kInnerArchives) + " ZIPs, " + std::to_string(members) + " members",
-       uploads / "NESTED.ZIP", unzip},
+      {"ZIP, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.ZIP"), uploads / "MANY.ZIP", unzip, {}},
+      {"TAR, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.TAR"), uploads / "MANY.TAR", bsdtar, {}},
+      {"that ZIP in a ZIP (nested listing)", uploads / "INZIP.ZIP", unzip, uploads / "MANY.ZIP"},
+      {"that TAR in a ZIP (nested listing)", uploads / "INTAR.ZIP", bsdtar, uploads / "MANY.TAR"},
       {"ZIP, " + std::to_string(large.size()) + " members, " + SizeText(uploads / "LARGE.ZIP"), uploads / "LARGE.ZIP",
-       unzip},
+       unzip, {}},
   };
   std::printf("best of %d, seconds; the listing and the tree audit beside the engine (unzip -qq -o, bsdtar -xf)%s\n",
               kRounds, bench.scan ? "; clamscan of the upload's own file beside clamscan of its tree" : "");
