@@ -5,6 +5,7 @@
 
 #include "checker/test_dir_marker.h"
 #include "platform/ascii.h"
+#include "platform/host/listing_child.h"
 #include "platform/host/screen_text_filter.h"
 
 namespace {
@@ -187,7 +188,11 @@ Inspection InspectMembers(const ArchiveListing& listing, const UnpackLimits& lim
 }
 
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits) {
-  ArchiveListing listing = host::ListArchive(archiveHostPath, ListingLimitsOf(limits));
+  host::ChildListing listed = host::ListArchiveInChild(archiveHostPath, ListingLimitsOf(limits));
+  if (!listed.listing) {
+    return Inspection{kHeldListingFailed, host::ScreenLineText(listed.failure), {}, {}, listed.format};
+  }
+  ArchiveListing& listing = *listed.listing;
   Inspection inspection = InspectMembers(listing, limits);
   inspection.Format = listing.format;
   for (ArchiveMember& member : listing.members) {

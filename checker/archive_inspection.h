@@ -24,6 +24,7 @@ inline constexpr int kHeldEncrypted = 607;        // encrypted content, unchecke
 inline constexpr int kHeldNestedTooDeep = 608;    // archives nested deeper than MERVO_MAX_NESTING
 inline constexpr int kHeldTooDeep = 609;          // a path deeper than MERVO_MAX_DEPTH
 inline constexpr int kHeldNoEngineForContent = 612;  // an archive by content that no engine unpacks
+inline constexpr int kHeldListingFailed = 613;    // the listing child failed: unchecked
 
 struct Inspection {
   int Status = 0;      // 0 lets the engine run
@@ -48,8 +49,10 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath);
 // listing are held after the members passed.
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits);
 
-// Finds the upload's format and, for an archive, lists it and applies the
-// rules. What is no archive by content is not listed.
+// Finds the upload's format and, for an archive, lists it in a child and
+// applies the rules. What is no archive by content is not listed. An
+// archive whose listing child failed (out of time or memory, crashed, or
+// answered in a form not taken) is held as unchecked.
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits);
 
 // The hold of an archive by content whose format no engine unpacks.

@@ -9,5 +9,10 @@ std::string HostSettingsComplaint() {
     return "MERVO_TIMEOUT=\"" + timeout.text +
            "\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none";
   }
+  host::TimeoutSetting listTimeout = host::ListTimeoutSetting();
+  if (!listTimeout.valid) {
+    return "MERVO_LIST_TIMEOUT=\"" + listTimeout.text +
+           "\" is not a time limit: give seconds (30 or 30s), minutes (2m) or hours (1h)";
+  }
   return UnpackLimitsFromEnvironment().Complaint;
 }

@@ -9,7 +9,7 @@ namespace host {
 FileBytes::FileBytes(const std::string& hostPath) : fd_(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC)) {}
 
 FileBytes::~FileBytes() {
-  if (fd_ >= 0) close(fd_);
+  if (owned_ && fd_ >= 0) close(fd_);
 }
 
 std::uint64_t FileBytes::Size() const {

@@ -17,10 +17,12 @@ class ArchiveBytes {
   virtual std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const = 0;
 };
 
-// A file opened read-only by its host path; Size() is 0 when it cannot be.
+// A file opened read-only by its host path, or one open already at a
+// descriptor that stays open; Size() is 0 when it cannot be read.
 class FileBytes final : public ArchiveBytes {
  public:
   explicit FileBytes(const std::string& hostPath);
+  explicit FileBytes(int fd) : fd_(fd), owned_(false) {}
   ~FileBytes() override;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -29,6 +31,7 @@ class FileBytes final : public ArchiveBytes {
 
  private:
   int fd_;
+  bool owned_ = true;
 };
 
 // Bytes the caller keeps alive.

@@ -2,8 +2,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <locale.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,9 +24,19 @@ using Reader = std::unique_ptr<struct archive, int (*)(struct archive*)>;
 
 // The archive formats worth listing. Text-like formats that accept almost
 // any file (mtree, raw) are left out, so a plain file is never taken for an
-// archive with a warning.
+// archive with a warning. So are the compressions that libarchive leaves to
+// an outside program (lrzip, grzip, lzop): a listing runs none.
 void SupportArchiveFormats(struct archive* reader) {
-  archive_read_support_filter_all(reader);
+  archive_read_support_filter_bzip2(reader);
+  archive_read_support_filter_compress(reader);
+  archive_read_support_filter_gzip(reader);
+  archive_read_support_filter_lz4(reader);
+  archive_read_support_filter_lzip(reader);
+  archive_read_support_filter_lzma(reader);
+  archive_read_support_filter_rpm(reader);
+  archive_read_support_filter_uu(reader);
+  archive_read_support_filter_xz(reader);
+  archive_read_support_filter_zstd(reader);
   archive_read_support_format_7zip(reader);
   archive_read_support_format_ar(reader);
   archive_read_support_format_cab(reader);
@@ -141,10 +153,10 @@ struct Budget {
   bool Stopped() const { return limits.stopAfter > 0 && members >= limits.stopAfter; }
 };
 
-// An upload by its host path, or a nested member in memory.
+// An upload open at a descriptor, or a nested member in memory (fd -1).
 struct Source {
   const ArchiveBytes& bytes;
-  const std::string* hostPath;
+  int fd;
   std::string_view memory;
 };
 
@@ -212,7 +224,7 @@ void ListNested(struct archive* reader, const ArchiveMember& member, std::string
   } else {
     budget.nestedBytes += data.size();
     MemoryBytes bytes(data);
-    inner = ListSource(Source{bytes, nullptr, data}, level + 1, budget);
+    inner = ListSource(Source{bytes, -1, data}, level + 1, budget);
   }
   if (inner.format == ArchiveFormat::None) return;
   inner.memberPath = member.path;
@@ -306,8 +318,9 @@ void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, 
 }
 
 int Open(struct archive* reader, const Source& source) {
-  if (source.hostPath != nullptr) return archive_read_open_filename(reader, source.hostPath->c_str(), kReadBlock);
-  return archive_read_open_memory(reader, source.memory.data(), source.memory.size());
+  if (source.fd < 0) return archive_read_open_memory(reader, source.memory.data(), source.memory.size());
+  if (lseek(source.fd, 0, SEEK_SET) != 0) return ARCHIVE_FATAL;
+  return archive_read_open_fd(reader, source.fd, kReadBlock);
 }
 
 ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& budget) {
@@ -334,12 +347,20 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
 
 }  // namespace
 
-ArchiveListing ListArchive(const std::string& hostPath, const ListingLimits& limits) {
+ArchiveListing ListArchive(int fd, const ListingLimits& limits) {
   Utf8Names names;
   TimesInUtc times;
   Budget budget{limits};
-  FileBytes bytes(hostPath);
-  return ListSource(Source{bytes, &hostPath, {}}, 0, budget);
+  FileBytes bytes(fd);
+  return ListSource(Source{bytes, fd, {}}, 0, budget);
+}
+
+ArchiveListing ListArchive(const std::string& hostPath, const ListingLimits& limits) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  ArchiveListing listing = ListArchive(fd, limits);
+  close(fd);
+  return listing;
 }
 
 }  // namespace host

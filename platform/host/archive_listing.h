@@ -59,8 +59,12 @@ struct ListingLimits {
   std::uint64_t nesting = 8;
 };
 
-// Lists the upload: its format from its content, its members in their
-// order, and the nested archives among them.
+// Lists the upload open at `fd` (read from its start; the descriptor stays
+// open): its format from its content, its members in their order, and the
+// nested archives among them.
+ArchiveListing ListArchive(int fd, const ListingLimits& limits);
+
+// The same for the file at a host path, opened for the listing.
 ArchiveListing ListArchive(const std::string& hostPath, const ListingLimits& limits);
 
 }  // namespace host

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/host/archive_library.h"
+
 namespace host {
 namespace {
 
@@ -36,6 +38,7 @@ std::unique_ptr<struct archive_entry, EntryDeleter> RegularMember(const std::str
 
 std::string WriteOneMemberArchive(const std::string& hostPath, ArchiveLayout layout, std::string_view memberName,
                                   std::string_view bytes) {
+  if (std::string complaint = LoadArchiveLibrary(); !complaint.empty()) return complaint;
   std::unique_ptr<struct archive, WriterDeleter> writer(archive_write_new());
   if (!writer) return "libarchive cannot make a writer";
   struct archive* w = writer.get();

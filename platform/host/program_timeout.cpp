@@ -14,8 +14,8 @@ constexpr SettingUnit kTimeUnits[] = {{"", 1}, {"s", 1}, {"m", 60}, {"h", 3600}}
 
 }  // namespace
 
-TimeoutSetting TimeoutOfText(const char* text) {
-  TimeoutSetting setting{true, kDefaultProgramTimeout, text == nullptr ? "" : text};
+TimeoutSetting TimeoutOfText(const char* text, unsigned defaultSeconds) {
+  TimeoutSetting setting{true, defaultSeconds, text == nullptr ? "" : text};
   if (setting.text.empty()) return setting;
   std::optional<std::uint64_t> seconds = SettingNumber(setting.text, kTimeUnits);
   if (!seconds) {
@@ -31,5 +31,16 @@ TimeoutSetting TimeoutOfText(const char* text) {
 TimeoutSetting ProgramTimeoutSetting() { return TimeoutOfText(std::getenv("MERVO_TIMEOUT")); }
 
 std::optional<unsigned> ProgramTimeout() { return ProgramTimeoutSetting().limit; }
+
+TimeoutSetting ListTimeoutSetting() {
+  TimeoutSetting setting = TimeoutOfText(std::getenv("MERVO_LIST_TIMEOUT"), kDefaultListTimeout);
+  if (!setting.limit) setting = TimeoutSetting{false, kDefaultListTimeout, setting.text};
+  return setting;
+}
+
+unsigned ListTimeout() {
+  TimeoutSetting setting = ListTimeoutSetting();
+  return setting.valid ? *setting.limit : kDefaultListTimeout;
+}
 
 }  // namespace host

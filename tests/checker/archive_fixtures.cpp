@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -276,4 +277,57 @@ std::string CabBytes(const std::vector<std::pair<std::string, std::string>>& mem
   Put(out, data.size(), 2);
   Put(out, data.size(), 2);
   return out + data;
+}
+
+namespace {
+
+// A ustar header of a file member of the largest size its octal field holds.
+std::string LargestTarHeader(const std::string& name) {
+  std::string header(512, '\0');
+  auto field = [&](std::size_t at, const std::string& text) { header.replace(at, text.size(), text); };
+  field(0, name);
+  field(100, "0000644");
+  field(108, "0000000");
+  field(116, "0000000");
+  field(124, "77777777777");
+  field(136, "00000000000");
+  field(148, "        ");
+  field(156, "0");
+  field(257, "ustar");
+  field(263, "00");
+  unsigned sum = 0;
+  for (char c : header) sum += static_cast<unsigned char>(c);
+  char checksum[8];
+  std::snprintf(checksum, sizeof checksum, "%06o", sum);
+  field(148, std::string(checksum, 7));
+  return header;
+}
+
+// One whole bzip2 stream of the bytes, without padding after it.
+std::string Bzip2Stream(const std::string& bytes) {
+  struct archive* writer = archive_write_new();
+  Must(archive_write_add_filter_bzip2(writer), writer);
+  Must(archive_write_set_format_raw(writer), writer);
+  Must(archive_write_set_bytes_in_last_block(writer, 1), writer);
+  std::string out(bytes.size() + 65536, '\0');
+  size_t used = 0;
+  Must(archive_write_open_memory(writer, out.data(), out.size(), &used), writer);
+  struct archive_entry* entry = archive_entry_new();
+  archive_entry_set_filetype(entry, AE_IFREG);
+  Must(archive_write_header(writer, entry), writer);
+  if (archive_write_data(writer, bytes.data(), bytes.size()) < 0) Must(ARCHIVE_FATAL, writer);
+  archive_entry_free(entry);
+  Must(archive_write_close(writer), writer);
+  archive_write_free(writer);
+  out.resize(used);
+  return out;
+}
+
+}  // namespace
+
+void WriteSlowTarBz2(const std::string& hostPath, unsigned gigabytes) {
+  std::string zeros = Bzip2Stream(std::string(8 << 20, '\0'));
+  std::string bytes = Bzip2Stream(LargestTarHeader("ZEROS.DAT"));
+  for (unsigned i = 0; i < gigabytes * 128; ++i) bytes += zeros;
+  WriteBytes(hostPath, bytes);
 }

@@ -60,3 +60,9 @@ std::string UnicodePathField(const std::string& rawName, const std::string& unic
 // A cabinet of one stored folder holding the members (at most 32 KiB in
 // all). No tool here writes CAB.
 std::string CabBytes(const std::vector<std::pair<std::string, std::string>>& members);
+
+// A bzip2-compressed TAR whose one member states 8 GiB and holds zeros, in
+// concatenated bzip2 streams of 8 MiB each: a listing must decompress
+// about `gigabytes` GiB to pass over it, which takes seconds per GiB. The
+// file itself is a few hundred bytes per GiB.
+void WriteSlowTarBz2(const std::string& hostPath, unsigned gigabytes);

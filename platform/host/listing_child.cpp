@@ -1,0 +1,121 @@
+#include "platform/host/listing_child.h"
+
+#include <iconv.h>
+#include <locale.h>
+#include <time.h>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host/archive_bytes.h"
+#include "platform/host/archive_format.h"
+#include "platform/host/archive_library.h"
+#include "platform/host/listing_wire.h"
+#include "platform/host/parse_child.h"
+#include "platform/host/program_timeout.h"
+
+namespace host {
+namespace {
+
+// The character sets libarchive converts member names from besides UTF-8,
+// which it converts itself: CP932 for LHA, UTF-16 for LHA and others, the
+// DOS and Windows code pages.
+constexpr const char* kNameCharsets[] = {"CP437", "CP850", "CP932", "CP1252", "ISO-8859-1", "UTF-16LE", "UTF-16BE"};
+constexpr std::size_t kCharsets = std::size(kNameCharsets);
+
+// Kept for the run, so the data they were loaded from stays in memory.
+locale_t utf8Locale = nullptr;
+iconv_t conversions[kCharsets] = {};
+
+// What the listing reads from files besides the archive, loaded in the
+// checker once for the run, so the child finds it in memory: the UTF-8
+// locale the names are converted in, and the conversion modules.
+void LoadListingData() {
+  if (utf8Locale != nullptr) return;
+  utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  for (std::size_t i = 0; i < kCharsets; ++i) conversions[i] = iconv_open("UTF-8", kNameCharsets[i]);
+}
+
+// The listing looks at no member time and works in UTC; the time zone's
+// file is read here, so the child never needs it.
+class UtcForTheChild {
+ public:
+  UtcForTheChild() {
+    if (const char* tz = std::getenv("TZ")) previous_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  ~UtcForTheChild() {
+    if (previous_) setenv("TZ", previous_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  UtcForTheChild(const UtcForTheChild&) = delete;
+  UtcForTheChild& operator=(const UtcForTheChild&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+#ifdef MERVO_LIST_FAULTS
+// Test builds only (MERVO_LIST_FAULTS): MERVO_LIST_FAULT=crash:NAME or
+// allocate:NAME makes the child for the upload NAME crash or take memory
+// without end in place of listing it, so the tests can show that the
+// checker survives both.
+constexpr std::size_t kFaultBlock = std::size_t{64} << 20;
+char* volatile faultSink = nullptr;
+volatile std::uintptr_t unmappedAddress = 16;
+
+std::string FaultFor(const std::string& hostPath) {
+  const char* setting = std::getenv("MERVO_LIST_FAULT");
+  std::string_view text = setting != nullptr ? setting : "";
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || !hostPath.ends_with("/" + std::string(text.substr(colon + 1)))) return "";
+  return std::string(text.substr(0, colon));
+}
+
+std::string InjectedFault(const std::string& fault) {
+  if (fault == "crash") *reinterpret_cast<volatile int*>(unmappedAddress) = 1;
+  while (fault == "allocate") {
+    faultSink = new char[kFaultBlock];
+    std::fill_n(faultSink, kFaultBlock, 1);
+  }
+  return "";
+}
+#else
+std::string FaultFor(const std::string&) { return ""; }
+std::string InjectedFault(const std::string&) { return ""; }
+#endif
+
+}  // namespace
+
+ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits& limits) {
+  ArchiveFormat format = FormatOf(FileBytes(hostPath));
+  if (format == ArchiveFormat::None) return ChildListing{ArchiveListing{}, "", format};
+  if (std::string complaint = LoadArchiveLibrary(); !complaint.empty()) {
+    return ChildListing{std::nullopt, "the archive cannot be listed: " + complaint, format};
+  }
+  LoadListingData();
+  unsigned seconds = ListTimeout();
+  ChildAnswer answer;
+  {
+    UtcForTheChild utc;
+    answer = ParseInChild(hostPath, seconds, kLargestListingAnswer,
+                          [&limits, fault = FaultFor(hostPath)](int fd) {
+                            return fault.empty() ? EncodeListing(ListArchive(fd, limits)) : InjectedFault(fault);
+                          });
+  }
+  if (!answer.answered) return ChildListing{std::nullopt, "the listing " + answer.failure, format};
+  DecodedListing decoded = DecodeListing(answer.bytes, limits.nesting);
+  if (!decoded.listing) {
+    return ChildListing{std::nullopt, "the listing's answer was refused: " + decoded.refusal, format};
+  }
+  return ChildListing{std::move(decoded.listing), "", format};
+}
+
+}  // namespace host

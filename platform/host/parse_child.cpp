@@ -1,0 +1,236 @@
+#include "platform/host/parse_child.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+#include "platform/host/parse_filter.h"
+#include "platform/host/wait_program.h"
+#include "platform/host/write_all.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Where the child keeps its two descriptors.
+constexpr int kFileFd = 3;
+constexpr int kAnswerFd = 4;
+
+// The child's own exit codes besides 0 (answer sent).
+constexpr int kExitOutOfMemory = 3;
+constexpr int kExitParseFault = 4;
+constexpr int kExitCannotAnswer = 5;
+constexpr int kExitCannotSetUp = 6;
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+#if defined(MERVO_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+// The checker's address space now, in bytes (0 when unknown).
+std::uint64_t AddressSpaceSize() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  if (!(statm >> pages)) return 0;
+  return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Puts `from` at `to` without disturbing the other descriptor, which is
+// moved above both first.
+bool PlaceDescriptors(int fileFd, int answerFd) {
+  int file = fcntl(fileFd, F_DUPFD, 10);
+  int answer = fcntl(answerFd, F_DUPFD, 10);
+  if (file < 0 || answer < 0) return false;
+  if (dup2(file, kFileFd) != kFileFd || dup2(answer, kAnswerFd) != kAnswerFd) return false;
+  for (int fd : {0, 1, 2}) close(fd);
+  return close_range(kAnswerFd + 1, ~0U, 0) == 0;
+}
+
+void DefaultSignals() {
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGXCPU, SIGSEGV, SIGBUS, SIGABRT}) {
+    ::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+bool SetLimit(int resource, std::uint64_t soft, std::uint64_t hard) {
+  struct rlimit limit {static_cast<rlim_t>(soft), static_cast<rlim_t>(hard)};
+  return setrlimit(resource, &limit) == 0;
+}
+
+bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::uint64_t size) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) return false;
+  setpgid(0, 0);
+  DefaultSignals();
+  if (!PlaceDescriptors(fileFd, answerFd)) return false;
+  // The wall clock ends the child first; CPU time is the backstop.
+  if (!SetLimit(RLIMIT_CPU, seconds + 1ULL, seconds + 2ULL)) return false;
+  if (!SetLimit(RLIMIT_CORE, 0, 0)) return false;
+  if (kLimitAddressSpace && size > 0 && !SetLimit(RLIMIT_AS, size + kChildMemory, size + kChildMemory)) return false;
+  FilterParseCalls(kFileFd, kAnswerFd);
+  return true;
+}
+
+// Ends the child at once with the one call its filter allows for it,
+// passing by the exit work of the runtime (a sanitizer's, say) that makes
+// other calls.
+[[noreturn]] void EndNow(int code) {
+  syscall(SYS_exit_group, code);
+  _exit(code);
+}
+
+[[noreturn]] void RunChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::uint64_t size,
+                           const ChildParse& parse) {
+  if (!SetUpChild(parent, fileFd, answerFd, seconds, size)) EndNow(kExitCannotSetUp);
+  std::string answer;
+  try {
+    answer = parse(kFileFd);
+  } catch (const std::bad_alloc&) {
+    EndNow(kExitOutOfMemory);
+  } catch (...) {
+    EndNow(kExitParseFault);
+  }
+  EndNow(WriteAll(kAnswerFd, answer) == 0 ? 0 : kExitCannotAnswer);
+}
+
+struct Reading {
+  std::string bytes;
+  bool ended = false;     // the child closed its end
+  bool tooLarge = false;  // more than the largest answer came
+  bool timedOut = false;
+};
+
+// Reads the answer until the child closes its end, sends too much or runs
+// out of time.
+void ReadAnswer(int readEnd, unsigned seconds, std::size_t largestAnswer, Reading& reading) {
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  char chunk[kReadChunk];
+  while (!reading.ended && !reading.tooLarge) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left < 0) {
+      reading.timedOut = true;
+      return;
+    }
+    struct pollfd wanted {readEnd, POLLIN, 0};
+    int ready = poll(&wanted, 1, static_cast<int>(left) + 1);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) continue;
+    ssize_t got = read(readEnd, chunk, sizeof chunk);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      reading.ended = true;
+    } else {
+      reading.bytes.append(chunk, static_cast<std::size_t>(got));
+      reading.tooLarge = reading.bytes.size() > largestAnswer;
+    }
+  }
+}
+
+std::string SignalText(int signal) {
+  const char* name = strsignal(signal);
+  return "signal " + std::to_string(signal) + (name != nullptr ? std::string(" (") + name + ")" : "");
+}
+
+std::string FailureOf(int waitStatus, const Reading& reading, unsigned seconds, std::size_t largestAnswer) {
+  if (reading.timedOut) return "did not end within " + std::to_string(seconds) + " s";
+  if (reading.tooLarge) return "answered with more than " + std::to_string(largestAnswer) + " bytes";
+  if (WIFSIGNALED(waitStatus)) {
+    int signal = WTERMSIG(waitStatus);
+    if (signal == SIGSYS) return "made a system call that parsing has no need of";
+    if (signal == SIGXCPU) return "ran out of CPU time (" + std::to_string(seconds + 1) + " s)";
+    return "was ended by " + SignalText(signal);
+  }
+  switch (WEXITSTATUS(waitStatus)) {
+    case 0: return reading.ended ? "" : "lost its answer";
+    case kExitOutOfMemory: return "ran out of memory";
+    case kExitParseFault: return "failed";
+    case kExitCannotAnswer: return "could not send its answer";
+    case kExitCannotSetUp: return "could not be set up";
+    default: return "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
+  }
+}
+
+pid_t ReapChild(pid_t pid, int& waitStatus) {
+  pid_t got = 0;
+  while ((got = waitpid(pid, &waitStatus, 0)) < 0 && errno == EINTR) {
+  }
+  return got;
+}
+
+// Starts the child in a group of its own. It is the checker's own work, not
+// an outside program: a break ends the checker, and the child dies with it.
+pid_t StartChild(int fileFd, int answerFd, unsigned seconds, const ChildParse& parse) {
+  std::uint64_t size = AddressSpaceSize();
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0) RunChild(parent, fileFd, answerFd, seconds, size, parse);
+  if (pid > 0) setpgid(pid, pid);
+  return pid;
+}
+
+// Kills the whole group (the child is not reaped yet, so the group is still
+// its own) and reaps the child.
+int EndChild(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+  int waitStatus = 0;
+  return ReapChild(pid, waitStatus) == pid ? waitStatus : -1;
+}
+
+ChildAnswer Failed(std::string why) { return ChildAnswer{false, "", std::move(why)}; }
+
+}  // namespace
+
+ChildAnswer ParseInChild(const std::string& hostPath, unsigned seconds, std::size_t largestAnswer,
+                         const ChildParse& parse) {
+  int fileFd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (fileFd < 0) return Failed(std::string("could not open the file: ") + std::strerror(errno));
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    int err = errno;
+    close(fileFd);
+    return Failed(std::string("could not be started: ") + std::strerror(err));
+  }
+  KeepChildStatuses();
+  pid_t pid = StartChild(fileFd, pipeEnds[1], seconds, parse);
+  int err = errno;
+  close(pipeEnds[1]);
+  close(fileFd);
+  if (pid < 0) {
+    close(pipeEnds[0]);
+    return Failed(std::string("could not be started: ") + std::strerror(err));
+  }
+  Reading reading;
+  ReadAnswer(pipeEnds[0], seconds, largestAnswer, reading);
+  close(pipeEnds[0]);
+  int waitStatus = EndChild(pid);
+  if (waitStatus < 0) return Failed("lost its exit status");
+  std::string failure = FailureOf(waitStatus, reading, seconds, largestAnswer);
+  if (!failure.empty()) return Failed(failure);
+  return ChildAnswer{true, std::move(reading.bytes), ""};
+}
+
+}  // namespace host
