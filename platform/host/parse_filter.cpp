@@ -27,9 +27,13 @@ bool AddRules(scmp_filter_ctx filter, int fileFd, int answerFd) {
     if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
   }
 #ifdef MERVO_SANITIZED_BUILD
-  // AddressSanitizer looks at the signal stack before every call that does
-  // not return (an exception thrown, the child's end).
-  if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(sigaltstack), 0) != 0) return false;
+  // Sanitizer builds only: AddressSanitizer looks at the signal stack before
+  // every call that does not return (an exception thrown, the child's end),
+  // and UndefinedBehaviorSanitizer probes memory for its type checks by
+  // writing it to a pipe of its own.
+  for (int call : {SCMP_SYS(sigaltstack), SCMP_SYS(pipe2), SCMP_SYS(write), SCMP_SYS(close)}) {
+    if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
+  }
 #endif
   return true;
 }
