@@ -39,10 +39,9 @@ void ForEveryFileIn(RunState& state, const dos::HeldDir& dir, const std::string&
 
 // A link, FIFO, device, socket or shared file is never read: passed over.
 bool PassedOver(const RunState& state, const dos::SearchRec& found) {
-  if (OddEntryStatus(state.Receive, found.hostName) == 0) return false;
-  ShowLocalLine("    " + found.name + ": " + OddEntryReason(OddEntryStatus(state.Receive, found.hostName)) +
-                ", passed over");
-  return true;
+  int odd = OddEntryStatus(state.Receive, found.hostName);
+  if (odd != 0) ShowLocalLine("    " + found.name + ": " + OddEntryReason(odd) + ", passed over");
+  return odd != 0;
 }
 
 std::string HoldText(const RunState& state) { return HoldDirectoryOf(state.HoldDir); }
@@ -165,9 +164,9 @@ int ReleaseHeldFile(RunState& state, const std::string& name, bool force) {
   ForEveryFileIn(state, state.Hold, HoldText(state), [&](const dos::SearchRec& found) {
     if (seen || !NamesHeldFile(found, name)) return;
     seen = true;
-    if (OddEntryStatus(state.Receive, found.hostName) != 0) {
-      ShowLocalLine("   ERROR:  " + found.name + " is no regular file (" +
-                    OddEntryReason(OddEntryStatus(state.Receive, found.hostName)) + "); it stays in the hold directory");
+    if (int odd = OddEntryStatus(state.Receive, found.hostName); odd != 0) {
+      ShowLocalLine("   ERROR:  " + found.name + " is no regular file (" + OddEntryReason(odd) +
+                    "); it stays in the hold directory");
       return;
     }
     if (!force) {
