@@ -38,22 +38,18 @@ void ShowBlankLines(RunState& state, int count) {
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
-// Locks TestDir against the checkers of other nodes that share it; while
-// it is held, a break empties it before the checker ends.
-void LockTestDir(RunState& state) {
-  if (state.TestLocked) return;
-  Check(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
+// From the lock to the emptying: a break empties TestDir before the
+// checker ends.
+void HoldingTestDir(RunState& state) {
   state.TestLocked = true;
   host::EmptyTestDirOnBreak(state.Test.fd, kTestDirMarker.data());
 }
 
-void EmptyTestDir(RunState& state) {
-  LockTestDir(state);
-  MendTestDir(state);
-  DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state));
-  host::EmptyTestDirOnBreak(-1, nullptr);
-  host::UnlockDirectory(state.TestLock);
-  state.TestLocked = false;
+// Locks TestDir against the checkers of other nodes that share it.
+void LockTestDir(RunState& state) {
+  if (state.TestLocked) return;
+  Check(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
+  HoldingTestDir(state);
 }
 
 // The log lines of a check; a re-check writes only those of a file it
@@ -297,7 +293,26 @@ bool ApplyFirstRule(RunState& state, std::string_view name) {
   return true;
 }
 
+void EmptyTestDir(RunState& state) {
+  LockTestDir(state);
+  MendTestDir(state);
+  DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state));
+  host::EmptyTestDirOnBreak(-1, nullptr);
+  host::UnlockDirectory(state.TestLock);
+  state.TestLocked = false;
+}
+
 }  // namespace
+
+// A node that holds the lock now is unpacking there and empties it after
+// its file; the run does not wait for it.
+void EmptyTestDirAtStart(RunState& state) {
+  if (state.Test.error != 0) return;  // reported where an engine needs it
+  Check(host::TryLockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
+  if (state.TestLock.fd < 0) return;
+  HoldingTestDir(state);
+  EmptyTestDir(state);
+}
 
 std::string_view ExtensionOf(std::string_view name) {
   std::size_t dot = name.find('.');
@@ -317,5 +332,7 @@ void CheckFile(RunState& state, std::string_view name, const std::string& hostNa
   if (passed ? state.Rules.RecordPassed : state.Rules.RecordFailed) {
     RecordOutcome(state.Results, state.Outcome, state.ComPort);
   }
-  EmptyTestDir(state);
+  // Only an engine puts anything there, and it holds the lock from then on;
+  // a missing test directory still ends the run here, as it always did.
+  if (state.TestLocked || state.Test.error != 0) EmptyTestDir(state);
 }

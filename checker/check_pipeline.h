@@ -1,6 +1,7 @@
 // What becomes of one received file: rejected and deleted, unpacked and
 // scanned, or scanned itself; then held for the sysop, left in place or
-// moved to the upload directory. The test directory is emptied afterwards.
+// moved to the upload directory. The test directory is emptied afterwards
+// when an engine unpacked into it.
 #pragma once
 
 #include <string_view>
@@ -14,3 +15,8 @@ std::string_view ExtensionOf(std::string_view name);
 // on entry and again on return: `name` as the search returned it,
 // `hostName` the entry's own name.
 void CheckFile(RunState& state, std::string_view name, const std::string& hostName);
+
+// Empties TestDir at the start of a run, under its lock, subdirectories
+// included, unless another node holds the lock; ReceiveDir is current
+// afterwards.
+void EmptyTestDirAtStart(RunState& state);

@@ -86,6 +86,9 @@ std::size_t LargerCount(const ConfigRecord& config) {
 
 void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec&)>& check) {
   Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
+  // What an interrupted run left there goes once now; afterwards only an
+  // upload that was unpacked leaves anything to empty.
+  EmptyTestDirAtStart(state);
   dos::SearchRec found;
   int code = dos::FindFirst("*.*", kArchiveAttribute, found);
   while (code == dos::kOk) {

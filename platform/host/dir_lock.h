@@ -16,6 +16,10 @@ struct DirectoryLock {
 // (3 for one that does not exist).
 int LockHeldDirectory(const dos::HeldDir& directory, DirectoryLock& lock);
 
+// Takes the lock only when it is free now; lock.fd stays -1 when another
+// process holds it. Returns 0 or a DOS error number.
+int TryLockHeldDirectory(const dos::HeldDir& directory, DirectoryLock& lock);
+
 // Releases a held lock; nothing happens for one that is not held.
 void UnlockDirectory(DirectoryLock& lock);
 

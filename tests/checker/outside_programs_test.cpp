@@ -154,6 +154,27 @@ TEST_F(OutsidePrograms, TerminatingTheCheckerEndsTheRunWithCode255) {
   EXPECT_TRUE(HostExists(tree.receive + "/GOOD.ZIP"));
 }
 
+// What a killed run left in the test directory goes when the next run
+// starts; a node that holds the directory then is unpacking there, and a
+// run of plain uploads neither waits for it nor touches its files.
+TEST_F(OutsidePrograms, TheTestDirectoryIsEmptiedAtStartUnlessAnotherNodeHoldsIt) {
+  MakeDirs(tree.test + "/SUB");
+  WriteHostFile(tree.test + "/SUB/LEFT.DAT", "left by a run that was killed");
+  RunResult none = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(none.exitCode, 0) << none.screen;
+  EXPECT_EQ(ListDir(tree.test), Names{});
+
+  WriteHostFile(tree.test + "/THEIRS.DAT", "another node's");
+  int held = open(tree.test.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  WriteHostFile(tree.receive + "/README", "plain");
+  RunResult plain = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  close(held);
+  EXPECT_EQ(plain.exitCode, 0) << plain.screen;
+  EXPECT_TRUE(LogHas(plain, "README passed VIRUS scan.")) << plain.log;
+  EXPECT_EQ(ListDir(tree.test), Names{"THEIRS.DAT"});
+}
+
 TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
   // Another node holds the test directory, so the checker waits for it.
   int held = open(tree.test.c_str(), O_RDONLY | O_DIRECTORY);

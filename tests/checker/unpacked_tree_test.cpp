@@ -113,15 +113,21 @@ TEST_F(UnpackedTree, ATestDirectoryLeftWithoutRightsIsMended) {
 }
 
 // What the checker cannot make readable is never passed unscanned: here a
-// file of another user that an earlier run left in the test directory.
+// file of another user that the engine moves into the test directory (one
+// an earlier run left there goes when the run starts).
 TEST_F(UnpackedTree, WhatCannotBeReadHoldsTheArchive) {
   if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
   AddNextUpload();
-  std::string foreign = tree.test + "/FOREIGN.DAT";
+  MakeDirs(tree.util + "/STASH");
+  std::string foreign = tree.util + "/STASH/FOREIGN.DAT";
   WriteHostFile(foreign, "another user's");
   chmod(foreign.c_str(), 0600);
   ASSERT_EQ(lchown(foreign.c_str(), getpwnam("daemon")->pw_uid, 0), 0);
+  WriteScript(tree, "UNZIPX.SH",
+              "/usr/bin/unzip -qq -o \"$1\" || exit\nstash=\"$(dirname \"$0\")/STASH/FOREIGN.DAT\"\n"
+              "[ ! -e \"$stash\" ] || mv \"$stash\" .\n");
+  Configure(tree.config.EngineCmd[0], "C:\\UTIL\\UNZIPX.SH %F");
   RunOptions options = AsUser("nobody");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
   EXPECT_EQ(run.exitCode, 0) << run.screen;
