@@ -195,6 +195,7 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
   ArchiveListing& listing = *listed.listing;
   Inspection inspection = InspectMembers(listing, limits);
   inspection.Format = listing.format;
+  inspection.Listed = listing.outcome == ListingOutcome::Complete;
   for (ArchiveMember& member : listing.members) {
     if (member.kind == MemberKind::File) inspection.Files.push_back(std::move(member));
   }

@@ -36,6 +36,7 @@ struct Inspection {
   // What the upload is by content: None when it is no archive the checker
   // knows, compressed data that holds no archive among them.
   host::ArchiveFormat Format = host::ArchiveFormat::None;
+  bool Listed = false;  // the listing read the archive to its end
 };
 
 // Where a member lands when unpacked on a DOS caller's disk: its parts,

@@ -188,7 +188,7 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
 
 // The engine unpacks into TestDir, current and locked while it runs; what
 // it unpacked must then be fit for the scan and all the listing names.
-int RunEngine(RunState& state, const HostCommand& command, const std::vector<host::ArchiveMember>& listed) {
+int RunEngine(RunState& state, const HostCommand& command, const Inspection& inspection) {
   TestDirMode own = MendTestDir(state);
   Check(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir);
   LockTestDir(state);
@@ -197,7 +197,7 @@ int RunEngine(RunState& state, const HostCommand& command, const std::vector<hos
   Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
   RestoreTestDir(state, own);
   if (passed != 0) return passed;
-  TreeVerdict verdict = AuditUnpackedTree(state, status, listed);
+  TreeVerdict verdict = AuditUnpackedTree(state, status, inspection);
   if (!verdict.Reason.empty()) ShowHoldReason(state, verdict.Reason);
   return verdict.Status;
 }
@@ -211,7 +211,7 @@ void TestArchive(RunState& state, std::string_view name, std::size_t engine, con
   LocalLineEnd();
   int status = inspection.Status;
   if (status != 0) ShowRefusal(state, inspection);
-  else status = RunEngine(state, command, inspection.Files);
+  else status = RunEngine(state, command, inspection);
   if (status != 0) return HoldDamagedArchive(state, name, ext, status);
   if (!state.Outcome.Description) NoteUnpackedDescription(state);
   ShowLine(state.Display, "OK");

@@ -1,6 +1,5 @@
 #include "checker/unpacked_tree.h"
 
-#include "checker/archive_inspection.h"
 #include "checker/run_error.h"
 #include "checker/test_dir_marker.h"
 #include "checker/unpack_match.h"
@@ -20,19 +19,17 @@ TreeVerdict OddEntryVerdict(const dos::TreeAudit& audit) {
   return Held(kHeldSpecialMember, "the engine unpacked a device, FIFO or socket: " + path);
 }
 
-TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const std::vector<host::ArchiveMember>& listed,
-                            std::uint64_t uploadSize) {
-  if (listed.empty()) {
+TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const Inspection& inspection, std::uint64_t uploadSize) {
+  if (!inspection.Listed) {
     if (audit.entries == 0 && uploadSize > 0) return Held(kHeldNotFullyUnpacked, "nothing was unpacked");
     return {};
   }
-  std::string missing = MissingFromTree(listed, audit.files);
+  std::string missing = MissingFromTree(inspection.Files, audit.files);
   if (missing.empty()) return {};
   return Held(kHeldNotFullyUnpacked, "not fully unpacked: " + missing);
 }
 
-TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state,
-                      const std::vector<host::ArchiveMember>& listed) {
+TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state, const Inspection& inspection) {
   if (!audit.oddPath.empty()) return OddEntryVerdict(audit);
   if (audit.depth > state.Limits.MaxDepth) {
     std::string path = host::ScreenLineText(audit.deepestPath);
@@ -41,7 +38,7 @@ TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state,
   if (!audit.readable) {
     return TreeVerdict{kStatusUnreadableTree, "Some unpacked files cannot be read: the archive is held"};
   }
-  return UnpackedVerdict(audit, listed, dos::InfoOfEntry(state.Receive, state.UploadHostName).size);
+  return UnpackedVerdict(audit, inspection, dos::InfoOfEntry(state.Receive, state.UploadHostName).size);
 }
 
 }  // namespace
@@ -58,8 +55,7 @@ void RestoreTestDir(const RunState& state, const TestDirMode& own) {
         "cannot set the mode of " + state.TestDir);
 }
 
-TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus,
-                              const std::vector<host::ArchiveMember>& listed) {
+TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const Inspection& inspection) {
   // The test directory's marker is the checker's own, never unpacked.
   const UnpackLimits& limits = state.Limits;
   dos::TreeAudit audit = dos::AuditTree(state.Test, limits.MaxEntries, limits.MaxUnpacked, kTestDirMarker);
@@ -67,5 +63,5 @@ TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus,
     return TreeVerdict{over, UnpackingStoppedReason(over)};
   }
   if (engineStatus != 0) return TreeVerdict{engineStatus, ""};
-  return VerdictOf(audit, state, listed);
+  return VerdictOf(audit, state, inspection);
 }

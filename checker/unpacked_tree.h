@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "checker/run_state.h"
-#include "platform/host/archive_listing.h"
+#include "checker/archive_inspection.h"
 
 // The archive's status when something it unpacked cannot be read even after
 // its modes were mended: held as damaged.
@@ -44,7 +44,6 @@ struct TreeVerdict {
 // the unpack limits passed (604, 605); the engine's own status; a link
 // (601) or a device, FIFO or socket (602); a file deeper than MaxDepth
 // (609); something that still cannot be read (610); a listed file member
-// missing (611), or, when `listed` names none, nothing at all unpacked from
-// a non-empty upload (611). Else 0.
-TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus,
-                              const std::vector<host::ArchiveMember>& listed);
+// missing (611), or, for an upload that no listing read, nothing at all
+// unpacked from it while it is not empty (611). Else 0.
+TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const Inspection& inspection);

@@ -127,7 +127,7 @@ void Measure(const Bench& bench, const Subject& subject) {
     if (subject.inner.empty()) {
       RunState state = StateFor(subject, into);
       start = Clock::now();
-      verdict = AuditUnpackedTree(state, 0, seen.Files);
+      verdict = AuditUnpackedTree(state, 0, seen);
       audit = std::min(audit, Seconds(start));
       dos::ReleaseDirectory(state.Test);
       dos::ReleaseDirectory(state.Receive);

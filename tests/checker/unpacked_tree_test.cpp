@@ -286,11 +286,14 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   EXPECT_NE(run.caller.find("UnZIPing TESTED.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"),
             std::string::npos) << run.caller;
 
+  // An archive that holds no file misses none, whatever its engine does.
   UseEngine(0, "ZIP", "C:\\UTIL\\PICK.SH %F");
   MakeZip(tree, "PICKED.ZIP", sick);
+  Archive("mkdir EMPTY && tar -cf \"$R/EMPTY.TAR\" EMPTY");
   run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   ExpectHeld(run, "PICKED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
-  EXPECT_TRUE(ListDir(tree.files).empty());
+  EXPECT_TRUE(LogHas(run, "EMPTY.TAR passed VIRUS scan.")) << run.log << run.screen;
+  EXPECT_EQ(ListDir(tree.files), Names{"EMPTY.TAR"});
   ExpectOrdinaryUploadsCheckedAfterwards();
 }
 
