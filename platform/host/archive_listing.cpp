@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/host/arc_listing.h"
+#include "platform/host/arj_listing.h"
 #include "platform/host/description_file.h"
 #include "platform/host/zip_central_names.h"
 
@@ -317,6 +319,26 @@ void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, 
   }
 }
 
+bool IsEncrypted(const ArjEntry& entry) { return entry.encrypted; }
+bool IsEncrypted(const ArcEntry&) { return false; }  // ARC marks no password
+
+// The members the checker's own reader of a format's headers found.
+template <typename Entry>
+void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* complaint, Budget& budget,
+                 ArchiveListing& listing) {
+  if (!entries) return MarkDoubtful(listing, complaint);
+  listing.outcome = ListingOutcome::Complete;
+  for (const Entry& entry : *entries) {
+    ArchiveMember member{entry.path, MemberKind::File, entry.size, IsEncrypted(entry)};
+    if (entry.directory) {
+      member.kind = MemberKind::Directory;
+      member.size.reset();
+    }
+    listing.members.push_back(std::move(member));
+  }
+  budget.members += listing.members.size();
+}
+
 int Open(struct archive* reader, const Source& source) {
   if (source.fd < 0) return archive_read_open_memory(reader, source.memory.data(), source.memory.size());
   if (lseek(source.fd, 0, SEEK_SET) != 0) return ARCHIVE_FATAL;
@@ -331,6 +353,10 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
   Reader reader(archive_read_new(), archive_read_free);
   if (!reader) {
     MarkDoubtful(listing, "no memory for the listing");
+  } else if (listing.format == ArchiveFormat::Arj) {
+    TakeEntries(ArjEntries(source.bytes), "an ARJ header cannot be read", budget, listing);
+  } else if (listing.format == ArchiveFormat::Arc) {
+    TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", budget, listing);
   } else if (LibarchiveLists(listing.format)) {
     SupportArchiveFormats(reader.get());
     if (Open(reader.get(), source) != ARCHIVE_OK) {

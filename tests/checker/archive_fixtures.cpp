@@ -331,3 +331,65 @@ void WriteSlowTarBz2(const std::string& hostPath, unsigned gigabytes) {
   for (unsigned i = 0; i < gigabytes * 128; ++i) bytes += zeros;
   WriteBytes(hostPath, bytes);
 }
+
+namespace {
+
+// One ARJ header: the mark, its size, the header, its CRC-32 and no
+// extended header.
+std::string ArjHeader(unsigned type, unsigned flags, const std::string& name, const std::string& bytes) {
+  std::string header;
+  header += static_cast<char>(30);  // the fixed part's size
+  header += '\x0b';                 // made by version 11
+  header += '\x01';                 // unpacks with version 1
+  header += '\x02';                 // on Unix
+  header += static_cast<char>(flags | 0x10);  // "/" parts the path
+  header += '\0';                   // stored
+  header += static_cast<char>(type);
+  header += '\0';
+  Put(header, 0x5A210000, 4);
+  Put(header, bytes.size(), 4);
+  Put(header, bytes.size(), 4);
+  Put(header, host::Crc32(bytes), 4);
+  Put(header, 0, 2);
+  Put(header, 0644, 2);
+  Put(header, 0, 2);
+  header += name + std::string(1, '\0') + std::string(1, '\0');
+  std::string out;
+  Put(out, 0xEA60, 2);
+  Put(out, header.size(), 2);
+  out += header;
+  Put(out, host::Crc32(header), 4);
+  Put(out, 0, 2);
+  return out;
+}
+
+}  // namespace
+
+std::string ArjBytes(const std::vector<FixtureMember>& members, unsigned flags) {
+  std::string out = ArjHeader(2, 0, "MADE.ARJ", "");
+  for (const FixtureMember& member : members) {
+    bool directory = member.kind == FixtureMember::Directory;
+    out += ArjHeader(directory ? 3 : 0, flags, member.path, directory ? "" : member.bytes);
+    if (!directory) out += member.bytes;
+  }
+  Put(out, 0xEA60, 2);
+  Put(out, 0, 2);
+  return out;
+}
+
+std::string ArcBytes(const std::vector<FixtureMember>& members) {
+  std::string out;
+  for (const FixtureMember& member : members) {
+    std::string name = member.path.substr(0, 12);
+    out += '\x1A';
+    out += '\x02';  // stored
+    out += name + std::string(13 - name.size(), '\0');
+    Put(out, member.bytes.size(), 4);
+    Put(out, 0x5A21, 2);
+    Put(out, 0, 2);
+    Put(out, LzhCrc(member.bytes), 2);  // ARC's CRC-16 is LHA's
+    Put(out, member.bytes.size(), 4);
+    out += member.bytes;
+  }
+  return out + "\x1A" + std::string(1, '\0');
+}

@@ -66,3 +66,12 @@ std::string CabBytes(const std::vector<std::pair<std::string, std::string>>& mem
 // about `gigabytes` GiB to pass over it, which takes seconds per GiB. The
 // file itself is a few hundred bytes per GiB.
 void WriteSlowTarBz2(const std::string& hostPath, unsigned gigabytes);
+
+// An ARJ of stored members (a directory member as ARJ marks one), each
+// header with the given flags (1 marks it encrypted). Unlike the arj
+// program, it writes a name twice when asked.
+std::string ArjBytes(const std::vector<FixtureMember>& members, unsigned flags = 0);
+
+// An ARC of stored members (DOS names of at most 12 characters), names
+// twice included. No tool here writes ARC.
+std::string ArcBytes(const std::vector<FixtureMember>& members);

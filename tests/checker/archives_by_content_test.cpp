@@ -30,6 +30,7 @@ class ArchivesByContent : public BbsTest {
     AddEngine("ISO", "/usr/bin/7z x -y -bd %F");
     AddEngine("LZH", "/usr/bin/unar -q -f -D %F");
     AddEngine("CAB", "/usr/bin/cabextract -q %F");
+    AddEngine("ARC", "/usr/bin/unar -q -f -D %F");
   }
   void AddEngine(const char* ext, const char* command) {
     std::size_t i = tree.config.EngineCount++;
@@ -112,6 +113,14 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
   WriteFixtureArchive(Receive("MARKER.ZIP"), "zip", {{".Mervock-Test", "planted"}});
   WriteLzhArchive(Receive("TWICE.LZH"), {{"GAME.COM", kEicar}, {"game.com", "harmless"}});
   WriteHostFile(Receive("TWICE.CAB"), CabBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
+  // arj unpacks both, the second over the first.
+  WriteHostFile(Receive("TWICE.ARJ"), ArjBytes({{"GAME.COM", kEicar}, {"game.com", "harmless"}}));
+  std::string arj = ArjBytes({{"README.TXT", "fine"}});
+  arj[arj.find("README")] = 'X';  // its header's check value no longer matches
+  WriteHostFile(Receive("BROKEN.ARJ"), arj);
+  WriteHostFile(Receive("TWICE.ARC"), ArcBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
+  std::string arc = ArcBytes({{"README.TXT", "fine"}, {"OTHER.TXT", "fine"}});
+  WriteHostFile(Receive("BROKEN.ARC"), arc.substr(0, arc.size() - 20));  // the second header cut short
   std::string deep;
   for (int i = 0; i < 13; ++i) deep += "D" + std::to_string(i) + "/";
   WriteFixtureArchive(Receive("DEEP.TAR"), "tar", {{deep + "GAME.COM", kEicar}});
@@ -125,6 +134,10 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
       {"MARKER.ZIP", kHeldUnsafePath, "member named like the test directory's marker: .Mervock-Test"},
       {"TWICE.LZH", kHeldDuplicateMember, "member named twice: game.com"},
       {"TWICE.CAB", kHeldDuplicateMember, "member named twice: GAME.COM"},
+      {"TWICE.ARJ", kHeldDuplicateMember, "member named twice: game.com"},
+      {"BROKEN.ARJ", kHeldDoubtfulListing, "the listing came with a warning: an ARJ header cannot be read"},
+      {"TWICE.ARC", kHeldDuplicateMember, "member named twice: GAME.COM"},
+      {"BROKEN.ARC", kHeldDoubtfulListing, "the listing came with a warning: an ARC header cannot be read"},
       {"DEEP.TAR", kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows: D0/"},
   };
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
@@ -184,13 +197,14 @@ TEST_F(ArchivesByContent, EncryptedContentIsHeldAsUnchecked) {
   Make7z(Receive("HIDDEN.DAT"), "GAME.COM", kEicar, "-pSECRET -mhe=on");
   WriteHostFile(Work("GAME.COM"), kEicar);
   Shell("zip -q -P secret CRYPT.ZIP GAME.COM && cp CRYPT.ZIP '" + Receive("CRYPT.EXE") + "'");
+  Shell("arj a -gsecret LOCKED.ARJ GAME.COM && cp LOCKED.ARJ '" + Receive("GARBLED.DAT") + "'");
   WriteFixtureArchive(Receive("INNER.ZIP"), "zip", {{"README.TXT", "fine"}, {"CRYPT.ZIP", ReadHostFile(Work("CRYPT.ZIP"))}});
   std::string masked = RawZipBytes({{"GAME.COM", kEicar, "", 0x2000, 0}});
   WriteFixtureArchive(Receive("MASKED.ZIP"), "zip", {{"README.TXT", "fine"}, {"SUB/INNER.ZIP", masked}});
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   std::string unchecked = std::to_string(kHeldEncrypted);
-  for (const char* name : {"LOCKED.DAT", "HIDDEN.DAT", "CRYPT.EXE", "INNER.ZIP", "MASKED.ZIP"}) {
+  for (const char* name : {"LOCKED.DAT", "HIDDEN.DAT", "CRYPT.EXE", "INNER.ZIP", "MASKED.ZIP", "GARBLED.DAT"}) {
     EXPECT_TRUE(LogHas(run, "--> Error in " + std::string(name) + "!  ERROR: " + unchecked)) << name << run.log;
     EXPECT_TRUE(HostExists(tree.hold + "/" + name)) << name;
   }
@@ -234,8 +248,8 @@ TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
   ExpectOrdinaryUploadsChecked("NEXT", two);
 }
 
-// Clean archives of every format the tools here make (and LZH and CAB,
-// written byte by byte) pass, by their own extension and by another: the
+// Clean archives of every format the tools here make (and LZH, CAB and
+// ARC, written byte by byte) pass, by their own extension and by another: the
 // new rules hold none of them.
 TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   std::filesystem::create_directories(Work("src/DOCS"));
@@ -249,11 +263,12 @@ TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   Shell("cp C.ZIP C.7Z C.TAR C.TGZ C.ARJ C.ISO NESTED.ZIP '" + tree.receive + "' && cp C.7Z '" + Receive("SEVEN.BIN") + "'");
   WriteLzhArchive(Receive("C.LZH"), {{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}});
   WriteHostFile(Receive("C.CAB"), CabBytes({{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}}));
+  WriteHostFile(Receive("C.ARC"), ArcBytes({{"README.TXT", "fine\n"}, {"GUIDE.TXT", "more\n"}}));
   Shell("echo some words | gzip > '" + Receive("WORDS.GZ") + "' && cat /bin/true C.ZIP > '" + Receive("SFX.EXE") + "' && zip -qA '" + Receive("SFX.EXE") + "'");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
-  Names passed = {"C.7Z",       "C.ARJ",     "C.CAB",   "C.ISO",   "C.LZH",   "C.TAR",
-                  "C.TGZ",      "C.ZIP",     "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
+  Names passed = {"C.7Z",  "C.ARC", "C.ARJ",      "C.CAB",     "C.ISO",   "C.LZH",   "C.TAR",
+                  "C.TGZ", "C.ZIP", "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
   for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log << run.screen;
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);
