@@ -227,6 +227,11 @@ class AuditedTree : public UnpackedTree {
     EXPECT_NE(run.screen.find(screen), std::string::npos) << screen << "\n" << run.screen;
     EXPECT_TRUE(HostExists(tree.hold + "/" + name)) << name;
   }
+  // A ZOO by its first bytes, a format no listing reads (no tool here
+  // writes ZOO, and the engines in these tests never read it).
+  static std::string ZooLookalike() {
+    return std::string("ZOO 2.10 Archive.\x1A\0\0\xDC\xA7\xC4\xFD", 24) + std::string(40, '\0');
+  }
   static std::string Path(const std::string& part, int depth, const std::string& file) {
     std::string path;
     for (int i = 1; i <= depth; ++i) path += part + std::to_string(i) + "/";
@@ -238,9 +243,13 @@ class AuditedTree : public UnpackedTree {
 
 // clamscan and clamd stop 15 directories down and pass what lies deeper.
 // The tree may go MERVO_MAX_DEPTH (12) directories deep, whether the
-// listing saw the path (a ZIP) or no listing reads the format (an ARJ).
+// listing saw the path (a ZIP, an ARJ) or no listing reads the format (a
+// ZOO, whose engine here unpacks a deep tree).
 TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
   UseEngine(2, "ARJ", "/usr/bin/arj x -y %F");
+  WriteScript(tree, "DEEP.SH", "mkdir -p " + Path("Z", 13, "") + " && echo x > " + Path("Z", 13, "README.TXT") + "\n");
+  UseEngine(3, "ZOO", "C:\\UTIL\\DEEP.SH %F");
+  WriteHostFile(tree.receive + "/DEEP.ZOO", ZooLookalike());
   WorkFile("zip/" + Path("D", 15, "GAME.COM"), EicarBytes());
   WorkFile("arj/" + Path("A", 13, "GAME.COM"), EicarBytes());
   WorkFile("edge/" + Path("E", 12, "README.TXT"), "as deep as allowed");
@@ -250,7 +259,9 @@ TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "Error in DEEP.ZIP!  ERROR: 609")) << run.log;
   ExpectHeld(run, "DEEP.ARJ", 609,
-             "Archive held, unpacked deeper than MERVO_MAX_DEPTH allows: " + Path("A", 13, "GAME.COM"));
+             "Archive refused, a path deeper than MERVO_MAX_DEPTH allows: " + Path("A", 13, "GAME.COM"));
+  ExpectHeld(run, "DEEP.ZOO", 609,
+             "Archive held, unpacked deeper than MERVO_MAX_DEPTH allows: " + Path("Z", 13, "README.TXT"));
   EXPECT_TRUE(LogHas(run, "EDGE.ZIP passed VIRUS scan.")) << run.log;
 
   WriteHostFile(tree.receive + "/EDGE.ZIP", ReadHostFile(tree.files + "/EDGE.ZIP"));
@@ -269,19 +280,18 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   MakeDirs(tree.root + "/ELSE");
   UseEngine(0, "ZIP", "/usr/bin/7z t -bso0 -bsp0 %F");
   UseEngine(1, "TAR", "/usr/bin/unar -q -f -D -o C:\\ELSE %F");
-  UseEngine(2, "ARJ", "C:\\UTIL\\TRUE.SH %F");
+  UseEngine(2, "ZOO", "C:\\UTIL\\TRUE.SH %F");
   UseEngine(3, "LZH", "/usr/bin/lha xq %F");  // exits 0 on what is no archive at all
   WriteHostFile(tree.receive + "/JUNK.LZH", "no archive at all");
   std::map<std::string, std::string> sick = {{"GAME.COM", EicarBytes()}, {"README.TXT", "fine"}};
   MakeZip(tree, "TESTED.ZIP", sick);
   MakeTar(tree, "ELSE.TAR", sick);
-  WorkFile("GAME.COM", EicarBytes());
-  Archive("arj a \"$R/NOTHING.ARJ\" GAME.COM >/dev/null");
+  WriteHostFile(tree.receive + "/NOTHING.ZOO", ZooLookalike());
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   ExpectHeld(run, "TESTED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
   ExpectHeld(run, "ELSE.TAR", 611, "Archive held, not fully unpacked: GAME.COM is missing");
-  ExpectHeld(run, "NOTHING.ARJ", 611, "Archive held, nothing was unpacked");
+  ExpectHeld(run, "NOTHING.ZOO", 611, "Archive held, nothing was unpacked");
   ExpectHeld(run, "JUNK.LZH", 611, "Archive held, nothing was unpacked");
   EXPECT_NE(run.caller.find("UnZIPing TESTED.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"),
             std::string::npos) << run.caller;
@@ -372,12 +382,11 @@ TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
 TEST_F(AuditedTree, TheTestDirectorysMarkerIsNeverCounted) {
   const std::string marker = tree.test + "/.mervock-test";
   WriteScript(tree, "TRUE.SH", "exit 0\n");
-  UseEngine(2, "ARJ", "C:\\UTIL\\TRUE.SH %F");
-  WorkFile("GAME.COM", EicarBytes());
-  Archive("arj a \"$R/NOTHING.ARJ\" GAME.COM >/dev/null");
+  UseEngine(2, "ZOO", "C:\\UTIL\\TRUE.SH %F");
+  WriteHostFile(tree.receive + "/NOTHING.ZOO", ZooLookalike());
   WriteHostFile(marker, "");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  ExpectHeld(run, "NOTHING.ARJ", 611, "Archive held, nothing was unpacked");
+  ExpectHeld(run, "NOTHING.ZOO", 611, "Archive held, nothing was unpacked");
 
   MakeZip(tree, "FULL.ZIP", {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}});
   WriteHostFile(marker, "");
