@@ -115,3 +115,43 @@ TEST(ListArchive, ReadsTheTopLevelDescriptionOnly) {
     EXPECT_EQ(listing.description, c.description) << c.name;
   }
 }
+
+// ARJ and ARC are read from their own headers: arj's own archives with
+// their paths, directories and password flag; an ARC 6 directory's
+// members under its name, and what follows it at the top again.
+TEST(ListArchive, ArjAndArcAreListedFromTheirHeaders) {
+  ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "src/SUB");
+  host_test::WriteText(scratch / "src/A.TXT", "hello");
+  host_test::WriteText(scratch / "src/SUB/B.TXT", "deep");
+  ASSERT_TRUE(Shell(scratch / "src", "arj a -r ../plain.arj A.TXT SUB && arj a -gword ../locked.arj A.TXT"));
+  ArchiveListing plain = ListArchive(scratch / "plain.arj", {});
+  ASSERT_EQ(plain.outcome, ListingOutcome::Complete) << plain.complaint;
+  ASSERT_EQ(plain.members.size(), 2U);
+  EXPECT_EQ(plain.members[1].path, "SUB/B.TXT");
+  EXPECT_EQ(plain.members[1].size, std::optional<std::uint64_t>(4));
+  EXPECT_FALSE(plain.members[0].encrypted);
+  ArchiveListing locked = ListArchive(scratch / "locked.arj", {});
+  ASSERT_EQ(locked.members.size(), 1U);
+  EXPECT_TRUE(locked.members[0].encrypted);
+
+  // A stored member, or a directory whose data is the members it holds.
+  auto arcEntry = [](char method, const std::string& name, const std::string& data) {
+    char size[4] = {static_cast<char>(data.size()), 0, 0, 0};
+    std::string sizeField(size, 4);
+    return std::string("\x1A") + method + name + std::string(13 - name.size(), '\0') + sizeField +
+           std::string(6, '\0') + sizeField + data;
+  };
+  const std::string directoryEnd("\x1A\x1F", 2), archiveEnd("\x1A\0", 2);
+  std::string docs = arcEntry(2, "GUIDE.TXT", "more");
+  host_test::WriteText(scratch / "dirs.arc",
+                       arcEntry(30, "DOCS", docs + directoryEnd) + arcEntry(2, "README.TXT", "fine") + archiveEnd);
+  ArchiveListing dirs = ListArchive(scratch / "dirs.arc", {});
+  ASSERT_EQ(dirs.outcome, ListingOutcome::Complete) << dirs.complaint;
+  ASSERT_EQ(dirs.members.size(), 3U);
+  EXPECT_EQ(dirs.members[0].kind, MemberKind::Directory);
+  EXPECT_EQ(dirs.members[1].path, "DOCS/GUIDE.TXT");
+  EXPECT_EQ(dirs.members[2].path, "README.TXT");
+  host_test::WriteText(scratch / "open.arc", arcEntry(30, "DOCS", docs) + archiveEnd);
+  EXPECT_EQ(ListArchive(scratch / "open.arc", {}).outcome, ListingOutcome::Doubtful);
+}
