@@ -4,17 +4,16 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <locale.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "platform/host/arc_listing.h"
 #include "platform/host/arj_listing.h"
 #include "platform/host/description_file.h"
+#include "platform/host/times_in_utc.h"
 #include "platform/host/zip_central_names.h"
 
 namespace host {
@@ -111,28 +110,6 @@ class Utf8Names {
  private:
   locale_t utf8_;
   locale_t previous_ = nullptr;
-};
-
-// Member times are not looked at, so the time zone is UTC while listing:
-// without TZ set, every member's time conversion would look at
-// /etc/localtime again, which costs more than the rest of the listing.
-class TimesInUtc {
- public:
-  TimesInUtc() {
-    if (const char* tz = std::getenv("TZ")) previous_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~TimesInUtc() {
-    if (previous_) setenv("TZ", previous_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  TimesInUtc(const TimesInUtc&) = delete;
-  TimesInUtc& operator=(const TimesInUtc&) = delete;
-
- private:
-  std::optional<std::string> previous_;
 };
 
 // A top-level plain member named as a description, unless one of a better

@@ -2,12 +2,11 @@
 
 #include <iconv.h>
 #include <locale.h>
-#include <time.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "platform/host/listing_wire.h"
 #include "platform/host/parse_child.h"
 #include "platform/host/program_timeout.h"
+#include "platform/host/times_in_utc.h"
 
 namespace host {
 namespace {
@@ -40,27 +40,6 @@ void LoadListingData() {
   utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   for (std::size_t i = 0; i < kCharsets; ++i) conversions[i] = iconv_open("UTF-8", kNameCharsets[i]);
 }
-
-// The listing looks at no member time and works in UTC; the time zone's
-// file is read here, so the child never needs it.
-class UtcForTheChild {
- public:
-  UtcForTheChild() {
-    if (const char* tz = std::getenv("TZ")) previous_ = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  ~UtcForTheChild() {
-    if (previous_) setenv("TZ", previous_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  UtcForTheChild(const UtcForTheChild&) = delete;
-  UtcForTheChild& operator=(const UtcForTheChild&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
 
 #ifdef MERVO_LIST_FAULTS
 // Test builds only (MERVO_LIST_FAULTS): MERVO_LIST_FAULT=crash:NAME or
@@ -104,7 +83,7 @@ ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits
   unsigned seconds = ListTimeout();
   ChildAnswer answer;
   {
-    UtcForTheChild utc;
+    TimesInUtc utc;  // for the child: the zone's file is read here
     answer = ParseInChild(hostPath, seconds, kLargestListingAnswer,
                           [&limits, fault = FaultFor(hostPath)](int fd) {
                             return fault.empty() ? EncodeListing(ListArchive(fd, limits)) : InjectedFault(fault);
