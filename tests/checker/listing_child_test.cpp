@@ -110,6 +110,20 @@ TEST_F(ListingChild, AListingThatSpinsIsHeldWithinItsLimit) {
   EXPECT_TRUE(Has(run.screen, "UnTBZing SPIN.TBZ, please wait...")) << run.screen;
 }
 
+// An archive by content under an extension with no engine is listed too
+// before its scan as a plain file: a listing that fails holds it, in the
+// scan-failed line.
+TEST_F(ListingChild, AFailedListingHoldsAnArchiveWithNoEngineUnscanned) {
+  WriteSlowTarBz2(tree.receive + "/SPIN.DAT", 8);
+  MakeZip(tree, "ZZNEXT.ZIP", {{"README.TXT", "fine"}});
+  Timed run = RunTimed(WithEnv("MERVO_LIST_TIMEOUT", "1"), "SPIN.DAT");
+  EXPECT_TRUE(Has(run.log, "SPIN.DAT FAILED virus scan!   ERROR: " + std::to_string(kHeldListingFailed))) << run.log;
+  EXPECT_TRUE(Has(run.screen, "the listing did not end within 1 s")) << run.screen;
+  EXPECT_LE(run.untilHeld, std::chrono::seconds(2));
+  EXPECT_EQ(ListDir(tree.hold), Names{"SPIN.DAT"});
+  EXPECT_EQ(ListDir(tree.files), Names{"ZZNEXT.ZIP"});
+}
+
 // A break while the child lists is a break in the checker's own work: the
 // checker ends with 255 at once, the child with it, and the upload waits
 // for the next run.
