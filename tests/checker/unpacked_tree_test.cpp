@@ -378,19 +378,16 @@ TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
 }
 
 // The test directory's marker is the checker's own: it is no unpacked
-// content and no entry against MERVO_MAX_ENTRIES.
+// content and no entry against MERVO_MAX_ENTRIES. The engines here put it
+// in place as they start, whether or not the run keeps one there itself.
 TEST_F(AuditedTree, TheTestDirectorysMarkerIsNeverCounted) {
-  const std::string marker = tree.test + "/.mervock-test";
-  WriteScript(tree, "TRUE.SH", "exit 0\n");
-  UseEngine(2, "ZOO", "C:\\UTIL\\TRUE.SH %F");
+  WriteScript(tree, "MARK.SH", "[ -e .mervock-test ] || : > .mervock-test\nexec \"$@\"\n");
+  UseEngine(0, "ZIP", "C:\\UTIL\\MARK.SH /usr/bin/unzip -qq -o %F");
+  UseEngine(2, "ZOO", "C:\\UTIL\\MARK.SH /bin/true %F");
   WriteHostFile(tree.receive + "/NOTHING.ZOO", ZooLookalike());
-  WriteHostFile(marker, "");
-  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
-  ExpectHeld(run, "NOTHING.ZOO", 611, "Archive held, nothing was unpacked");
-
   MakeZip(tree, "FULL.ZIP", {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}});
-  WriteHostFile(marker, "");
-  run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "3"));
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "3"));
+  ExpectHeld(run, "NOTHING.ZOO", 611, "Archive held, nothing was unpacked");
   EXPECT_TRUE(LogHas(run, "FULL.ZIP passed VIRUS scan.")) << run.log << run.screen;
   ExpectOrdinaryUploadsCheckedAfterwards();
 }
