@@ -31,6 +31,8 @@ Spawned RunToEnd(const std::vector<std::string>& argv, const std::string& dir) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.peakKiB = usage.ru_maxrss;
   run.status = status;
   posix_spawn_file_actions_destroy(&actions);

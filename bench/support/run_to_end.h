@@ -7,6 +7,7 @@
 
 struct Spawned {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, of the program and the children it waited for
   long peakKiB = 0;
   int status = 0;
 };

@@ -1,0 +1,217 @@
+// The checker scanning through clamd, measured side by side in one run
+// against its yardsticks (best of several rounds, taken in turns):
+//  - a one-upload run (a plain 16 KiB upload) through "clamd:" beside the
+//    least client started once for the upload (least_clamd_client), and
+//    beside the same run through a clamdscan wrapper;
+//  - the checker's own CPU per upload through "clamd:" beside the minimal
+//    checker's (minimal_checker, starting the least client as its scanner),
+//    each over N uploads less its run over none;
+//  - a run with no upload beside /bin/true.
+// A private clamd is started for it, with the EICAR signature only, or the
+// databases of DIR. Prints the figures and their ratios; judges nothing.
+//
+//   bench/clamd_bench [--database DIR] [--uploads N] [--rounds R]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/run_to_end.h"
+#include "config/config_defaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBench = std::string(MERVO_BUILD_DIR) + "/bench";
+const std::string kMervock = std::string(MERVO_BUILD_DIR) + "/mervock";
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Answers(const std::string& socketPath) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+struct Clamd {
+  fs::path dir;
+  std::string socket, config;
+  pid_t pid = -1;
+};
+
+Clamd StartClamd(const fs::path& dir, const std::string& database) {
+  Clamd clamd{dir, (dir / "clamd.sock").string(), (dir / "clamd.conf").string(), -1};
+  fs::create_directories(dir / "db");
+  std::string eicar = "EICAR-STANDARD-ANTIVIRUS-TEST-FILE", hex;
+  for (unsigned char c : eicar) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", c);
+    hex += two;
+  }
+  WriteFile(dir / "db/BENCH.NDB", "Bench.Eicar:0:*:" + hex + "\n");
+  std::string databases = database.empty() ? (dir / "db").string() : database;
+  WriteFile(clamd.config, "LocalSocket " + clamd.socket + "\nDatabaseDirectory " + databases +
+                              "\nTemporaryDirectory " + dir.string() + "\nForeground yes\nAlertExceedsMax yes\n");
+  clamd.pid = fork();
+  if (clamd.pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl("/usr/sbin/clamd", "clamd", "-c", clamd.config.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int waited = 0; waited < 6000 && !Answers(clamd.socket); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!Answers(clamd.socket)) {
+    std::printf("clamd did not start\n");
+    std::exit(1);
+  }
+  return clamd;
+}
+
+void StopClamd(Clamd& clamd) {
+  kill(clamd.pid, SIGTERM);
+  waitpid(clamd.pid, nullptr, 0);
+}
+
+// A BBS tree with its receive directory emptied, scanning with `scanner`
+// and moving passed files to the upload directory.
+void MakeNode(const fs::path& root, const std::string& scanner) {
+  fs::remove_all(root);
+  for (const char* dir : {"BBS/MERVO", "BBS/TEMP/TEST", "BBS/HOLD", "BBS/FILES"}) fs::create_directories(root / dir);
+  ConfigRecord config = DefaultConfigRecord();
+  config.CopyUploads = 'Y';
+  StoreText(config.HomeDir, "C:\\BBS\\MERVO");
+  StoreText(config.DelayText, "0");
+  StoreText(config.VirusScanner, scanner);
+  WriteFile(root / "BBS/MERVO/MERVOCK.CFG", std::string(reinterpret_cast<const char*>(&config), sizeof config));
+}
+
+std::vector<std::string> MakeUploads(const fs::path& root, int n) {
+  fs::remove_all(root / "BBS/FILES");
+  fs::create_directories(root / "BBS/FILES");
+  std::vector<std::string> uploads;
+  for (int i = 0; i < n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U%05d.DAT", i);
+    fs::path upload = root / "BBS/TEMP" / name;
+    WriteFile(upload, std::string(16384, static_cast<char>('a' + i % 26)));
+    uploads.push_back(upload.string());
+  }
+  return uploads;
+}
+
+Spawned RunChecker(const fs::path& root) {
+  setenv("MERVO_DRIVE_C", root.c_str(), 1);
+  return RunToEnd({kMervock, "0", "C:\\BBS\\FILES"}, (root / "BBS/MERVO").string());
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The minimal checker over the uploads; its own CPU seconds.
+double MinimalCpu(const fs::path& root, const Clamd& clamd, const std::vector<std::string>& uploads) {
+  std::string cpuFile = (root / "CPU.TXT").string();
+  std::vector<std::string> argv = {kBench + "/minimal_checker", cpuFile, (root / "BBS/MERVO/FILE.LOG").string(),
+                                   (root / "BBS/FILES").string(), kBench + "/least_clamd_client", clamd.socket, "--"};
+  argv.insert(argv.end(), uploads.begin(), uploads.end());
+  RunToEnd(argv);
+  return std::atof(ReadFile(cpuFile).c_str());
+}
+
+struct Figures {
+  std::vector<double> clamdRun, leastClient, wrapperRun, emptyRun, trueRun;
+  std::vector<double> checkerCpu, minimalCpu;  // per upload
+};
+
+void OneRound(const fs::path& scratch, const Clamd& clamd, int uploads, Figures& f) {
+  fs::path viaClamd = scratch / "clamd", viaWrapper = scratch / "wrapper", minimal = scratch / "minimal";
+  std::string upload = MakeUploads(viaClamd, 1).front();
+  f.clamdRun.push_back(RunChecker(viaClamd).seconds);
+  MakeUploads(viaClamd, 1);
+  f.leastClient.push_back(RunToEnd({kBench + "/least_clamd_client", clamd.socket, upload}).seconds);
+  MakeUploads(viaWrapper, 1);
+  f.wrapperRun.push_back(RunChecker(viaWrapper).seconds);
+  MakeUploads(viaClamd, 0);
+  Spawned empty = RunChecker(viaClamd);
+  f.emptyRun.push_back(empty.seconds);
+  f.trueRun.push_back(RunToEnd({"/bin/true"}).seconds);
+  MakeUploads(viaClamd, uploads);
+  f.checkerCpu.push_back((RunChecker(viaClamd).cpuSeconds - empty.cpuSeconds) / uploads);
+  double none = MinimalCpu(minimal, clamd, {});
+  f.minimalCpu.push_back((MinimalCpu(minimal, clamd, MakeUploads(minimal, uploads)) - none) / uploads);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string database;
+  int uploads = 100, rounds = 15;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--database") database = argv[i + 1];
+    if (option == "--uploads") uploads = std::max(1, std::atoi(argv[i + 1]));
+    if (option == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+  }
+  unsetenv("MERVO_RESULTS");
+  unsetenv("MERVO_SYSLOG");
+  const char* tmp = std::getenv("TMPDIR");
+  fs::path scratch = fs::path(tmp != nullptr ? tmp : "/tmp") / ("mervo-clamd-bench-" + std::to_string(getpid()));
+  Clamd clamd = StartClamd(scratch / "clamd", database);
+  MakeNode(scratch / "clamd", "clamd:" + clamd.socket);
+  MakeNode(scratch / "wrapper", "C:\\SCAN.SH");
+  WriteFile(scratch / "wrapper/SCAN.SH",
+            "#!/bin/sh\nexec /usr/bin/clamdscan --config-file=" + clamd.config + " --fdpass --no-summary \"$@\"\n");
+  fs::permissions(scratch / "wrapper/SCAN.SH", fs::perms::owner_all);
+  MakeNode(scratch / "minimal", "");
+  Figures f;
+  for (int round = 0; round < rounds; ++round) OneRound(scratch, clamd, uploads, f);
+  StopClamd(clamd);
+  fs::remove_all(scratch);
+  auto ms = [](const std::vector<double>& v) { return 1e3 * Median(v); };
+  std::printf("medians of %d rounds; a 16 KiB plain upload; database: %s\n", rounds,
+              database.empty() ? "EICAR only" : database.c_str());
+  std::printf("one-upload run through clamd:        %8.3f ms\n", ms(f.clamdRun));
+  std::printf("least client, once                   %8.3f ms   run / client  %6.2f\n", ms(f.leastClient),
+              Median(f.clamdRun) / Median(f.leastClient));
+  std::printf("one-upload run through clamdscan     %8.3f ms   run / wrapper %6.2f\n", ms(f.wrapperRun),
+              Median(f.clamdRun) / Median(f.wrapperRun));
+  std::printf("checker's own CPU per upload (of %d) %8.3f ms\n", uploads, ms(f.checkerCpu));
+  std::printf("minimal checker's own CPU per upload %8.3f ms   checker / minimal %6.2f\n", ms(f.minimalCpu),
+              Median(f.checkerCpu) / Median(f.minimalCpu));
+  std::printf("run with no upload                   %8.3f ms\n", ms(f.emptyRun));
+  std::printf("/bin/true                            %8.3f ms   empty run / true %6.2f\n", ms(f.trueRun),
+              Median(f.emptyRun) / Median(f.trueRun));
+  return 0;
+}
