@@ -16,6 +16,7 @@
 #include <new>
 
 #include "platform/host/parse_filter.h"
+#include "platform/host/child_signals.h"
 #include "platform/host/wait_program.h"
 #include "platform/host/write_all.h"
 

@@ -13,10 +13,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kReadSize = 16384;
-// Reads per call, so that a program writing without pause cannot keep the
-// wait from its other duties (the time limit, the watch).
-constexpr int kReadsPerCopy = 16;
+constexpr std::size_t kReadSize = 65536;
 
 void CloseFd(int& fd) {
   if (fd < 0) return;
@@ -36,7 +33,6 @@ int OpenProgramOutput(ProgramOutput& output) {
   if (pipe2(ends, O_CLOEXEC) != 0) return errno;
   output.readEnd = ends[0];
   output.writeEnd = ends[1];
-  fcntl(output.readEnd, F_SETFL, fcntl(output.readEnd, F_GETFL) | O_NONBLOCK);
   return 0;
 }
 
@@ -44,17 +40,13 @@ void CloseWriteEnd(ProgramOutput& output) { CloseFd(output.writeEnd); }
 
 void CopyProgramOutput(ProgramOutput& output) {
   char buffer[kReadSize];
-  for (int reads = 0; reads < kReadsPerCopy && output.readEnd >= 0; ++reads) {
-    ssize_t got = read(output.readEnd, buffer, sizeof buffer);
-    if (got > 0) {
-      WriteLocalScreen(FilterScreenText(output.filter, std::string_view(buffer, static_cast<std::size_t>(got))));
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      return;
-    } else {
-      CloseReadEnd(output);
-    }
+  ssize_t got = 0;
+  while ((got = read(output.readEnd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+  }
+  if (got > 0) {
+    WriteLocalScreen(FilterScreenText(output.filter, std::string_view(buffer, static_cast<std::size_t>(got))));
+  } else {
+    CloseReadEnd(output);
   }
 }
 

@@ -10,7 +10,10 @@
 namespace host {
 
 struct ProgramOutput {
-  int readEnd = -1;   // the checker's end, non-blocking; -1 once closed
+  // The checker's end, read only once poll finds it readable: it blocks as
+  // the program's end does (a program's writes to a non-blocking pipe
+  // could fail), and needs no change of its flags. -1 once closed.
+  int readEnd = -1;
   int writeEnd = -1;  // the program's end, closed in the checker once it runs
   ScreenTextFilter filter;
 };
@@ -21,8 +24,9 @@ int OpenProgramOutput(ProgramOutput& output);
 // Closes the checker's copy of the program's end (after the start).
 void CloseWriteEnd(ProgramOutput& output);
 
-// Copies what can be read now to the local screen. At the end of the output
-// (every writer gone) or on a read error the checker's end is closed.
+// Copies one read's worth to the local screen; call it only when poll
+// finds the pipe readable. At the end of the output (every writer gone) or
+// on a read error the checker's end is closed.
 void CopyProgramOutput(ProgramOutput& output);
 
 // After the program has ended: copies what is left for at most `budget`,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/child_signals.h"
 #include "platform/host/local_screen.h"
 #include "platform/host/program_timeout.h"
 #include "platform/host/running_group.h"
@@ -34,23 +35,22 @@ ProgramRun ResultOf(const std::string& program, const ProgramEnd& end) {
 
 }  // namespace
 
-// SIGCHLD is held from before the start to the reaping, so the wait never
-// misses the program's end; the break signals are held while the running
+// SIGCHLD is held from the first start on, so the wait never misses the
+// program's end; the break signals are held while the running
 // group changes, so a Ctrl-C is passed on to the program or ends the
 // checker, never lost in between.
 ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
                           const ProgramWatch& watch) {
   FlushLocalScreen();
   std::optional<unsigned> limit = ProgramTimeout();
-  KeepChildStatuses();
+  const ChildSignals& childSignals = TheChildSignals();
   ProgramOutput output;
   if (int err = OpenProgramOutput(output); err != 0) return CannotStart(hostProgram, err);
-  SignalsHeld childSignal({SIGCHLD});
   pid_t pid = 0;
   int err = 0;
   {
     BreakSignalsHeld held;
-    err = SpawnInOwnSession(hostProgram, arguments, childSignal.Previous(), output.writeEnd, pid);
+    err = SpawnInOwnSession(hostProgram, arguments, childSignals.children, output.writeEnd, pid);
     if (err == 0) SetRunningGroup(pid);
   }
   CloseWriteEnd(output);

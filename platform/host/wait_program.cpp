@@ -2,13 +2,14 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+
+#include "platform/host/child_signals.h"
 
 namespace host {
 namespace {
@@ -23,21 +24,6 @@ bool HasEnded(pid_t pid) {
   return info.si_pid == pid;
 }
 
-// A descriptor that becomes readable when SIGCHLD arrives (it is held), so
-// one poll waits for the program's end and its output together.
-int ChildSignalDescriptor() {
-  sigset_t child;
-  sigemptyset(&child);
-  sigaddset(&child, SIGCHLD);
-  return signalfd(-1, &child, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-void TakeChildSignals(int fd) {
-  struct signalfd_siginfo info {};
-  while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-  }
-}
-
 // Milliseconds for poll until `wake`, rounded up; -1 (no end) without one.
 int PollTimeout(std::optional<Clock::time_point> wake) {
   if (!wake) return -1;
@@ -46,28 +32,35 @@ int PollTimeout(std::optional<Clock::time_point> wake) {
 }
 
 // Sleeps until a SIGCHLD, output, a caught signal or `wake`; copies the
-// output that has come.
-void AwaitEvent(int childSignals, ProgramOutput& output, std::optional<Clock::time_point> wake) {
-  struct pollfd wanted[2] = {{childSignals, POLLIN, 0}, {output.readEnd, POLLIN, 0}};
-  if (poll(wanted, 2, PollTimeout(wake)) <= 0) return;
-  if (wanted[0].revents != 0) TakeChildSignals(childSignals);
+// output that has come. True when a SIGCHLD came.
+bool AwaitEvent(const ChildSignals& signals, ProgramOutput& output, std::optional<Clock::time_point> wake) {
+  struct pollfd wanted[2] = {{signals.fd, POLLIN, 0}, {output.readEnd, POLLIN, 0}};
+  if (poll(wanted, 2, PollTimeout(wake)) <= 0) return false;
   if (wanted[1].revents != 0) CopyProgramOutput(output);
+  if (wanted[0].revents == 0) return false;
+  TakeChildSignals(signals);
+  return true;
 }
 
 }  // namespace
 
+// The program is looked at only after a SIGCHLD: its end raises one, which
+// stays pending while SIGCHLD is held, so none is missed, and a wake for
+// output costs no look.
 ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, ProgramOutput& output,
                           const ProgramWatch& watch) {
   std::optional<Clock::time_point> deadline;
   if (limitSeconds) deadline = Clock::now() + std::chrono::seconds(*limitSeconds);
-  int childSignals = ChildSignalDescriptor();
+  const ChildSignals& signals = TheChildSignals();
   // Only a watch, or a missing SIGCHLD descriptor, needs a steady pace;
   // else the wait sleeps until the program, its output or the deadline.
   std::optional<Clock::time_point> nextWatch;
-  if (watch || childSignals < 0) nextWatch = Clock::now() + kWatchPeriod;
+  if (watch || signals.fd < 0) nextWatch = Clock::now() + kWatchPeriod;
   ProgramEnd end;
+  bool look = signals.fd < 0;
   for (;;) {
-    if (HasEnded(pid)) break;
+    if (look && HasEnded(pid)) break;
+    look = signals.fd < 0;
     Clock::time_point now = Clock::now();
     if (deadline && now >= *deadline) {
       kill(-pid, SIGKILL);
@@ -84,9 +77,8 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, Progr
     }
     std::optional<Clock::time_point> wake = nextWatch;
     if (deadline && (!wake || *deadline < *wake)) wake = deadline;
-    AwaitEvent(childSignals, output, wake);
+    if (AwaitEvent(signals, output, wake)) look = true;
   }
-  if (childSignals >= 0) close(childSignals);
   FinishProgramOutput(output, kOutputAfterEnd);
   return end;
 }
@@ -96,16 +88,6 @@ void ReapProgram(pid_t pid, ProgramEnd& end) {
   while ((got = waitpid(pid, &end.waitStatus, 0)) < 0 && errno == EINTR) {
   }
   end.reaped = got == pid;
-}
-
-void KeepChildStatuses() {
-  struct sigaction current {};
-  if (sigaction(SIGCHLD, nullptr, &current) != 0) return;
-  if (current.sa_handler != SIG_IGN && (current.sa_flags & SA_NOCLDWAIT) == 0) return;
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(SIGCHLD, &standard, nullptr);
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // Waiting for a started program, with an optional time limit, copying its
-// output to the local screen. SIGCHLD must be held (blocked) from before
-// the start until the program is reaped.
+// output to the local screen. SIGCHLD is held from before the start
+// (TheChildSignals) for the rest of the run.
 #pragma once
 
 #include <sys/types.h>
@@ -33,9 +33,5 @@ ProgramEnd WaitForProgram(pid_t pid, std::optional<unsigned> limitSeconds, Progr
 
 // Reaps an ended program: fills in its wait status.
 void ReapProgram(pid_t pid, ProgramEnd& end);
-
-// Makes sure the statuses of ended programs are kept for this process (a
-// SIGCHLD ignored by whoever started it would throw them away).
-void KeepChildStatuses();
 
 }  // namespace host
