@@ -57,8 +57,9 @@ std::uint64_t AddressSpaceSize() {
   return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Puts `from` at `to` without disturbing the other descriptor, which is
-// moved above both first.
+// Puts the file at kFileFd and the answer pipe at kAnswerFd (each copied
+// above both first, so neither move closes the other) and closes every
+// other descriptor, the standard ones too.
 bool PlaceDescriptors(int fileFd, int answerFd) {
   int file = fcntl(fileFd, F_DUPFD, 10);
   int answer = fcntl(answerFd, F_DUPFD, 10);
