@@ -147,18 +147,37 @@ void MarkDoubtful(ArchiveListing& listing, std::string complaint) {
   listing.complaint = std::move(complaint);
 }
 
-// Up to `most` bytes of the member's data from where the reader stands;
-// nothing when the data cannot be read.
-std::optional<std::string> ReadData(struct archive* reader, std::uint64_t most) {
-  std::string data;
+// Up to `most` bytes of the member's data from where the reader stands,
+// or libarchive's status when it cannot read them.
+struct MemberData {
+  std::string bytes;
+  int failure = ARCHIVE_OK;
+};
+
+MemberData ReadData(struct archive* reader, std::uint64_t most) {
+  MemberData data;
   char block[16 * 1024];
-  while (data.size() < most) {
-    la_ssize_t got = archive_read_data(reader, block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, most - data.size())));
-    if (got < 0) return std::nullopt;
+  while (data.bytes.size() < most) {
+    la_ssize_t got = archive_read_data(reader, block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, most - data.bytes.size())));
+    if (got < 0) {
+      data.failure = static_cast<int>(got);
+      return data;
+    }
     if (got == 0) break;
-    data.append(block, static_cast<std::size_t>(got));
+    data.bytes.append(block, static_cast<std::size_t>(got));
   }
   return data;
+}
+
+// Data that libarchive cannot decode but can pass over (a compression
+// method it does not know, such as LZH's -lh1-) is the engine's to unpack:
+// the member is not looked into, and the listing goes on. A reader that
+// can go no further leaves the listing doubtful.
+bool DataStopsListing(const MemberData& data, struct archive* reader, const ArchiveMember& member,
+                      ArchiveListing& listing) {
+  if (data.failure != ARCHIVE_FATAL) return false;
+  MarkDoubtful(listing, "the data of " + member.path + " cannot be read: " + ComplaintOf(reader));
+  return true;
 }
 
 // Whether compressed data read from memory holds an archive that
@@ -192,9 +211,9 @@ void ListNested(struct archive* reader, const ArchiveMember& member, std::string
   std::string data = std::move(head);
   std::uint64_t room = budget.limits.nestedBytes > budget.nestedBytes ? budget.limits.nestedBytes - budget.nestedBytes : 0;
   if (!whole) {
-    std::optional<std::string> rest = ReadData(reader, room >= data.size() ? room - data.size() + 1 : 0);
-    if (!rest) return MarkDoubtful(listing, "the data of " + member.path + " cannot be read: " + ComplaintOf(reader));
-    data += *rest;
+    MemberData rest = ReadData(reader, room >= data.size() ? room - data.size() + 1 : 0);
+    if (DataStopsListing(rest, reader, member, listing) || rest.failure != ARCHIVE_OK) return;
+    data += rest.bytes;
   }
   ArchiveListing inner;
   if (data.size() > room) {
@@ -241,12 +260,13 @@ void ReadMembers(struct archive* reader, std::uint64_t level, Budget& budget, Ar
     if (member.kind != MemberKind::File || member.encrypted) continue;
     // The first bytes of every file serve the sniff and, at the top, the
     // description: a description's name does not spare a nested archive.
-    std::optional<std::string> head = ReadData(reader, kSniffedHead + 1);
-    if (!head) return MarkDoubtful(listing, "the data of " + member.path + " cannot be read: " + ComplaintOf(reader));
+    MemberData head = ReadData(reader, kSniffedHead + 1);
+    if (DataStopsListing(head, reader, member, listing)) return;
+    if (head.failure != ARCHIVE_OK) continue;
     if (level == 0 && IsBetterDescription(entry, member, descriptionRank)) {
-      listing.description = head->substr(0, kDescriptionLimit);
+      listing.description = head.bytes.substr(0, kDescriptionLimit);
     }
-    ListNested(reader, member, std::move(*head), level, budget, listing);
+    ListNested(reader, member, std::move(head.bytes), level, budget, listing);
   }
 }
 

@@ -155,3 +155,22 @@ TEST(ListArchive, ArjAndArcAreListedFromTheirHeaders) {
   host_test::WriteText(scratch / "open.arc", arcEntry(30, "DOCS", docs) + archiveEnd);
   EXPECT_EQ(ListArchive(scratch / "open.arc", {}).outcome, ListingOutcome::Doubtful);
 }
+
+// An LZH of the old -lh1- method, which libarchive lists but cannot
+// decode: its member is not looked into, and the listing is complete.
+TEST(ListArchive, DataLibarchiveCannotDecodeIsPassedOver) {
+  ScratchDir scratch;
+  auto member = [](const std::string& name, const std::string& data) {
+    std::string header = "-lh1-";
+    for (std::size_t size : {data.size(), data.size()}) header += std::string{static_cast<char>(size), 0, 0, 0};
+    header += std::string("\0\0\x21\x5A\x20\0", 6) + static_cast<char>(name.size()) + name + std::string(2, '\0');
+    unsigned sum = 0;
+    for (char c : header) sum += static_cast<unsigned char>(c);
+    return std::string{static_cast<char>(header.size()), static_cast<char>(sum & 0xFF)} + header + data;
+  };
+  host_test::WriteText(scratch / "old.lzh", member("OLD.TXT", "12345") + member("NEW.TXT", "678") + std::string(1, '\0'));
+  ArchiveListing listing = ListArchive(scratch / "old.lzh", {});
+  EXPECT_EQ(listing.format, host::ArchiveFormat::Lzh);
+  EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << listing.complaint;
+  EXPECT_EQ(listing.members.size(), 2U);
+}
