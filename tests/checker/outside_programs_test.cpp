@@ -192,15 +192,17 @@ TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
 // With the local screen on a terminal, an engine that asks that terminal
 // (for a password, say) has none to ask: it gives up at once and the
 // archive is held as damaged, long before the time limit would have ended
-// the wait (status 521). An encrypted ZIP never gets so far: its listing
-// holds it as unchecked (607) before unzip runs.
+// the wait (status 521). An encrypted upload never gets so far (its listing
+// holds it as unchecked, 607, before unzip runs), so the engine here is
+// real unzip on an encrypted ZIP of its own.
 TEST_F(OutsidePrograms, AnEngineAskingForAPasswordOnTheNodesTerminalFailsAtOnce) {
   MakeDirs(tree.root + "/SECRET");
   WriteHostFile(tree.root + "/SECRET/SECRET.TXT", "hidden");
   ASSERT_EQ(std::system(("cd '" + tree.root + "/SECRET' && zip -q -P word '" + tree.receive +
                          "/LOCKED.ZIP' SECRET.TXT").c_str()),
             0);
-  WriteScript(tree, "ASK.SH", "printf 'Password: ' > /dev/tty && read answer < /dev/tty\n");
+  ASSERT_EQ(std::system(("cp '" + tree.receive + "/LOCKED.ZIP' '" + tree.util + "/SEALED.ZIP'").c_str()), 0);
+  WriteScript(tree, "ASK.SH", "exec /usr/bin/unzip -o \"$(dirname \"$0\")/SEALED.ZIP\"\n");
   tree.config.EngineCount = 3;
   StoreText(tree.config.EngineExt[2], "ASK");
   StoreText(tree.config.EngineCmd[2], "C:\\UTIL\\ASK.SH %F");
