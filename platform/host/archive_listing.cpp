@@ -13,6 +13,7 @@
 #include "platform/host/arc_listing.h"
 #include "platform/host/arj_listing.h"
 #include "platform/host/description_file.h"
+#include "platform/host/zoo_listing.h"
 #include "platform/host/times_in_utc.h"
 #include "platform/host/zip_central_names.h"
 
@@ -318,6 +319,7 @@ void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, 
 
 bool IsEncrypted(const ArjEntry& entry) { return entry.encrypted; }
 bool IsEncrypted(const ArcEntry&) { return false; }  // ARC marks no password
+bool IsEncrypted(const ZooEntry&) { return false; }  // nor does ZOO
 
 // The members the checker's own reader of a format's headers found.
 template <typename Entry>
@@ -354,6 +356,8 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
     TakeEntries(ArjEntries(source.bytes), "an ARJ header cannot be read", budget, listing);
   } else if (listing.format == ArchiveFormat::Arc) {
     TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", budget, listing);
+  } else if (listing.format == ArchiveFormat::Zoo) {
+    TakeEntries(ZooEntries(source.bytes), "a ZOO directory entry cannot be read", budget, listing);
   } else if (LibarchiveLists(listing.format)) {
     SupportArchiveFormats(reader.get());
     if (Open(reader.get(), source) != ARCHIVE_OK) {

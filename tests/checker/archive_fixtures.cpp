@@ -393,3 +393,55 @@ std::string ArcBytes(const std::vector<FixtureMember>& members) {
   }
   return out + "\x1A" + std::string(1, '\0');
 }
+
+namespace {
+
+// One ZOO directory entry of type 2 (with a directory), its data stored.
+std::string ZooEntry(const FixtureMember& member, std::size_t at, std::size_t next, bool deleted) {
+  std::size_t slash = member.path.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : member.path.substr(0, slash);
+  std::string name = member.path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 12);
+  std::string variable = std::string(1, '\0') + static_cast<char>(directory.size()) + directory + std::string(8, '\0');
+  std::string entry;
+  Put(entry, 0xFDC4A7DC, 4);
+  entry += '\2';  // type 2
+  entry += '\0';  // stored
+  Put(entry, next, 4);
+  Put(entry, at + 56 + variable.size(), 4);  // where its data is
+  Put(entry, 0x5A21, 2);
+  Put(entry, 0, 2);
+  Put(entry, LzhCrc(member.bytes), 2);  // ZOO's CRC-16 is LHA's
+  Put(entry, member.bytes.size(), 4);
+  Put(entry, member.bytes.size(), 4);
+  entry += std::string("\2\0", 2);
+  entry += static_cast<char>(deleted ? 1 : 0);
+  entry += '\0';
+  Put(entry, 0, 4);
+  Put(entry, 0, 2);
+  entry += name + std::string(13 - name.size(), '\0');
+  Put(entry, variable.size(), 2);
+  entry += '\x7F';  // no time zone
+  Put(entry, 0, 2);
+  return entry + variable + member.bytes;
+}
+
+}  // namespace
+
+std::string ZooBytes(const std::vector<FixtureMember>& members, const std::vector<bool>& deleted) {
+  constexpr std::size_t kStart = 34;
+  std::string out = std::string("ZOO 2.10 Archive.\x1A\0\0", 20);
+  Put(out, 0xFDC4A7DC, 4);
+  Put(out, kStart, 4);
+  Put(out, -static_cast<std::uint32_t>(kStart), 4);
+  out += std::string("\2\0", 2);
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    std::size_t at = out.size();
+    std::string entry = ZooEntry(members[i], at, 0, i < deleted.size() && deleted[i]);
+    std::string placed = ZooEntry(members[i], at, at + entry.size(), i < deleted.size() && deleted[i]);
+    out += placed;
+  }
+  std::string end;
+  Put(end, 0xFDC4A7DC, 4);
+  end += '\1';
+  return out + end + std::string(46, '\0');  // the entry that ends the chain: no next
+}

@@ -75,3 +75,7 @@ std::string ArjBytes(const std::vector<FixtureMember>& members, unsigned flags =
 // An ARC of stored members (DOS names of at most 12 characters), names
 // twice included. No tool here writes ARC.
 std::string ArcBytes(const std::vector<FixtureMember>& members);
+
+// A ZOO of stored members, each of which may be marked deleted (as zoo
+// marks the older one of a name it adds again). No tool here writes ZOO.
+std::string ZooBytes(const std::vector<FixtureMember>& members, const std::vector<bool>& deleted = {});

@@ -31,6 +31,7 @@ class ArchivesByContent : public BbsTest {
     AddEngine("LZH", "/usr/bin/unar -q -f -D %F");
     AddEngine("CAB", "/usr/bin/cabextract -q %F");
     AddEngine("ARC", "/usr/bin/unar -q -f -D %F");
+    AddEngine("ZOO", "/usr/bin/unar -q -f -D %F");
   }
   void AddEngine(const char* ext, const char* command) {
     std::size_t i = tree.config.EngineCount++;
@@ -121,6 +122,10 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
   WriteHostFile(Receive("TWICE.ARC"), ArcBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
   std::string arc = ArcBytes({{"README.TXT", "fine"}, {"OTHER.TXT", "fine"}});
   WriteHostFile(Receive("BROKEN.ARC"), arc.substr(0, arc.size() - 20));  // the second header cut short
+  // unar unpacks an entry zoo marked deleted too, here the first of two.
+  WriteHostFile(Receive("TWICE.ZOO"), ZooBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}, {true, false}));
+  std::string zoo = ZooBytes({{"README.TXT", "fine"}});
+  WriteHostFile(Receive("BROKEN.ZOO"), zoo.substr(0, 60));
   std::string deep;
   for (int i = 0; i < 13; ++i) deep += "D" + std::to_string(i) + "/";
   WriteFixtureArchive(Receive("DEEP.TAR"), "tar", {{deep + "GAME.COM", kEicar}});
@@ -138,6 +143,8 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
       {"BROKEN.ARJ", kHeldDoubtfulListing, "the listing came with a warning: an ARJ header cannot be read"},
       {"TWICE.ARC", kHeldDuplicateMember, "member named twice: GAME.COM"},
       {"BROKEN.ARC", kHeldDoubtfulListing, "the listing came with a warning: an ARC header cannot be read"},
+      {"TWICE.ZOO", kHeldDuplicateMember, "member named twice: GAME.COM"},
+      {"BROKEN.ZOO", kHeldDoubtfulListing, "the listing came with a warning: a ZOO directory entry cannot be read"},
       {"DEEP.TAR", kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows: D0/"},
   };
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
@@ -248,8 +255,8 @@ TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
   ExpectOrdinaryUploadsChecked("NEXT", two);
 }
 
-// Clean archives of every format the tools here make (and LZH, CAB and
-// ARC, written byte by byte) pass, by their own extension and by another: the
+// Clean archives of every format the tools here make (and LZH, CAB, ARC
+// and ZOO, written byte by byte) pass, by their own extension and by another: the
 // new rules hold none of them.
 TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   std::filesystem::create_directories(Work("src/DOCS"));
@@ -264,11 +271,12 @@ TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   WriteLzhArchive(Receive("C.LZH"), {{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}});
   WriteHostFile(Receive("C.CAB"), CabBytes({{"README.TXT", "fine\n"}, {"DOCS\\GUIDE.TXT", "more\n"}}));
   WriteHostFile(Receive("C.ARC"), ArcBytes({{"README.TXT", "fine\n"}, {"GUIDE.TXT", "more\n"}}));
+  WriteHostFile(Receive("C.ZOO"), ZooBytes({{"README.TXT", "fine\n"}, {"DOCS/GUIDE.TXT", "more\n"}}));
   Shell("echo some words | gzip > '" + Receive("WORDS.GZ") + "' && cat /bin/true C.ZIP > '" + Receive("SFX.EXE") + "' && zip -qA '" + Receive("SFX.EXE") + "'");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
-  Names passed = {"C.7Z",  "C.ARC", "C.ARJ",      "C.CAB",     "C.ISO",   "C.LZH",   "C.TAR",
-                  "C.TGZ", "C.ZIP", "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
+  Names passed = {"C.7Z",  "C.ARC", "C.ARJ", "C.CAB",      "C.ISO",     "C.LZH",   "C.TAR",
+                  "C.TGZ", "C.ZIP", "C.ZOO", "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
   for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log << run.screen;
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);

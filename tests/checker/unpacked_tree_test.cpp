@@ -227,11 +227,9 @@ class AuditedTree : public UnpackedTree {
     EXPECT_NE(run.screen.find(screen), std::string::npos) << screen << "\n" << run.screen;
     EXPECT_TRUE(HostExists(tree.hold + "/" + name)) << name;
   }
-  // A ZOO by its first bytes, a format no listing reads (no tool here
-  // writes ZOO, and the engines in these tests never read it).
-  static std::string ZooLookalike() {
-    return std::string("ZOO 2.10 Archive.\x1A\0\0\xDC\xA7\xC4\xFD", 24) + std::string(40, '\0');
-  }
+  // An ACE by its first bytes, a format no listing reads (no tool here
+  // writes ACE, and the engines in these tests never read it).
+  static std::string AceLookalike() { return std::string(7, '\0') + "**ACE**" + std::string(40, '\0'); }
   static std::string Path(const std::string& part, int depth, const std::string& file) {
     std::string path;
     for (int i = 1; i <= depth; ++i) path += part + std::to_string(i) + "/";
@@ -243,13 +241,13 @@ class AuditedTree : public UnpackedTree {
 
 // clamscan and clamd stop 15 directories down and pass what lies deeper.
 // The tree may go MERVO_MAX_DEPTH (12) directories deep, whether the
-// listing saw the path (a ZIP, an ARJ) or no listing reads the format (a
-// ZOO, whose engine here unpacks a deep tree).
+// listing saw the path (a ZIP, an ARJ) or no listing reads the format (an
+// ACE, whose engine here unpacks a deep tree).
 TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
   UseEngine(2, "ARJ", "/usr/bin/arj x -y %F");
   WriteScript(tree, "DEEP.SH", "mkdir -p " + Path("Z", 13, "") + " && echo x > " + Path("Z", 13, "README.TXT") + "\n");
-  UseEngine(3, "ZOO", "C:\\UTIL\\DEEP.SH %F");
-  WriteHostFile(tree.receive + "/DEEP.ZOO", ZooLookalike());
+  UseEngine(3, "ACE", "C:\\UTIL\\DEEP.SH %F");
+  WriteHostFile(tree.receive + "/DEEP.ACE", AceLookalike());
   WorkFile("zip/" + Path("D", 15, "GAME.COM"), EicarBytes());
   WorkFile("arj/" + Path("A", 13, "GAME.COM"), EicarBytes());
   WorkFile("edge/" + Path("E", 12, "README.TXT"), "as deep as allowed");
@@ -260,7 +258,7 @@ TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
   EXPECT_TRUE(LogHas(run, "Error in DEEP.ZIP!  ERROR: 609")) << run.log;
   ExpectHeld(run, "DEEP.ARJ", 609,
              "Archive refused, a path deeper than MERVO_MAX_DEPTH allows: " + Path("A", 13, "GAME.COM"));
-  ExpectHeld(run, "DEEP.ZOO", 609,
+  ExpectHeld(run, "DEEP.ACE", 609,
              "Archive held, unpacked deeper than MERVO_MAX_DEPTH allows: " + Path("Z", 13, "README.TXT"));
   EXPECT_TRUE(LogHas(run, "EDGE.ZIP passed VIRUS scan.")) << run.log;
 
@@ -280,18 +278,18 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   MakeDirs(tree.root + "/ELSE");
   UseEngine(0, "ZIP", "/usr/bin/7z t -bso0 -bsp0 %F");
   UseEngine(1, "TAR", "/usr/bin/unar -q -f -D -o C:\\ELSE %F");
-  UseEngine(2, "ZOO", "C:\\UTIL\\TRUE.SH %F");
+  UseEngine(2, "ACE", "C:\\UTIL\\TRUE.SH %F");
   UseEngine(3, "LZH", "/usr/bin/lha xq %F");  // exits 0 on what is no archive at all
   WriteHostFile(tree.receive + "/JUNK.LZH", "no archive at all");
   std::map<std::string, std::string> sick = {{"GAME.COM", EicarBytes()}, {"README.TXT", "fine"}};
   MakeZip(tree, "TESTED.ZIP", sick);
   MakeTar(tree, "ELSE.TAR", sick);
-  WriteHostFile(tree.receive + "/NOTHING.ZOO", ZooLookalike());
+  WriteHostFile(tree.receive + "/NOTHING.ACE", AceLookalike());
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   ExpectHeld(run, "TESTED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
   ExpectHeld(run, "ELSE.TAR", 611, "Archive held, not fully unpacked: GAME.COM is missing");
-  ExpectHeld(run, "NOTHING.ZOO", 611, "Archive held, nothing was unpacked");
+  ExpectHeld(run, "NOTHING.ACE", 611, "Archive held, nothing was unpacked");
   ExpectHeld(run, "JUNK.LZH", 611, "Archive held, nothing was unpacked");
   EXPECT_NE(run.caller.find("UnZIPing TESTED.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"),
             std::string::npos) << run.caller;
@@ -383,11 +381,11 @@ TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
 TEST_F(AuditedTree, TheTestDirectorysMarkerIsNeverCounted) {
   WriteScript(tree, "MARK.SH", "[ -e .mervock-test ] || : > .mervock-test\nexec \"$@\"\n");
   UseEngine(0, "ZIP", "C:\\UTIL\\MARK.SH /usr/bin/unzip -qq -o %F");
-  UseEngine(2, "ZOO", "C:\\UTIL\\MARK.SH /bin/true %F");
-  WriteHostFile(tree.receive + "/NOTHING.ZOO", ZooLookalike());
+  UseEngine(2, "ACE", "C:\\UTIL\\MARK.SH /bin/true %F");
+  WriteHostFile(tree.receive + "/NOTHING.ACE", AceLookalike());
   MakeZip(tree, "FULL.ZIP", {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}});
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "3"));
-  ExpectHeld(run, "NOTHING.ZOO", 611, "Archive held, nothing was unpacked");
+  ExpectHeld(run, "NOTHING.ACE", 611, "Archive held, nothing was unpacked");
   EXPECT_TRUE(LogHas(run, "FULL.ZIP passed VIRUS scan.")) << run.log << run.screen;
   ExpectOrdinaryUploadsCheckedAfterwards();
 }
