@@ -18,6 +18,10 @@ namespace dos {
 namespace {
 
 constexpr std::size_t kKeptDirectories = 16;
+// A directory of fewer names is read afresh at each call, which costs less
+// than watching it: a watch is set up and, when the program ends, taken
+// down by the kernel with a wait of milliseconds.
+constexpr std::size_t kFewestKept = 64;
 constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                          IN_EXCL_UNLINK;
@@ -149,14 +153,15 @@ const DirNames* ReadNames(const std::string& hostDir, int& error) {
     return nullptr;
   }
   error = kOk;
-  if (!OpenInotify(cache)) return ReadUncached(cache, hostDir, error);
-  ApplyPendingEvents(cache);
+  if (cache.inotify >= 0) ApplyPendingEvents(cache);
   for (auto kept = cache.kept.begin(); kept != cache.kept.end(); ++kept) {
     if (kept->device != info.st_dev || kept->inode != info.st_ino) continue;
     cache.kept.splice(cache.kept.begin(), cache.kept, kept);
     return &cache.kept.front().names;
   }
-  if (IsNetworkFileSystem(hostDir)) return ReadUncached(cache, hostDir, error);
+  const DirNames* names = ReadUncached(cache, hostDir, error);
+  if (names == nullptr || EntryCount(*names) < kFewestKept) return names;
+  if (!OpenInotify(cache) || IsNetworkFileSystem(hostDir)) return names;
   return KeepDirectory(cache, hostDir, info, error);
 }
 

@@ -1,8 +1,9 @@
 // The DOS names of host directories, kept between calls so that looking a
 // name up does not read the directory again. The kernel reports every change
 // to a kept directory (inotify), and the names follow each change, whoever
-// made it. Without that service, and on network file systems (whose changes
-// on other machines go unreported), every call reads the directory afresh.
+// made it. Without that service, on network file systems (whose changes on
+// other machines go unreported) and for small directories (cheaper to read
+// than to watch), every call reads the directory afresh.
 // Single-threaded, like the programs.
 #pragma once
 
