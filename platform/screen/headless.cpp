@@ -86,6 +86,7 @@ void PushTerminalBytes(std::string_view bytes) {
   Headless& headless = TheHeadless();
   for (BiosKey key : DecodeKeys(headless.decoder, bytes)) headless.script.push_back(key);
   for (BiosKey key : FlushKeys(headless.decoder)) headless.script.push_back(key);
+  for (std::size_t refused = TakeRefused(headless.decoder); refused > 0; --refused) headless.Bell();
 }
 
 std::size_t KeysLeft() { return TheHeadless().script.size(); }

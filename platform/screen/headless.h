@@ -40,7 +40,8 @@ void StartHeadless(HeadlessOptions options = {});
 void PushKeys(std::initializer_list<std::uint8_t> keyCodes);
 void PushKeyCode(std::uint8_t keyCode);
 void PushText(std::string_view text);          // characters, one key each
-void PushTerminalBytes(std::string_view bytes); // through the key decoder
+// Through the key decoder; a refused character rings the bell now.
+void PushTerminalBytes(std::string_view bytes);
 std::size_t KeysLeft();
 
 // Read-back of the visible screen (absolute columns and rows from 1). Text is

@@ -1,5 +1,8 @@
 #include "platform/screen/key_decoder.h"
 
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/screen/cp437.h"
@@ -23,7 +26,10 @@ enum Scan : std::uint8_t {
 struct Step {
   std::size_t used = 0;  // 0: wait for more bytes
   std::optional<BiosKey> key;
+  bool refused = false;  // the bytes used are one refused character
 };
+
+Step Refused(std::size_t used) { return {used, std::nullopt, true}; }
 
 BiosKey Extended(std::uint8_t scan) { return BiosKey{0, scan}; }
 
@@ -177,38 +183,37 @@ Step AltSequence(std::string_view s) {
   return {inner.used + 1, inner.key};
 }
 
-int Utf8Length(std::uint8_t lead) {
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;  // a stray continuation byte or worse
-}
-
+// One character by the Unicode standard's rules, read with ICU's decoder:
+// U8_NEXT takes well-formed sequences only and steps over exactly one
+// maximal subpart of an ill-formed one. A subpart that reaches the end of
+// what has arrived and is shorter than its lead byte promises may be a
+// character cut in two by a read, and waits for the rest.
 Step Utf8Character(std::string_view s) {
-  auto lead = static_cast<std::uint8_t>(s[0]);
-  int length = Utf8Length(lead);
-  if (length == 0) return {1, std::nullopt};
-  if (s.size() < static_cast<std::size_t>(length)) return {};
-  char32_t code = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    auto next = static_cast<std::uint8_t>(s[i]);
-    if ((next & 0xC0) != 0x80) return {static_cast<std::size_t>(i), std::nullopt};
-    code = (code << 6) | (next & 0x3F);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+  auto length = static_cast<std::int32_t>(std::min<std::size_t>(s.size(), U8_MAX_LENGTH));
+  std::int32_t used = 0;
+  UChar32 code = 0;
+  U8_NEXT(bytes, used, length, code);
+  auto usedBytes = static_cast<std::size_t>(used);
+  if (code < 0) {
+    bool cutOff = used == length && used < 1 + U8_COUNT_TRAIL_BYTES(bytes[0]);
+    return cutOff ? Step{} : Refused(usedBytes);
   }
-  std::optional<std::uint8_t> cp437 = Cp437Of(code);
-  if (!cp437) return {static_cast<std::size_t>(length), std::nullopt};
-  return {static_cast<std::size_t>(length), BiosKey{*cp437, 0}};
+  std::optional<std::uint8_t> cp437 = Cp437Of(static_cast<char32_t>(code));
+  if (!cp437) return Refused(usedBytes);
+  return {usedBytes, BiosKey{*cp437, 0}};
 }
 
 // ESC and a character outside ASCII (Alt-ö on a national keyboard): the PC's
 // Alt code belongs to a key position the terminal does not tell, so the
 // combination is dropped whole. Taken as ESC and the character it would
 // leave the screen, and in the main menu end the program unsaved.
+// Bytes that are no character at all after the ESC are refused with it.
 Step AltOfNonAscii(std::string_view s, bool utf8) {
   if (!utf8) return {2, std::nullopt};
   Step character = Utf8Character(s.substr(1));
   if (character.used == 0) return {};
-  return {character.used + 1, std::nullopt};
+  return {character.used + 1, std::nullopt, character.refused && !character.key};
 }
 
 Step EscapeSequence(std::string_view s, bool utf8) {
@@ -249,6 +254,7 @@ std::vector<BiosKey> DecodeKeys(KeyDecoder& decoder, std::string_view bytes) {
     Step step = NextStep(decoder, rest);
     if (step.used == 0) break;
     if (step.key) keys.push_back(*step.key);
+    if (step.refused) ++decoder.refused;
     rest.remove_prefix(step.used);
   }
   decoder.pending = std::string(rest);
@@ -258,31 +264,39 @@ std::vector<BiosKey> DecodeKeys(KeyDecoder& decoder, std::string_view bytes) {
 bool DecoderWaiting(const KeyDecoder& decoder) { return !decoder.pending.empty(); }
 
 // What the pending bytes are when nothing more came: a lone ESC is the ESC
-// key, ESC [ and ESC O are Alt with the bracket or the letter, and the start
-// of a longer sequence or of a UTF-8 character is dropped, being nothing the
-// operator typed.
+// key, ESC [ and ESC O are Alt with the bracket or the letter, the start of
+// a longer sequence is dropped, being nothing the operator typed, and the
+// start of a UTF-8 character (after an ESC or not) is a refused character.
 std::vector<BiosKey> FlushKeys(KeyDecoder& decoder) {
   std::vector<BiosKey> keys;
   while (!decoder.pending.empty()) {
     std::string_view pending = decoder.pending;
-    std::size_t used = 1;
+    std::size_t used = pending.size();  // a cut-off character is one refused
     if (pending[0] == kEsc) {
+      used = 1;
       if (pending.size() == 1 || pending[1] == kEsc) {
         keys.push_back(BiosKey{0x1B, kScanEsc});
+      } else if (static_cast<std::uint8_t>(pending[1]) >= 0x80) {
+        used = pending.size();
       } else if (pending.size() == 2) {
-        // ESC [ or ESC O as Alt keys; ESC and the start of a UTF-8
-        // character is dropped with it.
         if (std::optional<BiosKey> alt = AltOfCharacter(pending[1])) keys.push_back(*alt);
         used = 2;
       } else {
         used = pending.size();
       }
     }
+    if (used == pending.size() && static_cast<std::uint8_t>(pending.back()) >= 0x80) ++decoder.refused;
     std::string rest(pending.substr(used));
     decoder.pending.clear();
     for (BiosKey key : DecodeKeys(decoder, rest)) keys.push_back(key);
   }
   return keys;
+}
+
+std::size_t TakeRefused(KeyDecoder& decoder) {
+  std::size_t refused = decoder.refused;
+  decoder.refused = 0;
+  return refused;
 }
 
 }  // namespace screen

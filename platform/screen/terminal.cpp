@@ -263,7 +263,10 @@ void Terminal::Present() {
   if (options.onPresent) options.onPresent();
 }
 
+// Keys go to the queue; a refused character asks for the bell instead,
+// which the bell limit rings once however many come together.
 void Terminal::Queue(const std::vector<BiosKey>& keys) {
+  for (std::size_t refused = TakeRefused(decoder); refused > 0; --refused) Bell();
   for (BiosKey key : keys) {
     if (tooSmall) {
       KeyWhileTooSmall(key);

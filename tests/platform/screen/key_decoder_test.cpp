@@ -144,6 +144,64 @@ TEST(KeyDecoder, Utf8TextBecomesCodePage437) {
   EXPECT_EQ(keys[0].charCode, 0x82);
 }
 
+// Ill-formed UTF-8 is refused, one refused character for each maximal
+// subpart, and never becomes a key: an overlong form is no ASCII letter,
+// and the ASCII around it is typed as it came.
+TEST(KeyDecoder, IllFormedUtf8IsRefusedByMaximalSubparts) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t refused;
+    std::string typed;
+  } cases[] = {
+      {"overlong Q", "\xc1\x91", 2, ""},          {"overlong S", "\xc1\x93", 2, ""},
+      {"overlong N", "\xc1\x8e", 2, ""},          {"overlong AB", "\xc1\x81\xc1\x82", 4, ""},
+      {"overlong slash", "\xc0\xaf", 2, ""},      {"overlong three bytes", "\xe0\x80\x80", 3, ""},
+      {"overlong four bytes", "\xf0\x80\x80\x80", 4, ""},
+      {"surrogate", "\xed\xa0\x80", 3, ""},      {"above U+10FFFF", "\xf4\x90\x80\x80", 4, ""},
+      {"no lead F5", "\xf5\x80\x80", 3, ""},     {"FF", "\xff", 1, ""},
+      {"lone continuation", "\x80", 1, ""},       {"Latin-1 no-break space", "\xa0", 1, ""},
+      {"Latin-1 e acute", "\xe9", 1, ""},         {"Latin-1 sharp s", "\xdf", 1, ""},
+      {"lone C3", "\xc3", 1, ""},                 {"cut three-byte form", "\xe2\x82", 1, ""},
+      {"lead, then ASCII", "\xe2\x82Z", 1, "Z"}, {"two leads", "\xc3\xc3", 2, ""},
+      // The Unicode standard's own example of U+FFFD substitution.
+      {"the standard's example", "a\xf1\x80\x80\xe1\x80\xc2" "b\x80" "c\x80\xbf" "d", 6, "abcd"},
+      {"ESC, then an overlong form", "\x1b\xc1\x91", 2, ""},
+      {"no cell in code page 437", "\xe2\x82\xac", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen::KeyDecoder decoder;
+    std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, c.bytes);
+    for (screen::BiosKey key : screen::FlushKeys(decoder)) keys.push_back(key);
+    std::string typed;
+    for (screen::BiosKey key : keys) typed.push_back(static_cast<char>(key.charCode));
+    EXPECT_EQ(typed, c.typed);
+    EXPECT_EQ(screen::TakeRefused(decoder), c.refused);
+  }
+}
+
+// A well-formed character cut in two by a read waits for its rest; one
+// still cut off when the escape delay ends is refused.
+TEST(KeyDecoder, ACharacterCutByAReadWaitsThenIsRefusedWhenNoRestComes) {
+  screen::KeyDecoder decoder;
+  EXPECT_TRUE(screen::DecodeKeys(decoder, "\xf0\x9f").empty());
+  EXPECT_TRUE(screen::DecoderWaiting(decoder));
+  EXPECT_TRUE(screen::DecodeKeys(decoder, "\x98").empty());
+  EXPECT_EQ(screen::TakeRefused(decoder), 0u);
+  EXPECT_TRUE(screen::FlushKeys(decoder).empty());
+  EXPECT_EQ(screen::TakeRefused(decoder), 1u);
+  EXPECT_FALSE(screen::DecoderWaiting(decoder));
+}
+
+TEST(KeyDecoder, RefusedCharactersRingTheBellAtItsLimitAndTypeNothing) {
+  screen::StartHeadless();
+  InitVideo();
+  screen::PushTerminalBytes("\xe0\x80\x80\xc1\x91");
+  EXPECT_EQ(screen::KeysLeft(), 0u);
+  EXPECT_EQ(screen::Counters().bells, 1);
+}
+
 TEST(KeyDecoder, OutsideUtf8BytesAreCodePage437Already) {
   screen::KeyDecoder decoder;
   decoder.utf8 = false;
