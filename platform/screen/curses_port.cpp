@@ -2,6 +2,7 @@
 #include "platform/screen/curses_port.h"
 
 #include <curses.h>
+#include <term.h>
 
 namespace curses_port {
 namespace {
@@ -39,6 +40,10 @@ void Close() {
   session = nullptr;
 }
 
+void Suspend() {
+  if (session != nullptr) endwin();
+}
+
 bool HasColours() { return has_colors(); }
 void StartColours() { start_color(); }
 int Colours() { return COLORS; }
@@ -56,6 +61,26 @@ std::string Capability(const char* name) {
 std::string WithParameter(const std::string& capability, int parameter) {
   char* text = tiparm(capability.c_str(), parameter);
   return text == nullptr ? std::string() : std::string(text);
+}
+
+namespace {
+
+std::string* collecting = nullptr;
+
+int Collect(int ch) {
+  collecting->push_back(static_cast<char>(ch));
+  return ch;
+}
+
+}  // namespace
+
+std::string Rendered(const std::string& capability) {
+  std::string text;
+  if (capability.empty()) return text;
+  collecting = &text;
+  tputs(capability.c_str(), 1, Collect);
+  collecting = nullptr;
+  return text;
 }
 
 void Resize(int rows, int cols) { resizeterm(rows, cols); }

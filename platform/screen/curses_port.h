@@ -19,6 +19,8 @@ struct Video {
 // One terminal session on out/in; false when the terminal type is unknown.
 bool Open(const char* termName, std::FILE* out, std::FILE* in);
 void Close();
+// Gives the terminal back for a while; the next Refresh takes it again.
+void Suspend();
 
 bool HasColours();
 void StartColours();
@@ -29,6 +31,8 @@ void InitPair(int pair, int fg, int bg);
 // A terminfo string capability, empty when the terminal has none.
 std::string Capability(const char* name);
 std::string WithParameter(const std::string& capability, int parameter);
+// A capability as the terminal is to receive it, its padding done.
+std::string Rendered(const std::string& capability);
 
 void Resize(int rows, int cols);
 int Lines();

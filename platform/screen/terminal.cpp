@@ -52,6 +52,8 @@ struct Terminal final : FrontEnd {
   Clock::time_point lastPresent;
   ColourDepth depth = ColourDepth::kSixteen;
   bool utf8 = true;
+  bool lineDrawing = false;  // the terminal's VT100 line-drawing set, outside UTF-8
+  std::string exitClear;     // for terminals without an alternate screen
   std::bitset<130> pairsMade;
   std::array<std::uint8_t, kVisibleBytes> shown{};
   bool shownValid = false;
@@ -68,7 +70,7 @@ struct Terminal final : FrontEnd {
       Present();
   }
   void PollKeys(bool wait) override;
-  void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  void Pause(unsigned ms) override;
   // A tone has no terminal equivalent but the bell.
   void Bell() override {
     auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
@@ -94,6 +96,9 @@ struct Terminal final : FrontEnd {
   int PairOf(const CellStyle& style);
   void ShowCursor();
   void Queue(const std::vector<BiosKey>& keys);
+  void TakeSignals();
+  void Suspend();
+  void ResetCursorStyle();
   bool WaitForInput(int timeoutMs);
   void ReadWaitingInput();
 };
@@ -108,6 +113,18 @@ std::string CursorStyleReset() {
   return shape.empty() ? cp::Capability("Se") : cp::WithParameter(shape, 0);
 }
 
+// The terminal's own line-drawing set is the VT100 one when its acsc table
+// maps every letter to itself; other tables (the PC codes of TERM=ansi)
+// would send bytes above 7Fh, which outside UTF-8 are taken as text.
+bool HasVt100LineDrawing() {
+  std::string table = cp::Capability("acsc");
+  if (table.empty() || table.size() % 2 != 0 || cp::Capability("smacs").empty()) return false;
+  for (std::size_t i = 0; i < table.size(); i += 2) {
+    if (table[i] != table[i + 1] || static_cast<unsigned char>(table[i]) > 0x7F) return false;
+  }
+  return true;
+}
+
 // Why the terminal cannot show the screen; empty when it can.
 std::string Terminal::Open() {
   std::setlocale(LC_CTYPE, "");
@@ -118,7 +135,8 @@ std::string Terminal::Open() {
   outFd = fileno(output);
   inputFile = fdopen(dup(inFd), "r");
   SaveTerminalModes(inFd);
-  InstallSignalHandlers();
+  InstallStartSignals();
+  SetFatalSignalCleanup(options.onFatalSignal);
   std::string problem;
   if (!cp::Open(options.termName, output, inputFile)) {
     problem = "The terminal type is not known; set TERM.";
@@ -130,7 +148,7 @@ std::string Terminal::Open() {
               " cannot place the cursor, which a full-screen program needs; set TERM.";
   }
   if (!problem.empty()) {
-    RemoveSignalHandlers();
+    EndTeardown();
     if (inputFile != nullptr) std::fclose(inputFile);
     inputFile = nullptr;
     return problem;
@@ -141,10 +159,16 @@ std::string Terminal::Open() {
     cp::StartColours();
     depth = cp::Colours() >= 16 && cp::ColourPairs() > 128 ? ColourDepth::kSixteen : ColourDepth::kEight;
   }
-  SetRestoreText(cp::Capability("sgr0") + cp::Capability("cnorm") + CursorStyleReset() +
-                 cp::Capability("rmcup"), outFd);
+  lineDrawing = !utf8 && HasVt100LineDrawing();
+  // Without an alternate screen the last screen would stay on the terminal;
+  // the end clears it in the default colours, cursor at the top left.
+  std::string alternateScreenEnd = cp::Rendered(cp::Capability("rmcup"));
+  if (alternateScreenEnd.empty()) exitClear = cp::Rendered(cp::Capability("sgr0")) + cp::Rendered(cp::Capability("clear"));
+  SetRestoreText(cp::Rendered(cp::Capability("sgr0")) + cp::Rendered(cp::Capability("cnorm")) +
+                 cp::Rendered(CursorStyleReset()) + alternateScreenEnd + exitClear, outFd);
   TakeSize();
   if (tooSmall) AskForFullSize();
+  CatchStopAndContinue();
   return {};
 }
 
@@ -216,7 +240,7 @@ void Terminal::DrawCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
     auto glyph = static_cast<wchar_t>(UnicodeOf(ch));
     if (wcwidth(glyph) != 1) glyph = static_cast<wchar_t>(AsciiFallbackOf(ch));
     cp::PutWide(row - 1, col - 1, glyph, video, pair);
-  } else if (char letter = AcsLetterOf(ch)) {
+  } else if (char letter = lineDrawing ? AcsLetterOf(ch) : 0) {
     cp::PutLineDrawing(row - 1, col - 1, letter, video, pair);
   } else {
     cp::PutAscii(row - 1, col - 1, AsciiFallbackOf(ch), video, pair);
@@ -276,18 +300,57 @@ void Terminal::Queue(const std::vector<BiosKey>& keys) {
   }
 }
 
+void Terminal::ResetCursorStyle() {
+  if (!cursorShapeSent) return;
+  std::string reset = CursorStyleReset();
+  if (!reset.empty() && write(outFd, reset.data(), reset.size()) < 0) return;
+  cursorShapeSent = false;
+}
+
+// A stop gives the terminal back as the end does, stops, and once continued
+// takes the terminal again (at whatever size it has now) and repaints. No
+// resize, stop or continue is taken in the middle.
+void Terminal::Suspend() {
+  BlockScreenSignals();
+  ResetCursorStyle();
+  cp::Suspend();
+  RestoreTerminalModes();
+  StopUntilContinued();
+  TakeSize();
+  Repaint();
+  UnblockScreenSignals();
+}
+
+// What the signal handlers noted: a stop, a continue (after a stop the
+// program did not make itself: repainted), a resize.
+void Terminal::TakeSignals() {
+  EmptySignalWake();
+  if (TakeStopRequest()) Suspend();
+  bool continued = TakeContinued();
+  bool resized = TakeResize();
+  if (resized) TakeSize();
+  if (continued || resized) Repaint();
+}
+
 // Waits up to timeoutMs (-1: no limit) for bytes; true when there are some.
-// A resize that arrives meanwhile is shown at once.
+// A resize, stop or continue that arrives meanwhile is taken at once.
 bool Terminal::WaitForInput(int timeoutMs) {
-  pollfd waits[2] = {{inFd, POLLIN, 0}, {ResizeWakeFd(), POLLIN, 0}};
+  pollfd waits[2] = {{inFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
   int ready = poll(waits, 2, timeoutMs);
   bool interrupted = ready < 0 && errno == EINTR;
-  if (ready > 0 && waits[1].revents != 0) EmptyResizeWake();
-  if ((ready > 0 || interrupted) && TakeResize()) {
-    TakeSize();
-    Present();
-  }
+  if (interrupted || (ready > 0 && waits[1].revents != 0)) TakeSignals();
   return ready > 0 && waits[0].revents != 0;
+}
+
+// Sleeps, waking for the signals only.
+void Terminal::Pause(unsigned ms) {
+  auto until = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return;
+    pollfd wake{SignalWakeFd(), POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(left)) != 0) TakeSignals();
+  }
 }
 
 // Reads and decodes every byte that is waiting, so that no sequence is cut
@@ -329,15 +392,14 @@ void Terminal::PollKeys(bool wait) {
 }
 
 void Terminal::Shutdown(const std::string& message) {
-  if (cursorShapeSent) {
-    std::string reset = CursorStyleReset();
-    if (!reset.empty() && write(outFd, reset.data(), reset.size()) < 0) cursorShapeSent = false;
-  }
+  BeginTeardown();
+  ResetCursorStyle();
   cp::Close();
   if (inputFile != nullptr) std::fclose(inputFile);
   inputFile = nullptr;
   RestoreTerminalModes();
-  RemoveSignalHandlers();
+  if (!exitClear.empty() && write(outFd, exitClear.data(), exitClear.size()) < 0) exitClear.clear();
+  EndTeardown();
   if (message.empty()) return;
   std::string line = message.back() == '\n' ? message : message + "\n";
   if (write(outFd, line.data(), line.size()) < 0) return;

@@ -27,6 +27,9 @@ struct TerminalOptions {
   // True when leaving now would lose changes; asked before Ctrl-C leaves a
   // terminal that is too small for the screen.
   std::function<bool()> unsavedChanges;
+  // Called when a fatal signal ends the program, once the terminal is given
+  // back: async-signal-safe calls only (a temporary file's unlink).
+  void (*onFatalSignal)() = nullptr;
 };
 
 // Starts the terminal front end with a blank screen. False (with a message on

@@ -12,37 +12,61 @@ namespace screen {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+constexpr int kScreenSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 termios savedModes;
 int savedFd = -1;
 char restoreText[256];
 std::size_t restoreLength = 0;
 int restoreFd = -1;
+void (*fatalCleanup)() = nullptr;
 volatile std::sig_atomic_t resized = 0;
-// Written by the resize handler, so that a wait for keys that began just
-// after the flag was last looked at still wakes up.
-int resizeWake[2] = {-1, -1};
+volatile std::sig_atomic_t stopAsked = 0;
+volatile std::sig_atomic_t continued = 0;
+// Written by the handlers, so that a wait for keys that began just after
+// the flags were last looked at still wakes up.
+int wake[2] = {-1, -1};
+// What each fatal signal did before the handler here took it: the default
+// action, or a sanitizer's handler that reports the crash.
+struct sigaction previous[NSIG];
+bool caught[NSIG];
+bool stopIgnoredAtStart = false;
 
-void OnResize(int) {
+void Wake() {
+  if (wake[1] < 0) return;
+  char byte = 1;
+  ssize_t ignored = write(wake[1], &byte, 1);
+  (void)ignored;
+}
+
+void OnScreenSignal(int signal) {
   int savedErrno = errno;
-  resized = 1;
-  if (resizeWake[1] >= 0) {
-    char byte = 1;
-    ssize_t ignored = write(resizeWake[1], &byte, 1);
-    (void)ignored;
+  if (signal == SIGWINCH) resized = 1;
+  if (signal == SIGTSTP) stopAsked = 1;
+  if (signal == SIGCONT) {  // as the kernel drops a stop that a continue follows
+    stopAsked = 0;
+    continued = 1;
   }
+  Wake();
   errno = savedErrno;
 }
 
-// Only async-signal-safe calls: write, tcsetattr, signal, raise.
-void OnFatal(int signal) {
+bool IsFault(int signal) { return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE; }
+
+// Only async-signal-safe calls: write, tcsetattr, sigaction, raise. The
+// signal then goes to what handled it before: a crash keeps its report and
+// its core. A fault the kernel raised recurs at the same instruction once
+// the handler returns, with its own details; a sent signal is sent again.
+void OnFatal(int signal, siginfo_t* info, void*) {
   if (restoreFd >= 0 && restoreLength > 0) {
     ssize_t ignored = write(restoreFd, restoreText, restoreLength);
     (void)ignored;
   }
   if (savedFd >= 0) tcsetattr(savedFd, TCSANOW, &savedModes);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  if (fatalCleanup != nullptr) fatalCleanup();
+  sigaction(signal, &previous[signal], nullptr);
+  caught[signal] = false;
+  if (!(IsFault(signal) && info != nullptr && info->si_code > 0)) raise(signal);
 }
 
 void Handle(int signal, void (*handler)(int)) {
@@ -51,6 +75,39 @@ void Handle(int signal, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   sigaction(signal, &action, nullptr);
+}
+
+// A signal ignored when the program started (nohup, a background job)
+// stays ignored.
+void CatchFatal(int signal) {
+  struct sigaction action {};
+  action.sa_sigaction = OnFatal;
+  sigemptyset(&action.sa_mask);
+  for (int other : kFatalSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = SA_SIGINFO;
+  struct sigaction before {};
+  sigaction(signal, nullptr, &before);
+  if (before.sa_handler == SIG_IGN) return;
+  previous[signal] = before;
+  caught[signal] = sigaction(signal, &action, nullptr) == 0;
+}
+
+void ReleaseFatal(int signal) {
+  if (caught[signal]) sigaction(signal, &previous[signal], nullptr);
+  caught[signal] = false;
+}
+
+void MaskScreenSignals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kScreenSignals) sigaddset(&set, signal);
+  sigprocmask(how, &set, nullptr);
+}
+
+bool Take(volatile std::sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
 }
 
 }  // namespace
@@ -69,34 +126,89 @@ void SetRestoreText(const std::string& text, int fd) {
   restoreFd = fd;
 }
 
-void InstallSignalHandlers() {
-  if (resizeWake[0] < 0 && pipe2(resizeWake, O_NONBLOCK | O_CLOEXEC) != 0) resizeWake[0] = resizeWake[1] = -1;
-  Handle(SIGWINCH, OnResize);
-  for (int signal : kFatalSignals) Handle(signal, OnFatal);
+void SetFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
+
+void InstallStartSignals() {
+  struct sigaction stop {};
+  sigaction(SIGTSTP, nullptr, &stop);
+  stopIgnoredAtStart = stop.sa_handler == SIG_IGN;
+  Handle(SIGTSTP, SIG_IGN);
+  resized = 0;
+  stopAsked = 0;
+  continued = 0;
+  if (wake[0] < 0 && pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
+  Handle(SIGWINCH, OnScreenSignal);
+  for (int signal : kFatalSignals) CatchFatal(signal);
 }
 
-void RemoveSignalHandlers() {
+void CatchStopAndContinue() {
+  if (!stopIgnoredAtStart) Handle(SIGTSTP, OnScreenSignal);
+  Handle(SIGCONT, OnScreenSignal);
+}
+
+void BeginTeardown() {
+  MaskScreenSignals(SIG_BLOCK);
+  Handle(SIGINT, SIG_IGN);
+  Handle(SIGQUIT, SIG_IGN);
+  caught[SIGINT] = caught[SIGQUIT] = false;
+}
+
+void EndTeardown() {
+  Handle(SIGTSTP, SIG_IGN);
   Handle(SIGWINCH, SIG_DFL);
-  for (int signal : kFatalSignals) Handle(signal, SIG_DFL);
+  Handle(SIGCONT, SIG_DFL);
+  for (int signal : kFatalSignals) ReleaseFatal(signal);
   restoreFd = -1;
-  for (int& fd : resizeWake) {
+  fatalCleanup = nullptr;
+  for (int& fd : wake) {
     if (fd >= 0) close(fd);
     fd = -1;
   }
+  resized = 0;
+  stopAsked = 0;
+  continued = 0;
+  MaskScreenSignals(SIG_UNBLOCK);
 }
 
-int ResizeWakeFd() { return resizeWake[0]; }
+void BlockScreenSignals() { MaskScreenSignals(SIG_BLOCK); }
+void UnblockScreenSignals() { MaskScreenSignals(SIG_UNBLOCK); }
 
-void EmptyResizeWake() {
+int SignalWakeFd() { return wake[0]; }
+
+void EmptySignalWake() {
   char bytes[64];
-  while (resizeWake[0] >= 0 && read(resizeWake[0], bytes, sizeof bytes) > 0) {
+  while (wake[0] >= 0 && read(wake[0], bytes, sizeof bytes) > 0) {
   }
 }
 
-bool TakeResize() {
-  if (resized == 0) return false;
-  resized = 0;
-  return true;
+bool TakeResize() { return Take(resized); }
+bool TakeStopRequest() { return Take(stopAsked); }
+bool TakeContinued() { return Take(continued); }
+
+// With the three signals blocked, SIGTSTP is raised with its default action
+// and then let through alone. A SIGCONT that arrives after the raise drops
+// the pending stop by itself; one that arrived before it is found pending,
+// and the stop is dropped by ignoring it for a moment.
+void StopUntilContinued() {
+  struct sigaction ours {};
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  raise(SIGTSTP);
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGCONT)) {
+    Handle(SIGTSTP, SIG_IGN);
+  } else {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+  }
+  sigaction(SIGTSTP, &ours, nullptr);
+  stopAsked = 0;
 }
 
 }  // namespace screen

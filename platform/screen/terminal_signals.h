@@ -1,5 +1,15 @@
-// The terminal's safety net: its modes saved at start, a restore sequence
-// written from a signal handler when the program dies, and the resize flag.
+// The terminal's signals. No handler here calls the terminal library: the
+// resize, stop and continue handlers only note the signal and write the
+// wake-up pipe, and the program acts on it when it next waits (a stop
+// gives the terminal back, stops, and repaints once continued). A fatal
+// signal writes the restore sequence, puts the saved modes back and takes
+// its course.
+//
+// The order of a run: InstallStartSignals before the terminal library
+// starts (SIGTSTP is ignored then, so the library installs no handler of
+// its own), CatchStopAndContinue once it is fully set up, and
+// BeginTeardown / EndTeardown around giving the terminal back, so that no
+// resize, stop or continue lands in the middle.
 #pragma once
 
 #include <string>
@@ -11,14 +21,39 @@ void RestoreTerminalModes();
 // The bytes that give the terminal back (attributes off, cursor on, normal
 // screen), written to fd when a fatal signal arrives.
 void SetRestoreText(const std::string& text, int fd);
-void InstallSignalHandlers();
-void RemoveSignalHandlers();
-// Readable once the terminal was resized: poll it beside the keys, so that
-// no resize waits for the next key, and empty it when it woke the wait.
-// -1 when there is none.
-int ResizeWakeFd();
-void EmptyResizeWake();
-// True once after the terminal was resized.
+// Called by the fatal-signal handler once the terminal is given back, before
+// the signal takes its course; async-signal-safe calls only.
+void SetFatalSignalCleanup(void (*cleanup)());
+
+void InstallStartSignals();
+void CatchStopAndContinue();
+// SIGWINCH, SIGTSTP and SIGCONT blocked from here to EndTeardown, SIGINT
+// and SIGQUIT ignored from here until the process ends, so that a late
+// Ctrl-C cannot change the exit status.
+void BeginTeardown();
+// Every handler gone and SIGTSTP ignored again; the blocked signals are
+// let through (a stop that came meanwhile is dropped).
+void EndTeardown();
+
+// Readable once a resize, stop or continue arrived: poll it beside the
+// keys, and empty it when it woke the wait. -1 when there is none.
+int SignalWakeFd();
+void EmptySignalWake();
+// Each true once after its signal.
 bool TakeResize();
+bool TakeStopRequest();  // a SIGTSTP that no SIGCONT has followed
+bool TakeContinued();
+
+// SIGWINCH, SIGTSTP and SIGCONT held back while a front end leaves or
+// re-enters the terminal.
+void BlockScreenSignals();
+void UnblockScreenSignals();
+
+// Stops the process as SIGTSTP would, for a front end that has given the
+// terminal back with the screen signals blocked, and returns once it is
+// continued. A SIGCONT that comes
+// before the stop takes effect cancels it, so the process never waits for
+// a continue that has already come.
+void StopUntilContinued();
 
 }  // namespace screen

@@ -226,7 +226,11 @@ TEST_F(FieldEditorTest, TypedCharactersOutsideAsciiAreRefused) {
       {"UTF-8 e acute", true, "\xc3\xa9", "", 1},
       {"UTF-8 A umlaut", true, "\xc3\x84", "", 1},
       {"UTF-8 no-break space", true, "a\xc2\xa0", "a", 1},
-      {"UTF-8 euro, no PC character", true, "\xe2\x82\xac", "", 0},
+      {"UTF-8 euro, no PC character", true, "\xe2\x82\xac", "", 1},
+      // Ill-formed UTF-8: refused however many subparts, the bell at its limit.
+      {"overlong A and B", true, "\xc1\x81\xc1\x82", "", 1},
+      {"overlong Q between letters", true, "a\xc1\x91" "b", "ab", 1},
+      {"Latin-1 byte in UTF-8", true, "caf\xe9", "caf", 1},
       {"Latin-1 sharp s", false, "Stra\xdf" "e", "Strae", 1},
       {"Latin-1 e acute", false, "\xe9", "", 1},
       {"Latin-1 A umlaut", false, "\xc4", "", 1},
