@@ -119,6 +119,7 @@ std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::
   state.Limits = UnpackLimitsFromEnvironment().Limits;
   ConfigLoad load = CheckerReadConfig(state.Config);
   if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
+  RemoveSaveLeftovers();
   Check(load.error, "cannot read MERVOCK.CFG");
   TakeDirectories(state);
   state.ComPort = ReadComPort(words[0]);

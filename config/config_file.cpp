@@ -82,6 +82,8 @@ int SaveConfig(const ConfigRecord& record, std::string_view fileName, dos::NewNa
   return dos::ReplaceFileAtomically(fileName, &image, kConfigSize, newName);
 }
 
+void RemoveSaveLeftovers(std::string_view fileName) { dos::RemoveStaleSaveFilesBeside(fileName); }
+
 // The checker only reads the file, so it asks for read access alone: a
 // configuration the sysop made read-only for the BBS's user is still found.
 ConfigLoad CheckerReadConfig(ConfigRecord& record, std::string_view fileName) {

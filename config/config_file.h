@@ -59,6 +59,12 @@ ConfigLoad LoadConfigOver(ConfigRecord& record, std::string_view fileName);
 int SaveConfig(const ConfigRecord& record, std::string_view fileName = kConfigFileName,
                dos::NewName newName = dos::NewName::UpperCase);
 
+// Both programs at start-up: the temporary files of saves that were cut
+// short (their maker killed, the power gone) are removed from beside the
+// configuration file, where the saves write; those of a save still running
+// elsewhere are kept.
+void RemoveSaveLeftovers(std::string_view fileName = kConfigFileName);
+
 // Checker, read at start-up: the record is cleared and up to kConfigSize
 // bytes of the file are read into it (a short file as far as it goes; the
 // rest stays zero). `opened` false means the file could not be opened.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "config/config_file.h"
+#include "platform/dos/temp_files.h"
 #include "platform/screen/program_end.h"
 #include "platform/screen/terminal.h"
 #include "setup/main_menu.h"
@@ -33,9 +35,12 @@ int main(int argc, char** argv) {
   if (argc == 2 && StandardOptionOf(argv[1]) == StandardOption::Help) return ShowHelp(kHelp);
   if (argc == 2 && StandardOptionOf(argv[1]) == StandardOption::Version) return ShowVersion("mervoset");
   if (argc > 1) return RefuseParameters();
+  RemoveSaveLeftovers();
   SetupSession session;
   screen::TerminalOptions terminal;
   terminal.unsavedChanges = [&session] { return HasUnsavedChanges(session); };
+  // A save cut short by a signal leaves no temporary file behind.
+  terminal.onFatalSignal = dos::RemovePendingTempFile;
   if (!screen::StartTerminal(terminal)) return 1;
   return screen::RunOnScreen([&session] {
     InitVideo();

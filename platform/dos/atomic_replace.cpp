@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/durable_name.h"
+#include "platform/dos/temp_files.h"
 
 namespace dos {
 
@@ -24,11 +24,6 @@ std::string ParentOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file that a chain of symbolic links ends at (which need not exist yet).
@@ -46,18 +41,13 @@ int FollowLinks(std::string& path) {
   return kPathNotFound;  // a loop of links
 }
 
-// A new, empty file beside the target, created with 0666 less the umask.
-int CreateTemporary(const std::string& target, std::string& tempPath, int& fd) {
-  static std::atomic<unsigned> counter{0};
-  std::string stem = ParentOf(target) + "/." + NameOf(target) + "." + std::to_string(getpid());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = stem + "." + std::to_string(counter++) + ".tmp";
-    fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return kOk;
-    if (errno != EEXIST) break;
-  }
-  int error = errno == ENOENT ? kPathNotFound : errno == EEXIST ? kAccessDenied : ErrorFromErrno(errno);
-  tempPath.clear();  // nothing of ours to remove
+// A new, empty temporary file beside the target, created with 0666 less
+// the umask, locked while the save runs.
+int CreateTemporary(int directory, const std::string& target, std::string& tempPath, int& fd) {
+  std::string name;
+  int error = CreateNamedTempFileAt(directory, ParentOf(target), 0666, fd, name);
+  if (error == kFileNotFound) error = kPathNotFound;
+  tempPath = error == kOk ? ParentOf(target) + "/" + name : std::string();  // nothing of ours to remove
   return error;
 }
 
@@ -75,19 +65,23 @@ int WriteWhole(DosFile& file, const void* data, std::size_t size) {
   return error == kOk && written != size ? kShortWrite : error;
 }
 
-int WriteTemporary(const std::string& target, const struct stat* old, const void* data,
+int WriteTemporary(int directory, const std::string& target, const struct stat* old, const void* data,
                    std::size_t size, std::string& tempPath, DosFile& file) {
-  int error = CreateTemporary(target, tempPath, file.fd);
+  int error = CreateTemporary(directory, target, tempPath, file.fd);
   if (error != kOk) return error;
   if (old != nullptr) error = KeepAttributes(file.fd, *old);
   return error != kOk ? error : WriteWhole(file, data, size);
 }
 
-// A close that fails still leaves the target as it was.
+// A close that fails still leaves the target as it was. A second
+// descriptor keeps the lock until the rename, so that no start that
+// removes stale temporaries takes the file as one.
 int CloseAndRename(DosFile& file, const std::string& tempPath, const std::string& target) {
+  int lock = dup(file.fd);
   int error = CloseFile(file);
-  if (error != kOk) return error;
-  return rename(tempPath.c_str(), target.c_str()) == 0 ? kOk : ErrorFromErrno(errno);
+  if (error == kOk && rename(tempPath.c_str(), target.c_str()) != 0) error = ErrorFromErrno(errno);
+  if (lock >= 0) close(lock);
+  return error;
 }
 
 int WriteDevice(std::string_view dosPath, const void* data, std::size_t size) {
@@ -117,14 +111,14 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
 
   std::string tempPath;
   DosFile file;
-  error = WriteTemporary(target, exists ? &old : nullptr, data, size, tempPath, file);
-  if (error == kOk) {
-    int directory = open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    error = NameDurably(file.fd, directory, [&] { return CloseAndRename(file, tempPath, target); });
-    if (directory >= 0) close(directory);
-  }
+  int directory = open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
+  error = WriteTemporary(directory, target, exists ? &old : nullptr, data, size, tempPath, file);
+  if (error == kOk) error = NameDurably(file.fd, directory, [&] { return CloseAndRename(file, tempPath, target); });
   CloseFile(file);
   if (error != kOk && !tempPath.empty()) unlink(tempPath.c_str());
+  ForgetPendingTempFile();
+  close(directory);
   return error;
 }
 
@@ -148,6 +142,16 @@ int OpenLinkedFile(std::string_view dosPath, DosFile& file, bool forWriting) {
 }
 
 }  // namespace
+
+void RemoveStaleSaveFilesBeside(std::string_view dosPath) {
+  HostPath resolved = ResolveForCreate(dosPath, NewName::AsGiven);
+  if (resolved.error != kOk || resolved.device != Device::None) return;
+  std::string target = resolved.path;
+  if (FollowLinks(target) != kOk) return;
+  int directory = open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  RemoveStaleSaveFilesAt(directory);
+  if (directory >= 0) close(directory);
+}
 
 int OpenFileFollowingLinks(std::string_view dosPath, DosFile& file) {
   return OpenLinkedFile(dosPath, file, true);

@@ -1,6 +1,8 @@
 // A file replaced whole, so that a reader never sees a partial one: the new
-// content goes to a temporary file in the target's directory, is checked to
-// be complete, flushed to the disk and renamed over the target.
+// content goes to a temporary file in the target's directory (the locked
+// kind of temp_files.h, removed by a signal handler that calls
+// RemovePendingTempFile), is checked to be complete, flushed to the disk
+// and renamed over the target.
 //
 // Such a file (the configuration) may be one file shared by several nodes
 // through symbolic links that the sysop made. Unlike every other file
@@ -33,6 +35,11 @@ namespace dos {
 // file's name is written as `newName` asks (dos_path.h).
 int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_t size,
                           NewName newName = NewName::UpperCase);
+
+// At a program's start: removes the temporary files that no running
+// program holds, and the old save files, from the directory that holds the
+// file a DOS path names (a symbolic link followed), where its saves write.
+void RemoveStaleSaveFilesBeside(std::string_view dosPath);
 
 // Opens the file a DOS path names as OpenFile does (read and write access;
 // 2 when it does not exist, 5 for a read-only file or a directory), a

@@ -27,15 +27,13 @@ constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 char pendingPath[PATH_MAX];
 volatile std::sig_atomic_t pendingSet = 0;
 
-void SetPending(const HeldDir& directory, const std::string& name) {
-  std::string path = directory.hostPath + "/" + name;
+void SetPending(const std::string& dirPath, const std::string& name) {
+  std::string path = dirPath + "/" + name;
   if (path.size() >= sizeof pendingPath) return;
   pendingSet = 0;
   std::memcpy(pendingPath, path.c_str(), path.size() + 1);
   pendingSet = 1;
 }
-
-void ClearPending() { pendingSet = 0; }
 
 std::string RandomName() {
   unsigned char bytes[kRandomLength] = {};
@@ -59,7 +57,16 @@ int LinkAnonymous(const DosFile& file, const HeldDir& directory, const std::stri
   return errno == EEXIST ? kFileExists : ErrorFromErrno(errno);
 }
 
-// Another checker's temporary file is locked for as long as it is in use.
+// A remover of stale files may have taken the name away between the create
+// and the lock: the file is ours only while the name still leads to it.
+bool StillNamed(int dirFd, const std::string& name, int fd) {
+  struct stat byName {};
+  struct stat open {};
+  return fstatat(dirFd, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+         byName.st_dev == open.st_dev && byName.st_ino == open.st_ino;
+}
+
+// Another program's temporary file is locked for as long as it is in use.
 void RemoveIfUnused(int dirFd, const char* name) {
   int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
@@ -80,21 +87,31 @@ bool IsTempFileName(std::string_view hostName) {
   return random.find_first_not_of(kLetters) == std::string_view::npos;
 }
 
-int CreateNamedTempFileIn(const HeldDir& directory, DosFile& file, TempFile& temp) {
-  if (directory.error != kOk) return directory.error;
+int CreateNamedTempFileAt(int dirFd, const std::string& dirPath, unsigned mode, int& fd, std::string& name) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = RandomName();
-    int fd = openat(directory.fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      flock(fd, LOCK_EX | LOCK_NB);
-      SetPending(directory, name);
-      file = DosFile{fd, Device::None};
-      temp.name = std::move(name);
+    name = RandomName();
+    fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0 && errno != EEXIST) return ErrorFromErrno(errno);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirFd, name, fd)) {
+      SetPending(dirPath, name);
       return kOk;
     }
-    if (errno != EEXIST) return ErrorFromErrno(errno);
+    close(fd);
   }
+  fd = -1;
+  name.clear();
   return kAccessDenied;
+}
+
+void ForgetPendingTempFile() { pendingSet = 0; }
+
+int CreateNamedTempFileIn(const HeldDir& directory, DosFile& file, TempFile& temp) {
+  if (directory.error != kOk) return directory.error;
+  int fd = -1;
+  int error = CreateNamedTempFileAt(directory.fd, directory.hostPath, 0600, fd, temp.name);
+  if (error == kOk) file = DosFile{fd, Device::None};
+  return error;
 }
 
 int CreateTempFileIn(const HeldDir& directory, DosFile& file, TempFile& temp) {
@@ -115,7 +132,7 @@ int NameTempFile(const DosFile& file, const TempFile& temp, const HeldDir& direc
                  bool replace) {
   if (!temp.name.empty()) {
     int error = RenameAt(directory.fd, temp.name.c_str(), directory.fd, name.c_str(), replace);
-    if (error == kOk) ClearPending();
+    if (error == kOk) ForgetPendingTempFile();
     return error;
   }
   if (replace) unlinkat(directory.fd, name.c_str(), 0);
@@ -125,24 +142,59 @@ int NameTempFile(const DosFile& file, const TempFile& temp, const HeldDir& direc
 void DiscardTempFile(DosFile& file, TempFile& temp, const HeldDir& directory) {
   if (!temp.name.empty()) {
     unlinkat(directory.fd, temp.name.c_str(), 0);
-    ClearPending();
+    ForgetPendingTempFile();
     temp.name.clear();
   }
   CloseFile(file);
 }
 
-void RemoveStaleTempFiles(const HeldDir& directory) {
-  if (directory.error != kOk) return;
-  int fd = openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+namespace {
+
+void RemoveUnusedMatching(int dirFd, bool (*matches)(std::string_view)) {
+  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
   if (listing == nullptr) {
     if (fd >= 0) close(fd);
     return;
   }
   while (const dirent* entry = readdir(listing)) {
-    if (IsTempFileName(entry->d_name)) RemoveIfUnused(directory.fd, entry->d_name);
+    if (matches(entry->d_name)) RemoveIfUnused(dirFd, entry->d_name);
   }
   closedir(listing);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool EndsWithCfg(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string_view ext = name.substr(name.size() - 4);
+  return ext[0] == '.' && (ext[1] | 0x20) == 'c' && (ext[2] | 0x20) == 'f' && (ext[3] | 0x20) == 'g';
+}
+
+bool IsStaleSaveCandidate(std::string_view name) { return IsTempFileName(name) || IsOldSaveTempName(name); }
+
+}  // namespace
+
+void RemoveStaleTempFiles(const HeldDir& directory) {
+  if (directory.error == kOk) RemoveUnusedMatching(directory.fd, IsTempFileName);
+}
+
+bool IsOldSaveTempName(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (!name.starts_with('.') || !name.ends_with(kSuffix)) return false;
+  name.remove_suffix(kSuffix.size());
+  for (int number = 0; number < 2; ++number) {  // the counter, then the process id
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || !AllDigits(name.substr(dot + 1))) return false;
+    name = name.substr(0, dot);
+  }
+  return name.size() > 5 && EndsWithCfg(name);
+}
+
+void RemoveStaleSaveFilesAt(int dirFd) {
+  if (dirFd >= 0) RemoveUnusedMatching(dirFd, IsStaleSaveCandidate);
 }
 
 void RemovePendingTempFile() {

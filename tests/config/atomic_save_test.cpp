@@ -3,6 +3,8 @@
 // leaves the old file as it was and names the DOS error.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,6 +181,37 @@ TEST_F(AtomicSave, ReplaceWritesAnySizeAndTheNulDevice) {
   EXPECT_EQ(ReadBytes("BIG.DAT"), "");
   EXPECT_EQ(dos::ReplaceFileAtomically("NUL", text.data(), text.size()), 0);
   EXPECT_FALSE(fs::exists("NUL"));
+}
+
+// At start-up the temporaries of saves cut short go, from beside the file
+// and from where its link leads: unlocked ones of the one kind, and the
+// unlocked files that saves of earlier versions named ".NAME.<pid>.N.tmp".
+// A temporary still locked by its maker, and every other name, stays.
+TEST_F(AtomicSave, SaveLeftoversWhoseMakerIsGoneAreRemovedAtStart) {
+  fs::create_directory("shared");
+  fs::create_symlink("shared/MERVOCK.CFG", "MERVOCK.CFG");
+  const char* stale[] = {".mervo-tmp-abcdef012345", ".MERVOCK.CFG.4242.0.tmp", ".MERVO7.CFG.4242.1.tmp",
+                         ".mervock.cfg.17.3.tmp"};
+  const char* kept[] = {".mervo-tmp-ABCDEF012345", ".notes.txt.4242.0.tmp", ".MERVOCK.CFG.42x.0.tmp",
+                        "MERVOCK.CFG.4242.0.tmp",  ".MERVOCK.CFG.4242.tmp", "..CFG.1.2.tmp"};
+  for (const fs::path& dir : {fs::path("."), fs::path("shared")}) {
+    for (const char* name : stale) WriteBytes(dir / name, "left");
+    for (const char* name : kept) WriteBytes(dir / name, "someone's");
+  }
+  WriteBytes("shared/.mervo-tmp-inuse0000000", "");
+  int inUse = open("shared/.mervo-tmp-inuse0000000", O_RDONLY);
+  ASSERT_GE(inUse, 0);
+  ASSERT_EQ(flock(inUse, LOCK_EX), 0);
+  RemoveSaveLeftovers();
+  close(inUse);
+  for (const char* name : stale) EXPECT_TRUE(fs::exists(name)) << name << " is only removed beside the file";
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(fs::path("shared") / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(fs::path("shared") / name)) << name;
+  EXPECT_TRUE(fs::exists("shared/.mervo-tmp-inuse0000000"));
+  fs::remove("MERVOCK.CFG");
+  RemoveSaveLeftovers();
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 }  // namespace
