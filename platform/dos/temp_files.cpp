@@ -87,21 +87,32 @@ bool IsTempFileName(std::string_view hostName) {
   return random.find_first_not_of(kLetters) == std::string_view::npos;
 }
 
+// Signals are held back from the create to the moment the signal handler
+// knows the name, so that no signal between the two leaves the file.
 int CreateNamedTempFileAt(int dirFd, const std::string& dirPath, unsigned mode, int& fd, std::string& name) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  int error = kAccessDenied;
+  for (int attempt = 0; attempt < kNameAttempts && error == kAccessDenied; ++attempt) {
     name = RandomName();
     fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-    if (fd < 0 && errno != EEXIST) return ErrorFromErrno(errno);
-    if (fd < 0) continue;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirFd, name, fd)) {
+    if (fd < 0) {
+      if (errno != EEXIST) error = ErrorFromErrno(errno);
+    } else if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirFd, name, fd)) {
       SetPending(dirPath, name);
-      return kOk;
+      error = kOk;
+    } else {
+      close(fd);
     }
-    close(fd);
   }
-  fd = -1;
-  name.clear();
-  return kAccessDenied;
+  if (error != kOk) {
+    fd = -1;
+    name.clear();
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return error;
 }
 
 void ForgetPendingTempFile() { pendingSet = 0; }

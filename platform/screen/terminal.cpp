@@ -308,24 +308,24 @@ void Terminal::ResetCursorStyle() {
 }
 
 // A stop gives the terminal back as the end does, stops, and once continued
-// takes the terminal again (at whatever size it has now) and repaints. No
-// resize, stop or continue is taken in the middle.
+// takes the terminal again (at whatever size it has now) and repaints. The
+// screen signals are blocked throughout, by the caller.
 void Terminal::Suspend() {
-  BlockScreenSignals();
   ResetCursorStyle();
   cp::Suspend();
   RestoreTerminalModes();
   StopUntilContinued();
   TakeSize();
   Repaint();
-  UnblockScreenSignals();
 }
 
 // What the signal handlers noted: a stop, a continue (after a stop the
 // program did not make itself: repainted), a resize.
 void Terminal::TakeSignals() {
   EmptySignalWake();
+  BlockScreenSignals();
   if (TakeStopRequest()) Suspend();
+  UnblockScreenSignals();
   bool continued = TakeContinued();
   bool resized = TakeResize();
   if (resized) TakeSize();

@@ -77,6 +77,17 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// The three handlers never run inside one another: a continue that came
+// after a stop is always noted after it.
+void HandleScreenSignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = OnScreenSignal;
+  sigemptyset(&action.sa_mask);
+  for (int other : kScreenSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
 // A signal ignored when the program started (nohup, a background job)
 // stays ignored.
 void CatchFatal(int signal) {
@@ -137,13 +148,13 @@ void InstallStartSignals() {
   stopAsked = 0;
   continued = 0;
   if (wake[0] < 0 && pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
-  Handle(SIGWINCH, OnScreenSignal);
+  HandleScreenSignal(SIGWINCH);
   for (int signal : kFatalSignals) CatchFatal(signal);
 }
 
 void CatchStopAndContinue() {
-  if (!stopIgnoredAtStart) Handle(SIGTSTP, OnScreenSignal);
-  Handle(SIGCONT, OnScreenSignal);
+  if (!stopIgnoredAtStart) HandleScreenSignal(SIGTSTP);
+  HandleScreenSignal(SIGCONT);
 }
 
 void BeginTeardown() {

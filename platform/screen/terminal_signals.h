@@ -41,7 +41,10 @@ int SignalWakeFd();
 void EmptySignalWake();
 // Each true once after its signal.
 bool TakeResize();
-bool TakeStopRequest();  // a SIGTSTP that no SIGCONT has followed
+// A SIGTSTP that no SIGCONT has followed; look with the screen signals
+// blocked, so that a continue arriving after the look is still seen by
+// StopUntilContinued.
+bool TakeStopRequest();
 bool TakeContinued();
 
 // SIGWINCH, SIGTSTP and SIGCONT held back while a front end leaves or
