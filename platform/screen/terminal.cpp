@@ -308,8 +308,9 @@ void Terminal::ResetCursorStyle() {
 }
 
 // A stop gives the terminal back as the end does, stops, and once continued
-// takes the terminal again (at whatever size it has now) and repaints. The
-// screen signals are blocked throughout, by the caller.
+// takes the terminal again (at whatever size it has now) and repaints. Stop
+// and resize are blocked throughout, by the caller; a continue only sets
+// a flag.
 void Terminal::Suspend() {
   ResetCursorStyle();
   cp::Suspend();
@@ -323,9 +324,9 @@ void Terminal::Suspend() {
 // program did not make itself: repainted), a resize.
 void Terminal::TakeSignals() {
   EmptySignalWake();
-  BlockScreenSignals();
+  BlockStopAndResize();
   if (TakeStopRequest()) Suspend();
-  UnblockScreenSignals();
+  UnblockStopAndResize();
   bool continued = TakeContinued();
   bool resized = TakeResize();
   if (resized) TakeSize();

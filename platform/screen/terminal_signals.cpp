@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 namespace screen {
 namespace {
@@ -23,6 +24,8 @@ void (*fatalCleanup)() = nullptr;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t continues = 0;  // SIGCONTs so far
+std::sig_atomic_t continuesAtTake = 0;     // when the stop request was taken
 // Written by the handlers, so that a wait for keys that began just after
 // the flags were last looked at still wakes up.
 int wake[2] = {-1, -1};
@@ -46,6 +49,7 @@ void OnScreenSignal(int signal) {
   if (signal == SIGCONT) {  // as the kernel drops a stop that a continue follows
     stopAsked = 0;
     continued = 1;
+    continues = continues + 1;
   }
   Wake();
   errno = savedErrno;
@@ -108,12 +112,14 @@ void ReleaseFatal(int signal) {
   caught[signal] = false;
 }
 
-void MaskScreenSignals(int how) {
+void MaskSignals(int how, std::initializer_list<int> signals) {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kScreenSignals) sigaddset(&set, signal);
+  for (int signal : signals) sigaddset(&set, signal);
   sigprocmask(how, &set, nullptr);
 }
+
+void MaskScreenSignals(int how) { MaskSignals(how, {SIGWINCH, SIGTSTP, SIGCONT}); }
 
 bool Take(volatile std::sig_atomic_t& flag) {
   if (flag == 0) return false;
@@ -181,8 +187,8 @@ void EndTeardown() {
   MaskScreenSignals(SIG_UNBLOCK);
 }
 
-void BlockScreenSignals() { MaskScreenSignals(SIG_BLOCK); }
-void UnblockScreenSignals() { MaskScreenSignals(SIG_UNBLOCK); }
+void BlockStopAndResize() { MaskSignals(SIG_BLOCK, {SIGWINCH, SIGTSTP}); }
+void UnblockStopAndResize() { MaskSignals(SIG_UNBLOCK, {SIGWINCH, SIGTSTP}); }
 
 int SignalWakeFd() { return wake[0]; }
 
@@ -193,13 +199,18 @@ void EmptySignalWake() {
 }
 
 bool TakeResize() { return Take(resized); }
-bool TakeStopRequest() { return Take(stopAsked); }
+bool TakeStopRequest() {
+  continuesAtTake = continues;
+  return Take(stopAsked);
+}
 bool TakeContinued() { return Take(continued); }
 
-// With the three signals blocked, SIGTSTP is raised with its default action
-// and then let through alone. A SIGCONT that arrives after the raise drops
-// the pending stop by itself; one that arrived before it is found pending,
-// and the stop is dropped by ignoring it for a moment.
+// SIGTSTP is raised with its default action while it is blocked, and then
+// let through alone. SIGCONT is never blocked here: raising a stop signal
+// drops a pending SIGCONT, which would leave the process stopped for a
+// continue that has already come. So a continue since the request is seen
+// by its handler's count (and the raised stop dropped by ignoring it for a
+// moment), and one that comes after the look drops the raised stop itself.
 void StopUntilContinued() {
   struct sigaction ours {};
   struct sigaction byDefault {};
@@ -207,16 +218,11 @@ void StopUntilContinued() {
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
   raise(SIGTSTP);
-  sigset_t pending;
-  sigpending(&pending);
-  if (sigismember(&pending, SIGCONT)) {
+  if (continues != continuesAtTake) {
     Handle(SIGTSTP, SIG_IGN);
   } else {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    MaskSignals(SIG_UNBLOCK, {SIGTSTP});  // the process stops here
+    MaskSignals(SIG_BLOCK, {SIGTSTP});
   }
   sigaction(SIGTSTP, &ours, nullptr);
   stopAsked = 0;

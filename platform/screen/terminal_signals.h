@@ -41,22 +41,22 @@ int SignalWakeFd();
 void EmptySignalWake();
 // Each true once after its signal.
 bool TakeResize();
-// A SIGTSTP that no SIGCONT has followed; look with the screen signals
-// blocked, so that a continue arriving after the look is still seen by
+// A SIGTSTP that no SIGCONT has followed; look with stop and resize
+// blocked. A continue that arrives after the look is still seen by
 // StopUntilContinued.
 bool TakeStopRequest();
 bool TakeContinued();
 
-// SIGWINCH, SIGTSTP and SIGCONT held back while a front end leaves or
-// re-enters the terminal.
-void BlockScreenSignals();
-void UnblockScreenSignals();
+// SIGWINCH and SIGTSTP held back while a front end looks for a stop
+// request and acts on it.
+void BlockStopAndResize();
+void UnblockStopAndResize();
 
-// Stops the process as SIGTSTP would, for a front end that has given the
-// terminal back with the screen signals blocked, and returns once it is
-// continued. A SIGCONT that comes
-// before the stop takes effect cancels it, so the process never waits for
-// a continue that has already come.
+// After a stop request was taken: stops the process as SIGTSTP would, for
+// a front end that has given the terminal back, and returns once it is
+// continued. A SIGCONT that came since the request, or comes before the
+// stop takes effect, cancels it, so the process never waits for a continue
+// that has already come.
 void StopUntilContinued();
 
 }  // namespace screen

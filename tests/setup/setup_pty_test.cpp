@@ -174,6 +174,15 @@ void StopAndContinueSoon(const PtyRun& run, std::mt19937& random, int withinMs) 
   kill(run.job, SIGCONT);
 }
 
+// The state letter of a process (R running, S sleeping, T stopped), for
+// the message of a run that went no further.
+std::string ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() ? "gone" : text.substr(end + 2, 1);
+}
+
 TEST_P(StopAndContinue, AtAnyMomentTheRunStillEndsNormally) {
   constexpr int kRunsPerShard = 20;
   for (int i = 0; i < kRunsPerShard; ++i) {
@@ -184,11 +193,12 @@ TEST_P(StopAndContinue, AtAnyMomentTheRunStillEndsNormally) {
     PtyRun run = StartJobInPty(SetupProgram(), {});
     ASSERT_GT(run.job, 0);
     if (moment == Moment::kStart) StopAndContinueSoon(run, random, 40);
-    ASSERT_TRUE(ReadUntilText(run, "to abort."));
+    ASSERT_TRUE(ReadUntilText(run, "to abort.")) << "state " << ProcessState(run.job);
     std::size_t mark = run.output.size();
     SendToPty(run, " ");
     if (moment == Moment::kMenu) StopAndContinueSoon(run, random, 15);
-    ASSERT_TRUE(AwaitText(run, "Main Menu", mark));
+    ASSERT_TRUE(AwaitText(run, "Main Menu", mark)) << "state " << ProcessState(run.job) << ", last output "
+                                                   << testing::PrintToString(run.output.substr(run.output.size() > 200 ? run.output.size() - 200 : 0));
     SendToPty(run, "e");
     if (moment == Moment::kEnd) StopAndContinueSoon(run, random, 8);
     int status = 0;

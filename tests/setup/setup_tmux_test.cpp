@@ -49,6 +49,7 @@ class Tmux {
     ::Tmux(session_, "pipe-pane -O " + ShellQuote("cat > " + ShellQuote(file.string())));
   }
   void Keys(const std::string& keys) { SendKeys(session_, keys); }
+  PaneGrid Cells() { return CaptureCells(session_, 25, 80); }
   void Type(const std::string& text) { SendKeys(session_, "-l " + ShellQuote(text)); }
   // The pane's text with the blanks at the ends of lines cut.
   std::string Screen() {
@@ -298,6 +299,28 @@ TEST_F(SetupTmuxTest, TooSmallWithAnEditCtrlCAsksFirst) {
   tmux.Keys("y");
   ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
   EXPECT_TRUE(fs::is_empty(root_ / "HOME"));
+}
+
+// Terminals without an alternate screen (linux, ansi), outside UTF-8: the
+// end clears the screen in the default colours with the cursor at the top
+// left, so only what the shell writes next is left on it.
+TEST_F(SetupTmuxTest, OnTerminalsWithoutAnAlternateScreenTheEndClearsTheScreen) {
+  for (const char* term : {"linux", "ansi"}) {
+    SCOPED_TRACE(term);
+    Tmux tmux;
+    tmux.Start(root_ / "HOME", root_, std::string("env LANG=C TERM=") + term + " " + SetupProgram());
+    ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
+    tmux.Keys("Space");
+    ASSERT_TRUE(tmux.WaitFor("Main Menu"));
+    tmux.Keys("e");
+    ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
+    std::string screen = tmux.Screen();
+    EXPECT_EQ(screen.substr(0, screen.find_last_not_of('\n') + 1), "EXIT=0") << screen;
+    PaneGrid cells = tmux.Cells();
+    for (std::size_t row = 1; row < cells.size(); ++row) {
+      for (const PaneCell& cell : cells[row]) EXPECT_EQ(cell.bg, -1) << "row " << row + 1;
+    }
+  }
 }
 
 }  // namespace
