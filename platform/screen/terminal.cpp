@@ -313,11 +313,13 @@ void Terminal::ResetCursorStyle() {
 // a flag.
 void Terminal::Suspend() {
   ResetCursorStyle();
+  IgnoreInterrupts();
   cp::Suspend();
   RestoreTerminalModes();
   StopUntilContinued();
   TakeSize();
   Repaint();
+  CatchInterrupts();
 }
 
 // What the signal handlers noted: a stop, a continue (after a stop the

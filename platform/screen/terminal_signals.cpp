@@ -92,18 +92,23 @@ void HandleScreenSignal(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
-// A signal ignored when the program started (nohup, a background job)
-// stays ignored.
-void CatchFatal(int signal) {
+struct sigaction FatalAction() {
   struct sigaction action {};
   action.sa_sigaction = OnFatal;
   sigemptyset(&action.sa_mask);
   for (int other : kFatalSignals) sigaddset(&action.sa_mask, other);
   action.sa_flags = SA_SIGINFO;
+  return action;
+}
+
+// A signal ignored when the program started (nohup, a background job)
+// stays ignored.
+void CatchFatal(int signal) {
   struct sigaction before {};
   sigaction(signal, nullptr, &before);
   if (before.sa_handler == SIG_IGN) return;
   previous[signal] = before;
+  struct sigaction action = FatalAction();
   caught[signal] = sigaction(signal, &action, nullptr) == 0;
 }
 
@@ -167,7 +172,21 @@ void BeginTeardown() {
   MaskScreenSignals(SIG_BLOCK);
   Handle(SIGINT, SIG_IGN);
   Handle(SIGQUIT, SIG_IGN);
-  caught[SIGINT] = caught[SIGQUIT] = false;
+  caught[SIGINT] = false;
+  caught[SIGQUIT] = false;
+}
+
+void IgnoreInterrupts() {
+  for (int signal : {SIGINT, SIGQUIT}) {
+    if (caught[signal]) Handle(signal, SIG_IGN);
+  }
+}
+
+void CatchInterrupts() {
+  struct sigaction action = FatalAction();
+  for (int signal : {SIGINT, SIGQUIT}) {
+    if (caught[signal]) sigaction(signal, &action, nullptr);
+  }
 }
 
 void EndTeardown() {
@@ -205,19 +224,20 @@ bool TakeStopRequest() {
 }
 bool TakeContinued() { return Take(continued); }
 
-// SIGTSTP is raised with its default action while it is blocked, and then
-// let through alone. SIGCONT is never blocked here: raising a stop signal
-// drops a pending SIGCONT, which would leave the process stopped for a
-// continue that has already come. So a continue since the request is seen
-// by its handler's count (and the raised stop dropped by ignoring it for a
-// moment), and one that comes after the look drops the raised stop itself.
+// SIGTSTP is sent with its default action while it is blocked, and then
+// let through alone. SIGCONT is never blocked here: a stop signal drops a
+// pending SIGCONT when it is sent, which would leave the process stopped
+// for a continue that has already come (so kill, not raise, which blocks
+// every signal around its send). A continue since the request is seen by
+// its handler's count, and the stop sent is dropped by ignoring it for a
+// moment; one that comes after the look drops that stop itself.
 void StopUntilContinued() {
   struct sigaction ours {};
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
-  raise(SIGTSTP);
+  kill(getpid(), SIGTSTP);
   if (continues != continuesAtTake) {
     Handle(SIGTSTP, SIG_IGN);
   } else {

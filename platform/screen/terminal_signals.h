@@ -31,6 +31,11 @@ void CatchStopAndContinue();
 // and SIGQUIT ignored from here until the process ends, so that a late
 // Ctrl-C cannot change the exit status.
 void BeginTeardown();
+// While a stop has given the terminal back, in its own modes: a Ctrl-C or
+// Ctrl-\ typed meanwhile (around the stop itself) is neither a key nor an
+// end. CatchInterrupts goes back to catching those that were caught.
+void IgnoreInterrupts();
+void CatchInterrupts();
 // Every handler gone and SIGTSTP ignored again; the blocked signals are
 // let through (a stop that came meanwhile is dropped).
 void EndTeardown();

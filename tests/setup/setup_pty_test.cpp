@@ -290,7 +290,7 @@ TEST_F(SetupPtyTest, OutsideUtf8NoByteAbove7FhIsSent) {
   for (const Terminal& t : terminals) {
     const char* term = t.term;
     SCOPED_TRACE(term);
-    ASSERT_TRUE(StartOnMenu({{"TERM", term}, {"LANG", "C"}}));
+    ASSERT_TRUE(StartOnMenu({{"TERM", term}, {"LANG", "C"}, {"LC_ALL", "C"}}));
     std::size_t mark = run_.output.size();
     SendToPty(run_, "n");
     ASSERT_TRUE(AwaitText(run_, "F1 for help/info", mark));

@@ -308,7 +308,7 @@ TEST_F(SetupTmuxTest, OnTerminalsWithoutAnAlternateScreenTheEndClearsTheScreen) 
   for (const char* term : {"linux", "ansi"}) {
     SCOPED_TRACE(term);
     Tmux tmux;
-    tmux.Start(root_ / "HOME", root_, std::string("env LANG=C TERM=") + term + " " + SetupProgram());
+    tmux.Start(root_ / "HOME", root_, std::string("env LANG=C LC_ALL=C TERM=") + term + " " + SetupProgram());
     ASSERT_TRUE(tmux.WaitFor("Press a key to continue"));
     tmux.Keys("Space");
     ASSERT_TRUE(tmux.WaitFor("Main Menu"));
