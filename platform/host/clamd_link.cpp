@@ -167,6 +167,8 @@ ClamdReply ReadReply(ClamdLink& link, Deadline deadline) {
       return reply;
     }
     if (link.pending.size() > kLongestReply) return ClamdReply{"", "a reply too long for a verdict"};
+    // clamd answers once it has scanned: wait first, then read.
+    if (!AwaitReady(link.fd, POLLIN, deadline)) return ClamdReply{"", "no reply within the time limit"};
     ssize_t got = recv(link.fd, buffer, sizeof buffer, 0);
     if (got > 0) {
       link.pending.append(buffer, static_cast<std::size_t>(got));
@@ -174,8 +176,6 @@ ClamdReply ReadReply(ClamdLink& link, Deadline deadline) {
       return ClamdReply{"", link.pending.empty() ? "the connection was closed" : "the connection was closed mid-reply"};
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       return ClamdReply{"", ErrnoText(errno)};
-    } else if (!AwaitReady(link.fd, POLLIN, deadline)) {
-      return ClamdReply{"", "no reply within the time limit"};
     }
   }
 }
