@@ -17,7 +17,9 @@ LocalDateTime LocalNow() {
                        static_cast<int>(local.tm_gmtoff / 60)};
 }
 
+// No pause is no sleep: a sleep of nothing still gives up the processor.
 void DelayMilliseconds(unsigned ms) {
+  if (ms == 0) return;
   struct timespec left {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
