@@ -8,7 +8,6 @@
 namespace host {
 namespace {
 
-constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint32_t kEntrySignature = 0x02014b50;
@@ -71,8 +70,11 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndRecordSize + kLongestComment);
   std::optional<std::string> tail = file.Read(size - tailSize, tailSize);
   if (!tail) return std::nullopt;
-  for (std::size_t at = tail->size() - kEndRecordSize + 1; at-- > 0;) {
-    if (Little(*tail, at, 4) != kEndSignature) continue;
+  // The signature's bytes are sought with rfind: a tail of 64 KiB without
+  // one (any upload that is no ZIP) is passed over quickly.
+  constexpr std::string_view kEndBytes{"PK\x05\x06", 4};
+  for (std::size_t at = tail->rfind(kEndBytes, tail->size() - kEndRecordSize); at != std::string::npos;
+       at = at == 0 ? std::string::npos : tail->rfind(kEndBytes, at - 1)) {
     if (at + kEndRecordSize + Little(*tail, at + 20, 2) > tail->size()) continue;  // its comment overruns the file
     std::uint64_t endAt = size - tailSize + at;
     if (std::optional<Directory> zip64 = Zip64Directory(file, endAt)) return zip64;
