@@ -117,7 +117,7 @@ std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::
   complaint = OpenResults(state.Results);
   if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
   state.Limits = UnpackLimitsFromEnvironment().Limits;
-  ConfigLoad load = CheckerReadConfig(state.Config);
+  ConfigLoad load = ReadConfigOverZeros(state.Config);
   if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
   RemoveSaveLeftovers();
   Check(load.error, "cannot read MERVOCK.CFG");

@@ -162,7 +162,7 @@ void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string&
 
 int RunSelfTest(RunState& state, const std::vector<std::string>& words) {
   SelfTestReport report;
-  ConfigLoad load = CheckerReadConfig(state.Config);
+  ConfigLoad load = ReadConfigOverZeros(state.Config);
   if (!load.opened || load.error != 0) {
     ReportFailed(report, "Configuration MERVOCK.CFG",
                  "cannot be read here: run the self-test in the node's home directory, "

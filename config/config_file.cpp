@@ -56,7 +56,7 @@ ConfigLoad MissingFileIsDefaults(const ConfigLoad& load) {
 
 }  // namespace
 
-ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName) {
+ConfigLoad LoadConfigOverDefaults(ConfigRecord& record, std::string_view fileName) {
   record = DefaultConfigRecord();
   return MissingFileIsDefaults(LoadConfigOver(record, fileName));
 }
@@ -86,7 +86,7 @@ void RemoveSaveLeftovers(std::string_view fileName) { dos::RemoveStaleSaveFilesB
 
 // The checker only reads the file, so it asks for read access alone: a
 // configuration the sysop made read-only for the BBS's user is still found.
-ConfigLoad CheckerReadConfig(ConfigRecord& record, std::string_view fileName) {
+ConfigLoad ReadConfigOverZeros(ConfigRecord& record, std::string_view fileName) {
   std::memset(&record, 0, sizeof record);
   ConfigLoad load;
   dos::DosFile file;

@@ -29,15 +29,16 @@ struct ConfigLoad {
 // 3-character entries above 3 become 3.
 void ClampRecord(ConfigRecord& record);
 
-// Setup program, load at start-up: the record becomes the default record;
-// if the file exists, up to kConfigSize bytes of it are laid over it from
-// offset 0 (a shorter file replaces only its leading bytes). No file (opened
-// false, error 0) leaves the defaults; a failure to open, read or close a
-// file that exists is returned in `error`.
-ConfigLoad SetupLoadConfig(ConfigRecord& record, std::string_view fileName = kConfigFileName);
+// The record becomes the default record; if the file exists, it is opened
+// for reading and writing and up to kConfigSize bytes of it are laid over
+// the record from offset 0 (a shorter file replaces only its leading bytes).
+// No file (opened false, error 0) leaves the defaults; a failure to open,
+// read or close a file that exists is returned in `error`, so a file the
+// setup program could not save is refused when it starts.
+ConfigLoad LoadConfigOverDefaults(ConfigRecord& record, std::string_view fileName = kConfigFileName);
 
-// mervocfg, load: as SetupLoadConfig, but the file is opened for reading
-// alone, so that `show` reads a read-only file; only a save refuses it.
+// As LoadConfigOverDefaults, but the file is opened for reading alone, so
+// that mervocfg's `show` reads a read-only file; only a save refuses it.
 ConfigLoad ReadConfigOverDefaults(ConfigRecord& record, std::string_view fileName);
 
 // Setup program, load of a node file: up to kConfigSize bytes of
@@ -65,7 +66,8 @@ int SaveConfig(const ConfigRecord& record, std::string_view fileName = kConfigFi
 // elsewhere are kept.
 void RemoveSaveLeftovers(std::string_view fileName = kConfigFileName);
 
-// Checker, read at start-up: the record is cleared and up to kConfigSize
-// bytes of the file are read into it (a short file as far as it goes; the
-// rest stays zero). `opened` false means the file could not be opened.
-ConfigLoad CheckerReadConfig(ConfigRecord& record, std::string_view fileName = kConfigFileName);
+// The record is cleared and up to kConfigSize bytes of the file, opened for
+// reading alone, are read into it (a short file as far as it goes; the rest
+// stays zero): the checker's view. `opened` false means the file could not
+// be opened.
+ConfigLoad ReadConfigOverZeros(ConfigRecord& record, std::string_view fileName = kConfigFileName);

@@ -32,7 +32,7 @@ void ShowSaveFailure(const std::string& fileName, int error) {
 }
 
 void LoadSetupConfigOrEnd(SetupSession& session) {
-  ConfigLoad load = SetupLoadConfig(session.Config);
+  ConfigLoad load = LoadConfigOverDefaults(session.Config);
   if (load.error != 0) EndWithRuntimeError(load.error);
   session.ConfigInFile = session.Config;
 }

@@ -48,7 +48,7 @@ TEST_F(AtomicSave, AReaderNeverSeesAPartialOrMixedRecord) {
   std::thread reader([&] {
     while (!done.load()) {
       ConfigRecord seen;
-      ConfigLoad load = CheckerReadConfig(seen);
+      ConfigLoad load = ReadConfigOverZeros(seen);
       ++reads;
       bool whole = load.opened && load.error == 0 && load.bytesRead == kConfigSize &&
                    (std::memcmp(&seen, &a, sizeof seen) == 0 || std::memcmp(&seen, &b, sizeof seen) == 0);

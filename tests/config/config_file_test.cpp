@@ -40,7 +40,7 @@ TEST(ConfigFileNames, NodeFiles) {
 
 TEST_F(ConfigFile, SetupLoadWithoutAFileKeepsTheDefaults) {
   ConfigRecord record = Distinct();
-  ConfigLoad load = SetupLoadConfig(record);
+  ConfigLoad load = LoadConfigOverDefaults(record);
   EXPECT_FALSE(load.opened);
   EXPECT_EQ(load.error, 0);
   EXPECT_EQ(Bytes(record), Bytes(DefaultConfigRecord()));
@@ -48,7 +48,7 @@ TEST_F(ConfigFile, SetupLoadWithoutAFileKeepsTheDefaults) {
 
 TEST_F(ConfigFile, FirstSaveWritesTheDefaultRecord) {
   ConfigRecord record;
-  SetupLoadConfig(record);
+  LoadConfigOverDefaults(record);
   ASSERT_EQ(SaveConfig(record), 0);
   std::string file = ReadBytes("MERVOCK.CFG");
   ASSERT_EQ(file.size(), 4732u);
@@ -72,7 +72,7 @@ TEST_F(ConfigFile, SaveAndLoadRoundTrip) {
   ConfigRecord saved = Distinct();
   ASSERT_EQ(SaveConfig(saved), 0);
   ConfigRecord loaded;
-  ConfigLoad load = SetupLoadConfig(loaded);
+  ConfigLoad load = LoadConfigOverDefaults(loaded);
   EXPECT_TRUE(load.opened);
   EXPECT_EQ(load.bytesRead, 4732u);
   EXPECT_EQ(Bytes(loaded), Saved(Bytes(saved)));
@@ -83,7 +83,7 @@ TEST_F(ConfigFile, ShortFileReplacesOnlyItsLeadingBytes) {
   std::string image = Bytes(Distinct());
   WriteBytes("MERVOCK.CFG", image.substr(0, 100));
   ConfigRecord record;
-  ConfigLoad load = SetupLoadConfig(record);
+  ConfigLoad load = LoadConfigOverDefaults(record);
   EXPECT_TRUE(load.opened);
   EXPECT_EQ(load.bytesRead, 100u);
   std::string loaded = Bytes(record);
@@ -99,7 +99,7 @@ TEST_F(ConfigFile, LongFileIsReadToTheRecordsEndAndTruncatedBySave) {
   std::string image = Bytes(Distinct());
   WriteBytes("MERVOCK.CFG", image + std::string(1000, '\x7f'));
   ConfigRecord record;
-  ConfigLoad load = SetupLoadConfig(record);
+  ConfigLoad load = LoadConfigOverDefaults(record);
   EXPECT_EQ(load.bytesRead, 4732u);
   EXPECT_EQ(Bytes(record), image);
   ASSERT_EQ(SaveConfig(record), 0);
@@ -113,7 +113,7 @@ TEST_F(ConfigFile, StaleCharactersAfterATextAreNotRead) {
   StoreText(record.ReceiveDir, "C:\\IN");  // the tail of the longer default stays
   ASSERT_EQ(SaveConfig(record), 0);
   ConfigRecord loaded;
-  SetupLoadConfig(loaded);
+  LoadConfigOverDefaults(loaded);
   EXPECT_EQ(TextOf(loaded.EngineExt[0]), "ZIP");
   EXPECT_EQ(TextOf(loaded.ReceiveDir), "C:\\IN");
 }
@@ -128,9 +128,9 @@ TEST_F(ConfigFile, HostileCountsAndLengthsAreClampedByEveryReader) {
   WriteBytes("MERVO2.CFG", Bytes(hostile));
 
   ConfigRecord setup, node = DefaultConfigRecord(), checker;
-  SetupLoadConfig(setup);
+  LoadConfigOverDefaults(setup);
   LoadNodeConfig(node, '2');
-  CheckerReadConfig(checker);
+  ReadConfigOverZeros(checker);
   for (const ConfigRecord* r : {&setup, &node, &checker}) {
     EXPECT_EQ(r->RejectCount, 20);
     EXPECT_EQ(r->EngineCount, 10);
@@ -146,16 +146,16 @@ TEST_F(ConfigFile, ALinkedFileSharedByNodesIsReadByEveryLoad) {
   std::filesystem::create_symlink("shared/MERVOCK.CFG", "MERVOCK.CFG");
   std::filesystem::create_symlink("shared/MERVOCK.CFG", "MERVO5.CFG");
   ConfigRecord setup, node = DefaultConfigRecord(), checker;
-  EXPECT_TRUE(SetupLoadConfig(setup).opened);
+  EXPECT_TRUE(LoadConfigOverDefaults(setup).opened);
   EXPECT_TRUE(LoadNodeConfig(node, '5').opened);
-  EXPECT_TRUE(CheckerReadConfig(checker).opened);
+  EXPECT_TRUE(ReadConfigOverZeros(checker).opened);
   for (const ConfigRecord* r : {&setup, &node, &checker}) EXPECT_EQ(Bytes(*r), Bytes(Distinct()));
 }
 
 TEST_F(ConfigFile, ALinkToNothingIsNoFile) {
   std::filesystem::create_symlink("gone/MERVOCK.CFG", "MERVOCK.CFG");
   ConfigRecord checker;
-  ConfigLoad load = CheckerReadConfig(checker);
+  ConfigLoad load = ReadConfigOverZeros(checker);
   EXPECT_FALSE(load.opened);
   EXPECT_EQ(load.error, 2);
   ConfigRecord record = Distinct();
@@ -163,7 +163,7 @@ TEST_F(ConfigFile, ALinkToNothingIsNoFile) {
   EXPECT_EQ(Bytes(record), Bytes(Distinct()));
   // The setup program starts from the defaults, and its save makes the file.
   ConfigRecord setup;
-  load = SetupLoadConfig(setup);
+  load = LoadConfigOverDefaults(setup);
   EXPECT_FALSE(load.opened);
   EXPECT_EQ(load.error, 0);
   EXPECT_EQ(Bytes(setup), Bytes(DefaultConfigRecord()));
@@ -178,12 +178,12 @@ TEST_F(ConfigFile, AReadOnlyFileIsReadByTheCheckerAndRefusedToTheSetupLoad) {
   WriteBytes("MERVOCK.CFG", Bytes(Distinct()));
   std::filesystem::permissions("MERVOCK.CFG", std::filesystem::perms::owner_read);
   ConfigRecord checker;
-  ConfigLoad load = CheckerReadConfig(checker);
+  ConfigLoad load = ReadConfigOverZeros(checker);
   EXPECT_TRUE(load.opened);
   EXPECT_EQ(load.error, 0);
   EXPECT_EQ(Bytes(checker), Bytes(Distinct()));
   ConfigRecord setup;
-  EXPECT_EQ(SetupLoadConfig(setup).error, 5);
+  EXPECT_EQ(LoadConfigOverDefaults(setup).error, 5);
 }
 
 TEST_F(ConfigFile, MissingNodeFileChangesNothing) {
@@ -218,14 +218,14 @@ TEST_F(ConfigFile, NodeFileThatCannotBeOpenedIsPassedOver) {
 TEST_F(ConfigFile, SetupLoadReportsAFileThatExistsButCannotBeOpened) {
   std::filesystem::create_directory("MERVOCK.CFG");
   ConfigRecord record;
-  ConfigLoad load = SetupLoadConfig(record);
+  ConfigLoad load = LoadConfigOverDefaults(record);
   EXPECT_FALSE(load.opened);
   EXPECT_NE(load.error, 0);
 }
 
 TEST_F(ConfigFile, CheckerReadWithoutAFile) {
   ConfigRecord record;
-  ConfigLoad load = CheckerReadConfig(record);
+  ConfigLoad load = ReadConfigOverZeros(record);
   EXPECT_FALSE(load.opened);
 }
 
@@ -233,7 +233,7 @@ TEST_F(ConfigFile, CheckerReadsAShortFileAsFarAsItGoes) {
   std::string image = Bytes(DefaultConfigRecord());
   WriteBytes("MERVOCK.CFG", image.substr(0, 1500));
   ConfigRecord record = Distinct();
-  ConfigLoad load = CheckerReadConfig(record);
+  ConfigLoad load = ReadConfigOverZeros(record);
   EXPECT_TRUE(load.opened);
   EXPECT_EQ(load.error, 0);
   EXPECT_EQ(load.bytesRead, 1500u);
@@ -249,7 +249,7 @@ TEST_F(ConfigFile, LowerCaseCopyUploadsIsKeptAsRead) {
   record.CopyUploads = 'y';
   WriteBytes("MERVOCK.CFG", Bytes(record));
   ConfigRecord read;
-  CheckerReadConfig(read);
+  ReadConfigOverZeros(read);
   EXPECT_EQ(read.CopyUploads, 'y');  // which is no to the checker
 }
 

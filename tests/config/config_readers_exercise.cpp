@@ -90,7 +90,7 @@ void ExerciseConfigReaders(const std::uint8_t* data, std::size_t size) {
   WriteFile("MERVO7.CFG", data, size);
 
   ConfigRecord setup, node, checker;
-  ConfigLoad load = SetupLoadConfig(setup);
+  ConfigLoad load = LoadConfigOverDefaults(setup);
   Require(load.opened && load.error == 0, "setup load opens the file");
   Require(load.bytesRead == std::min(size, kConfigSize), "setup load reads up to the record");
   RequireClamped(setup);
@@ -102,7 +102,7 @@ void ExerciseConfigReaders(const std::uint8_t* data, std::size_t size) {
   RequireClamped(node);
   RequireOverlay(node, data, size);
 
-  load = CheckerReadConfig(checker);
+  load = ReadConfigOverZeros(checker);
   Require(load.opened && load.bytesRead == std::min(size, kConfigSize), "checker read");
   RequireClamped(checker);
   RequireOverlay(checker, data, size);

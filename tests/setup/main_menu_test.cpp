@@ -166,7 +166,7 @@ TEST_F(MainMenuTest, SavingWritesTheChosenNodesFileToo) {
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"MERVO3.CFG", "MERVOCK.CFG"}));
   EXPECT_EQ(BytesOf("MERVO3.CFG"), BytesOf("MERVOCK.CFG"));
   ConfigRecord saved{};
-  ASSERT_EQ(SetupLoadConfig(saved, "MERVO3.CFG").error, 0);
+  ASSERT_EQ(LoadConfigOverDefaults(saved, "MERVO3.CFG").error, 0);
   EXPECT_EQ(TextOf(saved.SystemName), "Riverbend Junction 3");
 }
 
@@ -212,7 +212,7 @@ TEST_F(MainMenuTest, TheFileIsLoadedAtStartAndEditsReachTheSave) {
   screen::PushKeys({kKeyEsc, 'q'});
   EXPECT_EQ(RunSetup(session), 0);
   ConfigRecord saved{};
-  ASSERT_EQ(SetupLoadConfig(saved).error, 0);
+  ASSERT_EQ(LoadConfigOverDefaults(saved).error, 0);
   EXPECT_EQ(TextOf(saved.SystemName), "Loaded BBS II");
 }
 

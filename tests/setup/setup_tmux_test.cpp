@@ -181,7 +181,7 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
   ASSERT_TRUE(tmux.WaitFor("EXIT=0"));
 
   ConfigRecord saved{};
-  ASSERT_EQ(SetupLoadConfig(saved, (root_ / "HOME/MERVOCK.CFG").string()).error, 0);
+  ASSERT_EQ(LoadConfigOverDefaults(saved, (root_ / "HOME/MERVOCK.CFG").string()).error, 0);
   EXPECT_EQ(TextOf(saved.SystemName), "Riverbend Junction Test");
   EXPECT_EQ(TextOf(saved.ReceiveDir), "C:\\BBS\\RECV");
   EXPECT_EQ(TextOf(saved.HomeDir), "C:\\HOME");
@@ -190,7 +190,7 @@ TEST_F(SetupTmuxTest, EveryScreenSetWithRealKeysThenTheCheckerUsesTheFile) {
   EXPECT_EQ(saved.EngineCount, 5);
   EXPECT_EQ(TextOf(saved.EngineExt[4]), "TST");
   ConfigRecord nodeTwo{};
-  ASSERT_EQ(SetupLoadConfig(nodeTwo, (root_ / "HOME/MERVO2.CFG").string()).error, 0);
+  ASSERT_EQ(LoadConfigOverDefaults(nodeTwo, (root_ / "HOME/MERVO2.CFG").string()).error, 0);
   EXPECT_EQ(std::memcmp(&nodeTwo, &saved, sizeof saved), 0) << "node 2's file is not the saved record";
 
   const fs::path checker = fs::path(MERVO_BUILD_DIR) / "mervock";
