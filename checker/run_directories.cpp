@@ -7,6 +7,7 @@
 #include "checker/activity_log.h"
 #include "checker/outside_command.h"
 #include "checker/run_error.h"
+#include "config/config_file.h"
 #include "platform/dos/temp_files.h"
 #include "platform/dos/unpacked_tree.h"
 
@@ -20,8 +21,8 @@ void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir, const dos::FileId*
 }
 
 std::vector<std::string> CheckerFileNames() {
-  std::vector<std::string> names{"MERVOCK.CFG"};
-  for (char digit = '0'; digit <= '9'; ++digit) names.push_back(std::string("MERVO") + digit + ".CFG");
+  std::vector<std::string> names{std::string(kConfigFileName)};
+  for (char digit = '0'; digit <= '9'; ++digit) names.push_back(NodeFileName(digit));
   return names;
 }
 
