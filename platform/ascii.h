@@ -19,8 +19,10 @@ constexpr char UpperAscii(char c) {
 }
 constexpr char LowerAscii(char c) { return IsUpperAscii(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A copy in which only the letters a to z become capitals.
-inline std::string UpperAscii(std::string_view text) {
+// A copy in which only the letters a to z become capitals; every other
+// character, code page 437 letters of 128 and above included, stays. The
+// programs' one upper-casing of a text, for the DOS names below them too.
+inline std::string UpperStr(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperAscii(c);
   return upper;

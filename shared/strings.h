@@ -1,9 +1,6 @@
-// Text operations shared by both programs.
+// Text operations shared by both programs. `UpperStr` is defined beside the
+// letter tests in platform/ascii.h, so that DOS names change case by the same
+// rule as the texts the programs upper-case.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-// A copy in which only the letters a to z become capitals; every other
-// character, code page 437 letters of 128 and above included, stays.
-std::string UpperStr(std::string_view text);
+#include "platform/ascii.h"

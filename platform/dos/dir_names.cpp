@@ -137,7 +137,7 @@ DirNames NamesOfEntries(std::vector<std::string> hostNames) {
   index.entries.reserve(hostNames.size());
   std::vector<const std::string*> needAlias;
   for (const std::string& hostName : hostNames) {
-    std::string upper = UpperAscii(hostName);
+    std::string upper = UpperStr(hostName);
     if (IsPlainName(hostName) && !HoldsDosName(index, upper)) {
       Assign(index, hostName, upper);
     } else {
@@ -171,7 +171,7 @@ void AddEntry(DirNames& names, const std::string& hostName) {
 // Whether a displaced entry would take this name if it were free: its plain
 // name, or an alias attempt before the one it holds.
 bool IsOwed(const DirNames& names, const std::string& hostName, const std::string& dosName) {
-  if (IsPlainName(hostName) && UpperAscii(hostName) == dosName) return true;
+  if (IsPlainName(hostName) && UpperStr(hostName) == dosName) return true;
   std::string held = DosNameOfHost(names, hostName).value_or(std::string());
   for (unsigned attempt = 0;; ++attempt) {
     std::string alias = AliasOf(hostName, attempt);

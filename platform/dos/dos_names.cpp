@@ -87,7 +87,7 @@ std::string_view BaseOf(std::string_view hostName) {
 }  // namespace
 
 Device DeviceOfName(std::string_view name) {
-  std::string base = UpperAscii(name.substr(0, name.find('.')));
+  std::string base = UpperStr(name.substr(0, name.find('.')));
   for (const DeviceName& device : kDevices) {
     if (base == device.name) return device.device;
   }
@@ -126,7 +126,7 @@ bool IsPlainName(std::string_view hostName) {
     return false;
   }
   if (!AllNameChars(base) || !AllNameChars(extension)) return false;
-  return DeviceOfName(hostName) == Device::None && !HasAliasShape(UpperAscii(hostName));
+  return DeviceOfName(hostName) == Device::None && !HasAliasShape(UpperStr(hostName));
 }
 
 std::string AliasOf(std::string_view hostName, unsigned attempt) {
@@ -143,11 +143,11 @@ std::string AliasOf(std::string_view hostName, unsigned attempt) {
     if (IsDosNameChar(static_cast<unsigned char>(c))) extension.push_back(c);
   }
   if (!extension.empty()) alias += '.' + extension;
-  return UpperAscii(alias);
+  return UpperStr(alias);
 }
 
 std::string NaturalDosName(std::string_view hostName) {
-  return IsPlainName(hostName) ? UpperAscii(hostName) : AliasOf(hostName, 0);
+  return IsPlainName(hostName) ? UpperStr(hostName) : AliasOf(hostName, 0);
 }
 
 }  // namespace dos

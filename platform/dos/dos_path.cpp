@@ -44,7 +44,7 @@ bool IsCreatableName(std::string_view name) {
 std::string DosNameInDirectory(const std::string& hostDir, const std::string& hostName) {
   const DirNames* names = NamesOfDirectory(hostDir).names;
   std::optional<std::string> dosName = names == nullptr ? std::nullopt : DosNameOfHost(*names, hostName);
-  return dosName ? *dosName : UpperAscii(hostName);
+  return dosName ? *dosName : UpperStr(hostName);
 }
 
 // DOS form of a location: drive, colon, then the DOS name of every step.
@@ -123,7 +123,7 @@ HostPath ResolveForCreate(std::string_view dosPath, NewName newName) {
   Entry entry = FindEntry(last.hostDir, last.name);
   if (entry.error == kOk) return AtHost(JoinHost(last.hostDir, entry.hostName));
   if (entry.error != kFileNotFound) return Failed(entry.error);
-  return AtHost(JoinHost(last.hostDir, newName == NewName::AsGiven ? last.name : UpperAscii(last.name)));
+  return AtHost(JoinHost(last.hostDir, newName == NewName::AsGiven ? last.name : UpperStr(last.name)));
 }
 
 HostPath ResolveDirectory(std::string_view dosDirectory) {

@@ -25,7 +25,7 @@ void FillField(std::string_view text, char* field, std::size_t width) {
 
 // The blank-padded 11-character form DOS compares, '*' spread into '?'.
 Fields FieldsOf(std::string_view name) {
-  std::string upper = UpperAscii(name);
+  std::string upper = UpperStr(name);
   std::string_view text = upper;
   std::size_t dot = text.find('.');
   Fields fields{};

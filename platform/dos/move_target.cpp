@@ -25,7 +25,7 @@ bool IsUsableName(const std::string& name) {
 }
 
 bool Kept(const HeldDir& to, const std::string& twin, const MoveRules& rules) {
-  if (std::find(rules.keepNames.begin(), rules.keepNames.end(), UpperAscii(twin)) != rules.keepNames.end()) {
+  if (std::find(rules.keepNames.begin(), rules.keepNames.end(), UpperStr(twin)) != rules.keepNames.end()) {
     return true;
   }
   struct stat info {};
@@ -44,7 +44,7 @@ int Replaceable(const HeldDir& to, const std::string& twin) {
 // A numbered name is free when no entry holds it, case not counted.
 bool IsFree(const HeldDir& to, const NameClashes& clashes, const std::string& name) {
   struct stat info {};
-  return clashes.numbered.count(UpperAscii(name)) == 0 &&
+  return clashes.numbered.count(UpperStr(name)) == 0 &&
          fstatat(to.fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 

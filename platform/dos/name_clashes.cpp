@@ -23,7 +23,7 @@ bool EqualCaseless(const char* name, std::size_t length, const std::string& uppe
 void Take(NameClashes& clashes, const char* name, const std::string& upperName) {
   std::size_t length = std::strlen(name);
   if (EqualCaseless(name, length, upperName)) clashes.twins.emplace_back(name, length);
-  if (std::memchr(name, '~', length) != nullptr) clashes.numbered.insert(UpperAscii(std::string_view(name, length)));
+  if (std::memchr(name, '~', length) != nullptr) clashes.numbered.insert(UpperStr(std::string_view(name, length)));
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ NameClashes ClashesIn(int directoryFd, const std::string& hostName) {
     return clashes;
   }
   rewinddir(listing);
-  std::string upperName = UpperAscii(hostName);
+  std::string upperName = UpperStr(hostName);
   errno = 0;
   while (const dirent* entry = readdir(listing)) {
     if (entry->d_name[0] == '.' && (entry->d_name[1] == '\0' || (entry->d_name[1] == '.' && entry->d_name[2] == '\0'))) {

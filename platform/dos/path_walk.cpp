@@ -89,7 +89,7 @@ bool ExistsOnHost(const std::string& path) {
 
 // A name that FindEntry tries as the exact host name before anything else.
 bool IsTriedAsHostName(std::string_view part) {
-  return !IsDirectoryReference(part) && IsAllowedInName(part) && !HasAliasShape(UpperAscii(part));
+  return !IsDirectoryReference(part) && IsAllowedInName(part) && !HasAliasShape(UpperStr(part));
 }
 
 // When every name of a path is tried as its exact host name first and the
@@ -132,7 +132,7 @@ bool IsDirectoryItself(const std::string& path) {
 // (which is emptied after every file).
 std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed, bool linksTaken) {
   if (typed.empty() || !IsAllowedInName(typed)) return std::nullopt;
-  std::string upper = UpperAscii(typed);
+  std::string upper = UpperStr(typed);
   if (!HasAliasShape(upper) && IsDirectoryItself(JoinHost(hostDir, typed))) return std::string(typed);
   const DirNames* names = NamesOfDirectory(hostDir).names;
   if (names == nullptr) return std::nullopt;
@@ -254,7 +254,7 @@ FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefu
 
 Entry FindEntry(const std::string& hostDir, std::string_view typed) {
   if (typed.empty() || !IsAllowedInName(typed)) return Entry{kFileNotFound, {}};
-  std::string upper = UpperAscii(typed);
+  std::string upper = UpperStr(typed);
   if (!HasAliasShape(upper) && ExistsOnHost(JoinHost(hostDir, typed))) {
     return Entry{kOk, std::string(typed)};
   }

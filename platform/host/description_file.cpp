@@ -53,7 +53,7 @@ std::optional<std::string> ReadPlainFile(int fd) {
 }  // namespace
 
 int DescriptionRank(std::string_view name) {
-  std::string upper = UpperAscii(name);
+  std::string upper = UpperStr(name);
   if (upper == "FILE_ID.DIZ") return 1;
   if (upper == "DESC.SDI") return 2;
   return 0;

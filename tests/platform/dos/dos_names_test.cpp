@@ -116,7 +116,7 @@ void ExpectSameNames(const DirNames& a, const DirNames& b) {
   for (const auto& [host, dos] : dosOfHost) {
     EXPECT_EQ(Pointed(HostOfDosName(a, dos)), host) << "DOS names must be unique";
     EXPECT_EQ(DosNameOfHost(a, host), dos);
-    std::string upper = UpperAscii(host);
+    std::string upper = UpperStr(host);
     EXPECT_EQ(Pointed(HostOfCaselessName(a, upper)), Pointed(HostOfCaselessName(b, upper))) << host;
     EXPECT_EQ(CaseTwinsOf(a, upper), CaseTwinsOf(b, upper)) << host;
     std::string alias = AliasOf(host, 0);
