@@ -87,11 +87,11 @@ void OpenActivityLog(ActivityLog& log, std::string_view configured) {
   }
   log.HostPath = dos::AppendPathOf(logFile);
   if (FileExists(logFile)) {
-    Check(dos::OpenFileForAppend(logFile, log.File), "cannot open the log " + log.Path);
+    ThrowIfFailed(dos::OpenFileForAppend(logFile, log.File), "cannot open the log " + log.Path, log.HostPath);
     log.IsOpen = true;
-    Check(CutEndOfFileMarkLocked(log), "cannot cut the end-of-file mark of " + log.Path);
+    ThrowIfFailed(CutEndOfFileMarkLocked(log), "cannot cut the end-of-file mark of " + log.Path, log.HostPath);
   } else {
-    Check(dos::CreateFileForAppend(logFile, log.File), "cannot create the log " + log.Path);
+    ThrowIfFailed(dos::CreateFileForAppend(logFile, log.File), "cannot create the log " + log.Path, log.HostPath);
     log.IsOpen = true;
   }
 }
@@ -103,13 +103,13 @@ void WriteLogLine(ActivityLog& log, std::string_view line) {
     host::WriteLocalScreen(bytes);
     return;
   }
-  Check(AppendBytes(log, bytes), "cannot write to the log " + log.Path);
+  ThrowIfFailed(AppendBytes(log, bytes), "cannot write to the log " + log.Path, log.HostPath);
 }
 
 void CloseActivityLog(ActivityLog& log) {
   if (!log.IsOpen) return;
   log.IsOpen = false;
-  Check(dos::CloseFile(log.File), "cannot close the log " + log.Path);
+  ThrowIfFailed(dos::CloseFile(log.File), "cannot close the log " + log.Path, log.HostPath);
 }
 
 bool LogFileId(const ActivityLog& log, dos::FileId& id) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checker/run_error.h"
+#include "platform/dos/dos_error.h"
 #include "platform/host/break_handling.h"
 #include "platform/host/local_screen.h"
 
@@ -24,7 +25,7 @@ void SendToCaller(CallerDisplay& display, std::string_view bytes) {
   if (!host::CallerHungUp()) {
     int code = host::WriteCallerDevice(display.CallerPort, bytes);
     if (code == 0) return;
-    if (!display.CallerPort.gone) Check(code, "cannot write to " + display.PortName);
+    if (!display.CallerPort.gone) ThrowIfFailed(code, "cannot write to " + display.PortName);
   }
   LetLineGo(display);
 }
@@ -34,7 +35,12 @@ void SendToCaller(CallerDisplay& display, std::string_view bytes) {
 void OpenCallerPort(CallerDisplay& display, int comPort) {
   int code = host::OpenCallerDevice(comPort, display.CallerPort);
   display.PortName = "COM" + std::to_string(comPort) + " (" + display.CallerPort.hostName + ")";
-  Check(code, (display.CallerPort.noReader ? "no reader on " : "cannot open ") + display.PortName);
+  if (code != 0) {
+    std::string what = (display.CallerPort.noReader ? "no reader on " : "cannot open ") + display.PortName;
+    // The device's own reason where it has one ("descriptor 97 is not open").
+    const std::string& own = display.CallerPort.reason;
+    throw RunError{code, what, "", own.empty() ? dos::HostReasonOf(code) : own};
+  }
   display.PortEnabled = true;
 }
 
@@ -42,7 +48,7 @@ void CloseCallerPort(CallerDisplay& display) {
   if (!display.PortEnabled) return;
   if (host::CallerHungUp()) return LetLineGo(display);
   display.PortEnabled = false;
-  Check(host::CloseCallerDevice(display.CallerPort), "cannot close " + display.PortName);
+  ThrowIfFailed(host::CloseCallerDevice(display.CallerPort), "cannot close " + display.PortName);
 }
 
 // The text and the local line end reach the screen in one piece.

@@ -48,7 +48,7 @@ void HoldingTestDir(RunState& state) {
 // Locks TestDir against the checkers of other nodes that share it.
 void LockTestDir(RunState& state) {
   if (state.TestLocked) return;
-  Check(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
+  ThrowIfFailed(host::LockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir, state.Test.hostPath);
   HoldingTestDir(state);
 }
 
@@ -101,7 +101,7 @@ void RejectFile(RunState& state, std::string_view name) {
   ShowText(state.Display, "   Deleting file, please wait.....");
   WriteLogLine(state.Log, RejectedLine(name));
   NoteDeleted(state, reason);
-  DeleteMatching(ReceiveRunDir(state), name, ReceiveRunDir(state));
+  DeleteUpload(ReceiveRunDir(state), name, state.UploadHostName);
   ShowBlankLines(state, 2);
 }
 
@@ -140,7 +140,7 @@ void HoldFailedScan(RunState& state, std::string_view name, int status) {
 void ScanUnpackedFiles(RunState& state, std::string_view name) {
   ShowText(state.Display, "    Scanning files for virus, please wait...");
   LocalLineEnd();
-  Check(state.Test.error, "cannot find " + state.TestDir);
+  ThrowIfFailed(state.Test.error, "cannot find " + state.TestDir, state.Test.hostPath);
   int status = RunScanner(state, UploadHostPath(state));
   if (status == 0) status = RunScanner(state, state.Test.hostPath);
   if (status == 0) return PassScannedFile(state, name);
@@ -190,11 +190,11 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
 // it unpacked must then be fit for the scan and all the listing names.
 int RunEngine(RunState& state, const HostCommand& command, const Inspection& inspection) {
   TestDirMode own = MendTestDir(state);
-  Check(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir);
+  ThrowIfFailed(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir, state.Test.hostPath);
   LockTestDir(state);
   int status = 0;
   int passed = WatchedEngineRun(state, command, status);
-  Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
+  ThrowIfFailed(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir, state.Receive.hostPath);
   RestoreTestDir(state, own);
   if (passed != 0) return passed;
   TreeVerdict verdict = AuditUnpackedTree(state, status, inspection);
@@ -308,7 +308,7 @@ void EmptyTestDir(RunState& state) {
 // its file; the run does not wait for it.
 void EmptyTestDirAtStart(RunState& state) {
   if (state.Test.error != 0) return;  // reported where an engine needs it
-  Check(host::TryLockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir);
+  ThrowIfFailed(host::TryLockHeldDirectory(state.Test, state.TestLock), "cannot lock " + state.TestDir, state.Test.hostPath);
   if (state.TestLock.fd < 0) return;
   HoldingTestDir(state);
   EmptyTestDir(state);

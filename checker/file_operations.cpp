@@ -1,6 +1,7 @@
 #include "checker/file_operations.h"
 
 #include <string>
+#include <vector>
 
 #include "checker/run_error.h"
 #include "platform/dos/dos_error.h"
@@ -12,24 +13,27 @@
 
 namespace {
 
-char CopyBuffer[kCopyBufferSize];
-
 constexpr unsigned char kOrdinaryFiles = 0;
 
 std::string Text(std::string_view view) { return std::string(view); }
 
-void DeleteEachMatch(std::string_view mask, std::string_view directory) {
+std::string HostPathOf(RunDir directory, const std::string& hostName) {
+  return dos::JoinHost(directory.held.hostPath, hostName);
+}
+
+void DeleteEachMatch(std::string_view mask, RunDir directory) {
   dos::SearchRec found;
   int code = dos::FindFirst(mask, kOrdinaryFiles, found);
   while (code == dos::kOk) {
-    Check(dos::DeleteFile(found.name), "cannot delete " + found.name + " in " + Text(directory));
+    ThrowIfFailed(dos::DeleteFile(found.name), "cannot delete " + found.name + " in " + Text(directory.text),
+                  HostPathOf(directory, found.hostName));
     code = dos::FindNext(found);
   }
-  if (code != dos::kNoMoreFiles) Check(code, "cannot search " + Text(directory));
+  if (code != dos::kNoMoreFiles) ThrowIfFailed(code, "cannot search " + Text(directory.text), directory.held.hostPath);
 }
 
 // The kernel copies where it can; otherwise, or for what it left, the
-// copy goes through CopyBuffer in blocks of at most 20000 bytes.
+// copy goes through a buffer of its own in blocks of at most 20000 bytes.
 int CopyBlocks(dos::DosFile& from, dos::DosFile& to) {
   std::uint64_t remaining = 0;
   int code = dos::FileSize(from, remaining);
@@ -38,13 +42,14 @@ int CopyBlocks(dos::DosFile& from, dos::DosFile& to) {
   if (code != dos::kNotSameDevice) return code;
   code = dos::kOk;
   remaining -= copied;
+  std::vector<char> buffer(kCopyBufferSize);
   do {
     std::size_t count = remaining > kCopyBufferSize ? kCopyBufferSize : static_cast<std::size_t>(remaining);
     std::size_t got = 0;
     std::size_t written = 0;
-    if (code == dos::kOk) code = dos::ReadBlock(from, CopyBuffer, count, got);
+    if (code == dos::kOk) code = dos::ReadBlock(from, buffer.data(), count, got);
     if (code == dos::kOk && got != count) code = dos::kShortRead;
-    if (code == dos::kOk) code = dos::WriteBlock(to, CopyBuffer, count, written);
+    if (code == dos::kOk) code = dos::WriteBlock(to, buffer.data(), count, written);
     if (code == dos::kOk && written != count) code = dos::kShortWrite;
     remaining -= count;
   } while (code == dos::kOk && remaining > 0);
@@ -76,12 +81,13 @@ int CopyIntoPlace(dos::DosFile& from, unsigned permissions, RunDir to, const std
 void CopyAcross(RunDir receive, std::string_view source, const std::string& hostName, unsigned permissions,
                 RunDir to, const dos::MoveRules& rules, dos::Placed& placed) {
   dos::DosFile from;
-  Check(dos::OpenEntryForReading(receive.held, hostName, from), "cannot open " + Text(source));
+  std::string sourcePath = HostPathOf(receive, hostName);
+  ThrowIfFailed(dos::OpenEntryForReading(receive.held, hostName, from), "cannot open " + Text(source), sourcePath);
   std::string what;
   int code = CopyIntoPlace(from, permissions, to, hostName, rules, placed, what);
   int closed = dos::CloseFile(from);
-  Check(code, what + " for " + Text(source));
-  Check(closed, "cannot close " + Text(source));
+  ThrowIfFailed(code, what + " for " + Text(source), to.held.hostPath);
+  ThrowIfFailed(closed, "cannot close " + Text(source), sourcePath);
 }
 
 // The destination as DOS sees it: a path the 255-character limit would cut
@@ -89,43 +95,62 @@ void CopyAcross(RunDir receive, std::string_view source, const std::string& host
 void CheckJoinedPath(std::string_view directory, std::string_view name) {
   bool separated = !directory.empty() && (directory.back() == '\\' || directory.back() == ':');
   if (directory.size() + (separated ? 0 : 1) + name.size() <= 255) return;
-  Check(dos::kPathNotFound, "cannot move " + Text(name) + " to " + Text(directory) +
-                                ": the path would be longer than 255 characters");
+  throw RunError{dos::kPathNotFound, "cannot move " + Text(name) + " to " + Text(directory), "",
+                 "the path would be longer than 255 characters"};
 }
 
 }  // namespace
 
 void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive) {
-  Check(directory.held.error, "cannot change to " + Text(directory.text));
+  ThrowIfFailed(directory.held.error, "cannot change to " + Text(directory.text), directory.held.hostPath);
   if (mask == kAllFiles) {
-    Check(dos::EmptyHeldDirectory(directory.held), "cannot empty " + Text(directory.text));
+    ThrowIfFailed(dos::EmptyHeldDirectory(directory.held), "cannot empty " + Text(directory.text),
+                  directory.held.hostPath);
   } else {
-    Check(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text));
-    DeleteEachMatch(mask, directory.text);
+    ThrowIfFailed(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text),
+                  directory.held.hostPath);
+    DeleteEachMatch(mask, directory);
   }
-  Check(dos::EnterDirectory(receive.held), "cannot change to " + Text(receive.text));
+  ThrowIfFailed(dos::EnterDirectory(receive.held), "cannot change to " + Text(receive.text), receive.held.hostPath);
+}
+
+void DeleteUpload(RunDir receive, std::string_view name, const std::string& hostName) {
+  std::string what = "cannot delete " + Text(name) + " in " + Text(receive.text);
+  std::string hostPath = HostPathOf(receive, hostName);
+  dos::EntryInfo entry = dos::InfoOfEntry(receive.held, hostName);
+  if (entry.error == dos::kFileNotFound) return;  // gone already: nothing to delete
+  ThrowIfFailed(entry.error, what, hostPath);
+  // DOS deletes no read-only file: such an upload stays, and the run ends.
+  if (entry.readOnly) throw RunError{dos::kAccessDenied, what, hostPath, "the file is read-only"};
+  ThrowIfFailed(dos::DeleteEntry(receive.held, hostName), what, hostPath);
 }
 
 std::string MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
                      dos::MoveRules& rules) {
   CheckJoinedPath(to.text, source);
-  Check(to.held.error, "cannot create a file in " + Text(to.text) + " for " + Text(source));
+  ThrowIfFailed(to.held.error, "cannot create a file in " + Text(to.text) + " for " + Text(source),
+                to.held.hostPath);
+  std::string sourcePath = HostPathOf(receive, hostName);
   dos::EntryInfo entry = dos::InfoOfEntry(receive.held, hostName);
-  Check(entry.error, "cannot open " + Text(source));
+  ThrowIfFailed(entry.error, "cannot open " + Text(source), sourcePath);
   // Opened for reading and writing by design: a read-only upload stays.
   // Links and special entries are held whatever their mode.
-  if (entry.kind == dos::EntryKind::File && entry.readOnly) Check(dos::kAccessDenied, "cannot open " + Text(source));
+  if (entry.kind == dos::EntryKind::File && entry.readOnly) {
+    throw RunError{dos::kAccessDenied, "cannot open " + Text(source), sourcePath, "the file is read-only"};
+  }
   dos::Placed placed;
   int code = dos::RenameEntry(receive.held, hostName, entry, to.held, rules, placed);
   if (code != dos::kNotSameDevice) {
-    Check(code, "cannot move " + Text(source) + " to " + Text(to.text));
+    ThrowIfFailed(code, "cannot move " + Text(source) + " to " + Text(to.text), to.held.hostPath);
   } else if (entry.kind == dos::EntryKind::File || entry.kind == dos::EntryKind::SharedFile) {
     CopyAcross(receive, source, hostName, entry.permissions, to, rules, placed);
   } else {
-    Check(dos::RemakeEntry(receive.held, hostName, to.held, rules, placed),
-          "cannot make " + Text(source) + " anew in " + Text(to.text));
+    ThrowIfFailed(dos::RemakeEntry(receive.held, hostName, to.held, rules, placed),
+                  "cannot make " + Text(source) + " anew in " + Text(to.text), to.held.hostPath);
   }
   rules.keep.push_back(placed.id);
-  if (code == dos::kNotSameDevice) Check(dos::DeleteEntry(receive.held, hostName), "cannot delete " + Text(source));
+  if (code == dos::kNotSameDevice) {
+    ThrowIfFailed(dos::DeleteEntry(receive.held, hostName), "cannot delete " + Text(source), sourcePath);
+  }
   return dos::JoinHost(to.held.hostPath, placed.name);
 }

@@ -24,10 +24,15 @@ struct RunDir {
 // followed).
 void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive);
 
+// Deletes the upload `hostName` (DOS name `name`) of the receive directory:
+// the entry the run listed, not looked up again by name. A read-only file is
+// not deleted (access denied), as DOS deletes none.
+void DeleteUpload(RunDir receive, std::string_view name, const std::string& hostName);
+
 // Moves the entry `hostName` (DOS name `source`) of the receive directory
 // into `to`, under the name the rules allow (the file placed is then kept
 // from later moves of the run). On one file system that is a rename; across
-// two, a plain file is copied through CopyBuffer into a temporary file that
+// two, a plain file is copied in blocks into a temporary file that
 // then takes its name, and a link or special entry is made anew there; the
 // source goes last. The permission bits are kept. A failure leaves the
 // source in place and no partial file. The path of `to`, a backslash and

@@ -126,5 +126,5 @@ void RecordOutcome(ResultsRecord& results, const UploadOutcome& outcome, long po
   }
   if (!results.ToFile) return;
   std::string line = ResultLine(outcome, host::LocalNow(), port, results.Node) + "\n";
-  Check(host::AppendLine(results.File, line), "cannot write to the results file " + results.File.hostPath);
+  ThrowIfFailed(host::AppendLine(results.File, line), "cannot write to the results file", results.File.hostPath);
 }

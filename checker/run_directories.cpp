@@ -51,7 +51,7 @@ std::string UploadDirectory(const std::string& uploadPath) {
 }
 
 void HoldRunDirectories(RunState& state) {
-  Check(dos::HoldDirectory(".", state.Start), "cannot keep the start-up directory");
+  ThrowIfFailed(dos::HoldDirectory(".", state.Start), "cannot keep the start-up directory");
   HoldIfSet(LogDirectory(TextOf(state.Config.LogFile)), state.LogDir);
   dos::HoldDirectory(ReceiveDirectory(state.ReceiveDir), state.Receive);
   // With no receive directory to enter, the others are taken from where
@@ -70,7 +70,7 @@ void HoldRunDirectories(RunState& state) {
   dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers);
   dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers);
   HoldIfSet(state.HomeDir, state.Home, callers);
-  Check(dos::EnterDirectory(state.Start), "cannot return to the start-up directory");
+  ThrowIfFailed(dos::EnterDirectory(state.Start), "cannot return to the start-up directory", state.Start.hostPath);
 }
 
 void PrepareMoves(RunState& state) {

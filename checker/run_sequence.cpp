@@ -85,7 +85,7 @@ std::size_t LargerCount(const ConfigRecord& config) {
 }  // namespace
 
 void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec&)>& check) {
-  Check(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir);
+  ThrowIfFailed(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir, state.Receive.hostPath);
   // What an interrupted run left there goes once now; afterwards only an
   // upload that was unpacked leaves anything to empty.
   EmptyTestDirAtStart(state);
@@ -95,11 +95,11 @@ void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec
     check(found);
     code = dos::FindNext(found);
   }
-  if (code != dos::kNoMoreFiles) Check(code, "cannot search " + state.ReceiveDir);
+  if (code != dos::kNoMoreFiles) ThrowIfFailed(code, "cannot search " + state.ReceiveDir, state.Receive.hostPath);
 }
 
 void EndRun(RunState& state) {
-  if (!state.HomeDir.empty()) Check(dos::EnterDirectory(state.Home), "cannot change to " + state.HomeDir);
+  if (!state.HomeDir.empty()) ThrowIfFailed(dos::EnterDirectory(state.Home), "cannot change to " + state.HomeDir, state.Home.hostPath);
   CloseActivityLog(state.Log);
   CloseCallerPort(state.Display);
   CloseResults(state.Results);
@@ -120,7 +120,7 @@ std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::
   ConfigLoad load = ReadConfigOverZeros(state.Config);
   if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
   RemoveSaveLeftovers();
-  Check(load.error, "cannot read MERVOCK.CFG");
+  ThrowIfFailed(load.error, "cannot read MERVOCK.CFG");
   TakeDirectories(state);
   state.ComPort = ReadComPort(words[0]);
   if (state.ComPort < 0 || state.ComPort > 2) return StopWith("Illegal ComPort " + words[0], kExitStartUp);

@@ -149,12 +149,11 @@ void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string&
     // default device may open too, and it is not the caller's.
     ReportOk(report, "Caller's line " + state.Display.PortName + " opens");
   } catch (const RunError& error) {
-    // A device that is there but will not open says why; only a missing
-    // one points at the variable.
+    // The report says why the device would not open; a missing one also
+    // points at the variable.
     bool missing = error.code == dos::kFileNotFound || error.code == dos::kPathNotFound;
-    std::string hint = missing ? "set MERVO_COM" + std::to_string(*port) + " to the caller's device"
-                               : state.Display.CallerPort.reason;
-    ReportFailed(report, check, RunErrorReport(error) + ": " + hint);
+    std::string hint = missing ? ": set MERVO_COM" + std::to_string(*port) + " to the caller's device" : "";
+    ReportFailed(report, check, RunErrorReport(error) + hint);
   }
 }
 

@@ -51,8 +51,8 @@ TestDirMode MendTestDir(const RunState& state) {
 
 void RestoreTestDir(const RunState& state, const TestDirMode& own) {
   if (!own.taken) return;
-  Check(dos::RestoreDirectoryMode(state.Test, static_cast<mode_t>(own.mode)),
-        "cannot set the mode of " + state.TestDir);
+  ThrowIfFailed(dos::RestoreDirectoryMode(state.Test, static_cast<mode_t>(own.mode)),
+                "cannot set the mode of " + state.TestDir, state.Test.hostPath);
 }
 
 TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const Inspection& inspection) {

@@ -1,8 +1,14 @@
 #include "platform/dos/dos_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace dos {
+
+namespace {
+
+// Like DOS's extended error information: what the host said last.
+thread_local int lastHostError = 0;
 
 // Host errno to DOS error number:
 //   ENOENT                                  2  file not found
@@ -15,7 +21,7 @@ namespace dos {
 //   EROFS                                 150  write-protected (critical 00h)
 //   ENXIO ENODEV                          152  drive not ready (critical 02h)
 //   EIO and anything else                 162  general failure (critical 0Ch)
-int ErrorFromErrno(int err) {
+int MappedError(int err) {
   switch (err) {
     case 0: return kOk;
     case ENOENT: return kFileNotFound;
@@ -40,6 +46,18 @@ int ErrorFromErrno(int err) {
     case ENODEV: return kDriveNotReady;
     default: return kGeneralFailure;
   }
+}
+
+}  // namespace
+
+int ErrorFromErrno(int err) {
+  if (err != 0) lastHostError = err;
+  return MappedError(err);
+}
+
+std::string HostReasonOf(int error) {
+  if (lastHostError != 0 && MappedError(lastHostError) == error) return std::strerror(lastHostError);
+  return DosErrorText(error);
 }
 
 std::string DosErrorText(int error) {

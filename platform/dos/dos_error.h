@@ -23,8 +23,14 @@ inline constexpr int kWriteProtected = kCriticalBase + 0x00;
 inline constexpr int kDriveNotReady = kCriticalBase + 0x02;
 inline constexpr int kGeneralFailure = kCriticalBase + 0x0C;  // 162
 
-// Maps a host errno to its DOS number (the one table of the mapping).
+// Maps a host errno to its DOS number (the one table of the mapping). The
+// errno is kept as the last host error, since several map to one number.
 int ErrorFromErrno(int err);
+
+// The system's own words for a failure just returned as `error`: the text of
+// the last host error when it maps to `error` ("Permission denied"), else
+// DosErrorText, for a number the layer gave of itself.
+std::string HostReasonOf(int error);
 
 // What a DOS error number means, in a few lower-case words ("access denied").
 std::string DosErrorText(int error);

@@ -33,15 +33,19 @@ TEST_F(Failures, AFailedOperationEndsTheRunAndKeepsTheUpload) {
     Field field;
     const char* value;
     int code;
-    const char* report;
+    const char* report;  // with the upload's host path after it when the upload is there
+    const char* reason;
   } cases[] = {
-      {"GOOD.ZIP", false, &ConfigRecord::TestDir, "C:\\BBS\\NOTEST", 3, "3: cannot change to C:\\BBS\\NOTEST"},
-      {"README", false, &ConfigRecord::TestDir, "C:\\BBS\\NOTEST", 3, "3: cannot lock C:\\BBS\\NOTEST"},
+      {"GOOD.ZIP", false, &ConfigRecord::TestDir, "C:\\BBS\\NOTEST", 3, "3: cannot change to C:\\BBS\\NOTEST",
+       "path not found"},
+      {"README", false, &ConfigRecord::TestDir, "C:\\BBS\\NOTEST", 3, "3: cannot lock C:\\BBS\\NOTEST",
+       "path not found"},
       {"BROKEN.ZIP", false, &ConfigRecord::HoldDir, "C:\\BBS\\GONE", 3,
-       "3: cannot create a file in C:\\BBS\\GONE for BROKEN.ZIP"},
-      {"README", false, &ConfigRecord::SystemName, "", 3, "3: cannot create a file in C:\\BBS\\NOFILES for README"},
-      {"BAD.BAT", true, nullptr, "", 5, "5: cannot delete BAD.BAT in C:\\BBS\\TEMP"},
-      {"README", true, nullptr, "", 5, "5: cannot open README"},
+       "3: cannot create a file in C:\\BBS\\GONE for BROKEN.ZIP", "path not found"},
+      {"README", false, &ConfigRecord::SystemName, "", 3, "3: cannot create a file in C:\\BBS\\NOFILES for README",
+       "path not found"},
+      {"BAD.BAT", true, nullptr, "", 5, "5: cannot delete BAD.BAT in C:\\BBS\\TEMP", "the file is read-only"},
+      {"README", true, nullptr, "", 5, "5: cannot open README", "the file is read-only"},
   };
   for (const Case& c : cases) {
     RemoveBbsTree(tree);
@@ -57,7 +61,8 @@ TEST_F(Failures, AFailedOperationEndsTheRunAndKeepsTheUpload) {
     bool noUploadDir = c.field == &ConfigRecord::SystemName;
     RunResult run = RunMervock(tree, {"1", noUploadDir ? "C:\\BBS\\NOFILES" : "C:\\BBS\\FILES"});
     EXPECT_EQ(run.exitCode, c.code) << c.report;
-    EXPECT_TRUE(Reported(run, c.report)) << run.screen;
+    std::string where = c.readOnly ? " (" + upload + ")" : "";
+    EXPECT_TRUE(Reported(run, c.report + where + ": " + c.reason)) << run.screen;
     bool passedBeforeTheFailure = c.field == &ConfigRecord::TestDir && !IsArchive(c.upload);
     EXPECT_TRUE(HostExists(passedBeforeTheFailure ? tree.files + "/" + c.upload : upload)) << c.report;
     EXPECT_TRUE(ListDir(tree.hold).empty()) << c.report;
@@ -69,7 +74,7 @@ TEST_F(Failures, MissingHomeDirectoryEndsTheRunAfterTheLastFile) {
   Configure(tree.config.HomeDir, "C:\\BBS\\NOHOME");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_TRUE(Reported(run, "3: cannot change to C:\\BBS\\NOHOME")) << run.screen;
+  EXPECT_TRUE(Reported(run, "3: cannot change to C:\\BBS\\NOHOME: path not found")) << run.screen;
   EXPECT_EQ(ListDir(tree.files), Names{"GOOD.ZIP"});
   EXPECT_NE(run.log.find("GOOD.ZIP passed VIRUS scan."), std::string::npos);
 }
@@ -88,7 +93,7 @@ TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
   options.env["MERVO_DRIVE_D"] = files;
   RunResult run = RunMervock(tree, {"0", "D:\\FILES"}, options);
   EXPECT_EQ(run.exitCode, 101) << run.screen;
-  EXPECT_TRUE(Reported(run, "101: cannot copy into D:\\FILES for BIG.DAT")) << run.screen;
+  EXPECT_TRUE(Reported(run, "101: cannot copy into D:\\FILES for BIG.DAT (" + files + "/FILES): File too large")) << run.screen;
   EXPECT_TRUE(ListDir(files + "/FILES").empty());
   EXPECT_EQ(ReadHostFile(tree.receive + "/BIG.DAT"), bytes);
 }
@@ -97,7 +102,7 @@ TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
 TEST_F(Failures, ACallerDeviceThatCannotBeOpenedEndsTheRunNamingTheDevice) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_COM1", "/no/such/dir/tty"));
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(Reported(run, "2: cannot open COM1 (/no/such/dir/tty)")) << run.screen;
+  EXPECT_TRUE(Reported(run, "2: cannot open COM1 (/no/such/dir/tty): No such file or directory")) << run.screen;
 
   // Unset (or empty) variables stand for the Linux serial ports, here on a
   // host that has none.
@@ -108,7 +113,7 @@ TEST_F(Failures, ACallerDeviceThatCannotBeOpenedEndsTheRunNamingTheDevice) {
     run = RunMervock(tree, {port, "C:\\BBS\\FILES"}, noPorts);
     EXPECT_EQ(run.exitCode, 2);
     std::string device = std::string("/dev/ttyS") + (port[0] == '1' ? "0" : "1");
-    EXPECT_TRUE(Reported(run, "2: cannot open COM" + std::string(port) + " (" + device + ")")) << run.screen;
+    EXPECT_TRUE(Reported(run, "2: cannot open COM" + std::string(port) + " (" + device + "): No such file or directory")) << run.screen;
   }
 }
 
@@ -131,7 +136,7 @@ TEST_F(Failures, AFifoWithoutAReaderEndsTheRunAtOnce) {
     FAIL() << "the checker still waits for a reader after 10 seconds";
   }
   EXPECT_EQ(exitCode, 152);
-  EXPECT_EQ(ReadHostFile(screenFile), "\nRuntime error 152: no reader on COM1 (" + fifo + ")\n");
+  EXPECT_EQ(ReadHostFile(screenFile), "\nRuntime error 152: no reader on COM1 (" + fifo + "): No such device or address\n");
   EXPECT_TRUE(HostExists(tree.receive + "/README"));
   EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
 }
@@ -142,6 +147,6 @@ TEST_F(Failures, ControlBytesOfASettingShowAsQuestionMarks) {
   Configure(tree.config.LogFile, "C:\\BBS\\NO\x1b[2JDIR\\FILE.LOG");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_TRUE(Reported(run, "3: cannot create the log C:\\BBS\\NO?[2JDIR\\FILE.LOG")) << run.screen;
+  EXPECT_TRUE(Reported(run, "3: cannot create the log C:\\BBS\\NO?[2JDIR\\FILE.LOG: path not found")) << run.screen;
   EXPECT_EQ(run.screen.find('\x1b'), std::string::npos);
 }

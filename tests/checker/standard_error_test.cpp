@@ -22,7 +22,7 @@ const ErrorCase kCases[] = {
     {{"1", "C:\\BBS\\FILES"}, {{"MERVO_TIMEOUT", "2x"}}, false, 1,
      "MERVO_TIMEOUT=\"2x\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none"},
     {{"7", "C:\\BBS\\FILES"}, {}, false, 1, "Illegal ComPort 7"},
-    {{"1", "C:\\BBS\\FILES"}, {}, true, 5, "Runtime error 5: cannot open README"},
+    {{"1", "C:\\BBS\\FILES"}, {}, true, 5, "Runtime error 5: cannot open README ({receive}/README): the file is read-only"},
 };
 
 class StandardError : public BbsTest {
@@ -34,6 +34,12 @@ class StandardError : public BbsTest {
     return RunMervock(tree, c.args, options);
   }
   std::string Errors() const { return ReadHostFile(tree.root + "/SCREEN.OUT.ERR"); }
+  // The case's message with the receive directory's host path in it.
+  std::string Message(const ErrorCase& c) const {
+    std::string message = c.message;
+    if (std::size_t at = message.find("{receive}"); at != std::string::npos) message.replace(at, 9, tree.receive);
+    return message;
+  }
 };
 
 }  // namespace
@@ -45,7 +51,7 @@ TEST_F(StandardError, CarriesEveryRefusalAndRunTimeErrorWhenOutputGoesElsewhere)
     RunResult run = Run(c, options);
     close(options.screenFd);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
-    EXPECT_EQ(Errors(), c.message + "\n");
+    EXPECT_EQ(Errors(), Message(c) + "\n");
   }
 }
 
@@ -55,9 +61,9 @@ TEST_F(StandardError, ShowsNothingTwiceWhenItIsStandardOutput) {
     options.wrapper = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
     RunResult run = Run(c, options);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
-    std::size_t first = run.screen.find(c.message);
+    std::size_t first = run.screen.find(Message(c));
     EXPECT_NE(first, std::string::npos) << run.screen;
-    EXPECT_EQ(run.screen.find(c.message, first + 1), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find(Message(c), first + 1), std::string::npos) << run.screen;
     EXPECT_EQ(Errors(), "");
   }
 }

@@ -117,14 +117,16 @@ TEST_F(StartUp, MissingReceiveDirectoryIsErrorThreeOrFifteenForAMissingDrive) {
   struct Case {
     const char* receive;
     int code;
-  } cases[] = {{"C:\\BBS\\NOPE", 3}, {"Q:\\BBS\\TEMP", 15}};
+    const char* reason;
+  } cases[] = {{"C:\\BBS\\NOPE", 3, "path not found"}, {"Q:\\BBS\\TEMP", 15, "invalid drive"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.receive);
     Configure(tree.config.ReceiveDir, c.receive);
     RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
     EXPECT_EQ(run.exitCode, c.code);
     EXPECT_EQ(run.caller, "\r\n\r\n");
-    EXPECT_EQ(run.screen, "\n\n\nRuntime error " + std::to_string(c.code) + ": cannot change to " + c.receive + "\n");
+    EXPECT_EQ(run.screen, "\n\n\nRuntime error " + std::to_string(c.code) + ": cannot change to " + c.receive + ": " +
+                              c.reason + "\n");
   }
 }
 
