@@ -17,9 +17,7 @@
 
 namespace {
 
-RunState state;
-
-int RunOfMode(const CommandLine& line) {
+int RunOfMode(RunState& state, const CommandLine& line) {
   switch (line.mode) {
     case RunMode::SelfTest: return RunSelfTest(state, line.words);
     case RunMode::Rescan: return RunRescan(state, line.words);
@@ -34,9 +32,10 @@ int RunOfMode(const CommandLine& line) {
 int RunWithBreakHandlers(const CommandLine& line) {
   host::OpenMissingStandardStreams();
   host::InstallBreakHandlers();
+  RunState state;
   int code = kExitNormal;
   try {
-    code = RunOfMode(line);
+    code = RunOfMode(state, line);
   } catch (const RunError& error) {
     code = EndOnRunError(state, error);
   }
