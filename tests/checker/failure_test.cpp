@@ -98,6 +98,26 @@ TEST_F(Failures, DiskFullWhileMovingIsErrorHundredAndOne) {
   EXPECT_EQ(ReadHostFile(tree.receive + "/BIG.DAT"), bytes);
 }
 
+// A BBS's user who may not write to the hold directory: the suspect upload
+// stays where it is, and the report says where the move failed and why.
+TEST_F(Failures, AMoveIntoAHoldDirectoryWithoutWriteAccessNamesItsHostPathAndTheReason) {
+  WriteHostFile(tree.receive + "/SUSPECT.TXT", EicarBytes());
+  RunOptions options;
+  if (geteuid() == 0) {
+    // Kept by another user, so that the tree given to the checker's user
+    // leaves it out; root would write there whatever its mode.
+    ASSERT_EQ(chown(tree.hold.c_str(), 1, 1), 0);
+    options = AsUser("nobody");
+  }
+  ASSERT_EQ(chmod(tree.hold.c_str(), 0555), 0);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
+  EXPECT_EQ(run.exitCode, 5) << run.screen;
+  EXPECT_TRUE(Reported(run, "5: cannot move SUSPECT.TXT to C:\\BBS\\HOLD (" + tree.hold + "): Permission denied"))
+      << run.screen;
+  EXPECT_TRUE(HostExists(tree.receive + "/SUSPECT.TXT"));
+  EXPECT_TRUE(ListDir(tree.hold).empty());
+}
+
 // Every error of the caller's line names the host device behind the port.
 TEST_F(Failures, ACallerDeviceThatCannotBeOpenedEndsTheRunNamingTheDevice) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_COM1", "/no/such/dir/tty"));
