@@ -36,8 +36,9 @@ std::string SendRequest(host::ClamdLink& link, int fileFd, host::Deadline deadli
   return link.local ? host::SendDescriptor(link, fileFd, deadline) : host::SendStream(link, fileFd, deadline);
 }
 
-// A reply came after a send that failed (clamd closes a stream past its
-// StreamMaxLength): the reply says more than the broken send.
+// A reply after a send that failed (clamd closes a stream past its
+// StreamMaxLength) says more than the broken send, but an OK for a file
+// not wholly sent passes nothing.
 bool ScanOneFile(const ClamdScanner& scanner, Attempt& attempt, int fileFd, const std::string& name) {
   host::Deadline deadline = Clock::now() + scanner.replyLimit;
   std::optional<unsigned> id;
@@ -49,6 +50,10 @@ bool ScanOneFile(const ClamdScanner& scanner, Attempt& attempt, int fileFd, cons
     return false;
   }
   ClamdVerdict verdict = ReadVerdict(reply.text, id);
+  if (!sendFailure.empty() && verdict.answer == ClamdAnswer::Clean) {
+    attempt.hostFailure = sendFailure;
+    return false;
+  }
   switch (verdict.answer) {
     case ClamdAnswer::Clean:
       return true;
