@@ -1,7 +1,10 @@
 // Keys through a real pseudo-terminal while the screen is busy: a burst of
-// escape sequences far longer than one read, Alt combinations, a lone ESC.
+// escape sequences far longer than one read, Alt combinations, a lone ESC;
+// and a crash, which gives the terminal back and still ends as a crash.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +101,26 @@ TEST_F(TerminalKeysPty, LoneEscActsWithoutAnotherByte) {
   ASSERT_TRUE(ReadUntil(run_, [&] { return !Codes().empty(); }));
   EXPECT_EQ(Codes(), std::vector<int>{kKeyEsc});
   EXPECT_EQ(KeysOf(""), std::vector<int>{kKeyEsc});
+}
+
+// A real fault: the terminal's modes and screen come back first, then the
+// crash takes its course, with its report in a sanitizer build (whose
+// handler the program's own one hands the fault on to) and as SIGSEGV
+// otherwise, so it leaves its core.
+TEST_F(TerminalKeysPty, ACrashGivesTheTerminalBackAndKeepsItsReport) {
+  ASSERT_TRUE(SendToPty(run_, "\x1b[24~"));  // F12
+  int status = WaitForEnd(run_);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_NE(run_.output.find("AddressSanitizer: SEGV"), std::string::npos) << run_.output;
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#else
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+#endif
+  termios modes{};
+  ASSERT_EQ(tcgetattr(run_.master, &modes), 0);
+  EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO));
+  EXPECT_NE(run_.output.find("\x1b[?1049l"), std::string::npos);
 }
 
 }  // namespace
