@@ -112,6 +112,9 @@ int ReplaceFileAtomically(std::string_view dosPath, const void* data, std::size_
   std::string tempPath;
   DosFile file;
   int directory = open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A directory that may be written but not read is still saved into; only
+  // its flush after the rename is then left out.
+  if (directory < 0 && errno == EACCES) directory = open(ParentOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
   error = WriteTemporary(directory, target, exists ? &old : nullptr, data, size, tempPath, file);
   if (error == kOk) error = NameDurably(file.fd, directory, [&] { return CloseAndRename(file, tempPath, target); });

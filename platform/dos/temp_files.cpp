@@ -100,7 +100,12 @@ int CreateNamedTempFileAt(int dirFd, const std::string& dirPath, unsigned mode, 
     fd = openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno != EEXIST) error = ErrorFromErrno(errno);
-    } else if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirFd, name, fd)) {
+      continue;
+    }
+    // Held already, the file is a remover's to unlink; on a file system
+    // without locks it is used unlocked.
+    bool takenByRemover = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!takenByRemover && StillNamed(dirFd, name, fd)) {
       SetPending(dirPath, name);
       error = kOk;
     } else {

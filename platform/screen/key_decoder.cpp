@@ -213,7 +213,7 @@ Step AltOfNonAscii(std::string_view s, bool utf8) {
   if (!utf8) return {2, std::nullopt};
   Step character = Utf8Character(s.substr(1));
   if (character.used == 0) return {};
-  return {character.used + 1, std::nullopt, character.refused && !character.key};
+  return {character.used + 1, std::nullopt, character.refused};
 }
 
 Step EscapeSequence(std::string_view s, bool utf8) {

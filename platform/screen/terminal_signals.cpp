@@ -57,7 +57,8 @@ void OnScreenSignal(int signal) {
 
 bool IsFault(int signal) { return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE; }
 
-// Only async-signal-safe calls: write, tcsetattr, sigaction, raise. The
+// Only async-signal-safe calls: write, tcsetattr, sigaction, raise, and
+// the cleanup's own. The
 // signal then goes to what handled it before: a crash keeps its report and
 // its core. A fault the kernel raised recurs at the same instruction once
 // the handler returns, with its own details; a sent signal is sent again.
@@ -150,10 +151,14 @@ void SetRestoreText(const std::string& text, int fd) {
 
 void SetFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 
+// SIGTSTP ignored by whoever started the program stays ignored; the look is
+// taken once, as every end leaves it ignored.
 void InstallStartSignals() {
+  static bool looked = false;
   struct sigaction stop {};
   sigaction(SIGTSTP, nullptr, &stop);
-  stopIgnoredAtStart = stop.sa_handler == SIG_IGN;
+  if (!looked) stopIgnoredAtStart = stop.sa_handler == SIG_IGN;
+  looked = true;
   Handle(SIGTSTP, SIG_IGN);
   resized = 0;
   stopAsked = 0;
