@@ -2,7 +2,9 @@
 // (or the terminal's line-drawing set / ASCII outside UTF-8 locales) in the
 // 16 PC colours, sends only changed cells, reads keys from the terminal with
 // a short escape delay, and restores the terminal on every way out (normal
-// end, exit(), a ProgramEnded caught by RunOnScreen, a fatal signal).
+// end, exit(), a ProgramEnded caught by RunOnScreen, a fatal signal). A
+// stop (SIGTSTP) gives the terminal back until the program is continued;
+// the end clears the screen where the terminal has no alternate screen.
 //
 // A program starts it before InitVideo:
 //   if (!screen::StartTerminal()) return 1;

@@ -58,10 +58,10 @@ void OnScreenSignal(int signal) {
 bool IsFault(int signal) { return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE; }
 
 // Only async-signal-safe calls: write, tcsetattr, sigaction, raise, and
-// the cleanup's own. The
-// signal then goes to what handled it before: a crash keeps its report and
-// its core. A fault the kernel raised recurs at the same instruction once
-// the handler returns, with its own details; a sent signal is sent again.
+// the cleanup's own. The signal then goes to what handled it before: a
+// crash keeps its report and its core. A fault the kernel raised recurs at
+// the same instruction once the handler returns, with its own details; a
+// sent signal is sent again.
 void OnFatal(int signal, siginfo_t* info, void*) {
   if (restoreFd >= 0 && restoreLength > 0) {
     ssize_t ignored = write(restoreFd, restoreText, restoreLength);
