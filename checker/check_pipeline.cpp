@@ -296,7 +296,7 @@ bool ApplyFirstRule(RunState& state, std::string_view name) {
 void EmptyTestDir(RunState& state) {
   LockTestDir(state);
   MendTestDir(state);
-  DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state));
+  DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state), kTestDirMarker);
   host::EmptyTestDirOnBreak(-1, nullptr);
   host::UnlockDirectory(state.TestLock);
   state.TestLocked = false;

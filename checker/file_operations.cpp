@@ -101,10 +101,10 @@ void CheckJoinedPath(std::string_view directory, std::string_view name) {
 
 }  // namespace
 
-void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive) {
+void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive, std::string_view keep) {
   ThrowIfFailed(directory.held.error, "cannot change to " + Text(directory.text), directory.held.hostPath);
   if (mask == kAllFiles) {
-    ThrowIfFailed(dos::EmptyHeldDirectory(directory.held), "cannot empty " + Text(directory.text),
+    ThrowIfFailed(dos::EmptyHeldDirectory(directory.held, keep), "cannot empty " + Text(directory.text),
                   directory.held.hostPath);
   } else {
     ThrowIfFailed(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text),

@@ -21,8 +21,9 @@ struct RunDir {
 // Deletes every ordinary file in the directory whose name matches the mask,
 // then makes the receive directory current. The mask "*.*" empties the
 // directory whole: subdirectories and links go too (links are unlinked, not
-// followed).
-void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive);
+// followed), but for a plain file named `keep` at its top (the test
+// directory's marker).
+void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive, std::string_view keep = {});
 
 // Deletes the upload `hostName` (DOS name `name`) of the receive directory:
 // the entry the run listed, not looked up again by name. A read-only file is

@@ -9,6 +9,7 @@
 #include "checker/host_settings.h"
 #include "checker/run_directories.h"
 #include "checker/run_error.h"
+#include "checker/test_dir_claim.h"
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_search.h"
@@ -136,6 +137,7 @@ std::optional<int> OpenPortAndCheckSettings(RunState& state, const std::vector<s
   state.UploadPath = BuildUploadPath(words);
   if (!stop) HoldRunDirectories(state);
   std::string conflict = stop ? "" : DirectoryConflict(state);
+  if (!stop && conflict.empty()) conflict = ClaimTestDir(state);
   if (!conflict.empty()) stop = StopWith(conflict, kExitStartUp);
   if (stop) CloseCallerPort(state.Display);
   return stop;

@@ -11,6 +11,7 @@
 #include "checker/run_sequence.h"
 #include "checker/self_test_programs.h"
 #include "checker/self_test_report.h"
+#include "checker/test_dir_claim.h"
 #include "checker/unpack_limits.h"
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
@@ -87,6 +88,8 @@ void CheckDirectorySettings(SelfTestReport& report, const RunState& state) {
     RunState held = state;
     HoldRunDirectories(held);
     std::string reason = DirectoryConflictReason(held);
+    std::string foreign = reason.empty() ? ForeignTestDirReason(held) : "";
+    if (!foreign.empty()) return ReportFailed(report, check, foreign + ": the checker refuses to run");
     if (reason.empty()) return ReportOk(report, check);
     ReportFailed(report, check, reason + ": the checker refuses to run, correct it in the setup");
   } catch (const RunError& error) {

@@ -19,6 +19,13 @@ char listings[kDeepest][kListingBlock];
 
 bool IsDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
+// The marker to keep: a plain file of one link of that name.
+bool IsKept(int fd, const char* name, const char* keep) {
+  struct stat info {};
+  return keep != nullptr && std::strcmp(name, keep) == 0 && fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 void EmptyLevel(int fd, int depth, const char* keep);
 
 void RemoveDirectoryEntry(int parent, const char* name, int depth) {
@@ -43,7 +50,7 @@ void EmptyLevel(int fd, int depth, const char* keep) {
       const auto* entry = reinterpret_cast<const dirent64*>(block + at);
       at += entry->d_reclen;
       const char* name = entry->d_name;
-      if (IsDot(name) || (keep != nullptr && std::strcmp(name, keep) == 0)) continue;
+      if (IsDot(name) || IsKept(fd, name, keep)) continue;
       if (unlinkat(fd, name, 0) == 0 || errno == ENOENT) continue;
       if (errno == EISDIR || errno == EPERM) RemoveDirectoryEntry(fd, name, depth);
     }

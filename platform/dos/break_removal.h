@@ -5,7 +5,7 @@
 namespace dos {
 
 // Removes everything inside the open directory, as EmptyHeldDirectory does,
-// links never followed, the entry named `keep` (at the top) excepted.
+// links never followed, a plain file named `keep` at the top excepted.
 // Directories deeper than a fixed bound are left; a directory whose modes
 // bar the removal gets its owner's rights first. Best effort: a failure
 // leaves that entry and goes on with the rest.

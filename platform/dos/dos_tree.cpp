@@ -12,7 +12,7 @@
 namespace dos {
 namespace {
 
-int RemoveEntry(int directoryFd, const std::string& name, const struct stat&) {
+int RemoveEntry(int directoryFd, const std::string& name) {
   return unlinkat(directoryFd, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
 }
 
@@ -29,11 +29,15 @@ int DosErrorOfRemoval(int err) {
 }  // namespace
 
 // The walk works on a descriptor of its own, which it may replace.
-int EmptyHeldDirectory(const HeldDir& directory) {
+int EmptyHeldDirectory(const HeldDir& directory, std::string_view keep) {
   if (directory.error != kOk) return directory.error;
   int fd = openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : ErrorFromErrno(errno);
-  int err = WalkTree(fd, TreeVisitor{RemoveEntry, RemoveDirectory, {}});
+  WalkPlace place;
+  auto remove = [&](int directoryFd, const std::string& name, const struct stat& info) {
+    return IsOwnTopFile(place, name, info, keep) ? 0 : RemoveEntry(directoryFd, name);
+  };
+  int err = WalkTree(fd, TreeVisitor{remove, RemoveDirectory, {}}, &place);
   if (fd >= 0) close(fd);
   return DosErrorOfRemoval(err);
 }

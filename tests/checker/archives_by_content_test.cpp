@@ -155,7 +155,7 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
     EXPECT_TRUE(HostExists(tree.hold + "/" + c.name)) << c.name;
   }
   EXPECT_TRUE(ListDir(tree.files).empty());
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 

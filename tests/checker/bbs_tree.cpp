@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,13 @@ BbsTree MakeBbsTree() {
 }
 
 void RemoveBbsTree(const BbsTree& tree) { RemoveScratchTree(tree.scratch); }
+
+std::vector<std::string> TestDirLeftovers(const BbsTree& tree) {
+  std::vector<std::string> left = ListDir(tree.test);
+  auto marker = std::find(left.begin(), left.end(), ".mervock-test");
+  if (marker != left.end() && ReadHostFile(tree.test + "/" + *marker).empty()) left.erase(marker);
+  return left;
+}
 
 void WriteConfig(const BbsTree& tree) {
   WriteConfigBytes(tree, std::string(reinterpret_cast<const char*>(&tree.config), sizeof tree.config));

@@ -27,6 +27,10 @@ std::string EicarBytes();
 // C:\UTIL\MERVO.NDB holds it.
 std::string EicarSignature();
 
+// What the test directory holds besides the checker's own marker (an
+// empty file that a run leaves there), sorted.
+std::vector<std::string> TestDirLeftovers(const BbsTree& tree);
+
 BbsTree MakeBbsTree();
 void RemoveBbsTree(const BbsTree& tree);
 void WriteConfig(const BbsTree& tree);

@@ -137,7 +137,7 @@ TEST_F(CallerHangUp, EveryUploadIsDealtWithAfterTheLineWent) {
     EXPECT_EQ(ListDir(tree.hold), held);
     EXPECT_EQ(ListDir(tree.files), passed);
     EXPECT_EQ(ListDir(tree.receive), (Names{"TEST"}));
-    EXPECT_TRUE(ListDir(tree.test).empty()) << ListDir(tree.test).front();
+    EXPECT_TRUE(TestDirLeftovers(tree).empty()) << TestDirLeftovers(tree).front();
     std::string shown = ReadHostFile(screen);
     std::size_t notice = shown.find(kHangUpNotice);
     EXPECT_NE(notice, std::string::npos) << shown;
@@ -165,7 +165,7 @@ TEST_F(CallerHangUp, SigtermDuringASlowEngineKillsItsGroupAndEmptiesTheTestDirec
   EXPECT_EQ(WaitMervock(pid), 255);
   EXPECT_TRUE(ProcessGone(std::stoi(ReadHostFile(tree.util + "/ENGINE"))));
   EXPECT_TRUE(ProcessGone(std::stoi(ReadHostFile(tree.util + "/CHILD"))));
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_EQ(ListDir(tree.test), Names{".mervock-test"});
   EXPECT_EQ(ListDir(tree.receive), (Names{"GOOD.ZIP", "TEST"}));
 }
 

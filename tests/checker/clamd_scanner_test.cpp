@@ -134,7 +134,7 @@ TEST_F(ClamdScanner, CleanUploadsPassAndEicarIsHeldPlainAndInsideAnArchive) {
     // The archive's own file is scanned first, and clamd looks into it.
     EXPECT_NE(run.screen.find("INFECTED.ZIP: Mervo.Test.Eicar.UNOFFICIAL FOUND"), std::string::npos) << run.screen;
     EXPECT_NE(run.caller.find("Suspected virus found in file!  Moving off-line, please wait..."), std::string::npos);
-    EXPECT_EQ(ListDir(tree.test), Names{});
+    EXPECT_EQ(TestDirLeftovers(tree), Names{});
   }
 }
 

@@ -101,6 +101,6 @@ TEST_F(CleanArchives, PassEveryEngineThatUnpacksThem) {
       ADD_FAILURE() << held << " held\n" << run.screen;
       unlink((tree.hold + "/" + held).c_str());
     }
-    EXPECT_TRUE(ListDir(tree.test).empty());
+    EXPECT_TRUE(TestDirLeftovers(tree).empty());
   }
 }

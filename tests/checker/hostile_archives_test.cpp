@@ -74,7 +74,7 @@ TEST_F(HostileArchives, EachIsHeldWithItsStatusAndTheNextUploadIsCheckedAsUsual)
       << run.caller;
   EXPECT_NE(run.screen.find("Archive refused, member named twice: game.com\n"), std::string::npos) << run.screen;
   EXPECT_EQ(ListDir(tree.files), (Names{"A1OK.ZIP", "A3OK.TAR"}));
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 
@@ -200,7 +200,7 @@ TEST_F(HostileArchives, ABombThatStatesASmallSizeIsStoppedWhileItUnpacks) {
   EXPECT_FALSE(HostExists(tree.util + "/ENDED-BOMB.ZIP"));
   EXPECT_TRUE(HostExists(tree.util + "/ENDED-GOOD.ZIP"));
   EXPECT_EQ(ListDir(tree.hold), Names{"BOMB.ZIP"});
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT", options);
 }
 
@@ -213,6 +213,6 @@ TEST_F(HostileArchives, EntriesBeyondTheListingAreCountedAsUnpacked) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "20"));
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "Error in DEEP.ZIP!  ERROR: " + std::to_string(kHeldTooManyEntries))) << run.log;
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
 }

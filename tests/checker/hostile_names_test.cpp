@@ -50,7 +50,7 @@ class HostileNames : public ::testing::Test {
     EXPECT_FALSE(HostExists(tree.home + "/PWNED"));
     EXPECT_FALSE(HostExists(tree.receive + "/PWNED"));
     EXPECT_FALSE(HostExists(tree.util + "/PWNED"));
-    EXPECT_TRUE(ListDir(tree.test).empty());
+    EXPECT_TRUE(TestDirLeftovers(tree).empty());
   }
 
   BbsTree tree;

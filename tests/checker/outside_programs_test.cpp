@@ -111,7 +111,7 @@ TEST_F(OutsidePrograms, EachProgramRunsInItsDirectoryAndRelativeNamesStartAtTheR
                                                     tree.receive + "/README\n" + tree.receive + "/README\n");
   EXPECT_EQ(ListDir(tree.hold), Names{"BROKEN.ZIP"});
   EXPECT_EQ(ListDir(tree.files), (Names{"GOOD.ZIP", "README"}));
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
 }
 
 TEST_F(OutsidePrograms, LongCommandsAndDosPathsReachTheProgramWhole) {
@@ -176,7 +176,9 @@ TEST_F(OutsidePrograms, TheTestDirectoryIsEmptiedAtStartUnlessAnotherNodeHoldsIt
 }
 
 TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {
-  // Another node holds the test directory, so the checker waits for it.
+  // Another node holds the test directory it marked, so the checker waits
+  // for it.
+  WriteHostFile(tree.test + "/.mervock-test", "");
   int held = open(tree.test.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   MakeZip(tree, "GOOD.ZIP", {{"A.TXT", "a"}});
@@ -288,5 +290,5 @@ TEST_F(OutsidePrograms, TwoCheckersShareATestDirectoryAndALogWithoutMixingAnythi
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(lines, wanted) << log;
   EXPECT_TRUE(ListDir(tree.hold).empty());
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
 }

@@ -119,7 +119,7 @@ TEST_F(RunPaths, PassedFilesGoToTheUploadDirectory) {
   EXPECT_EQ(ListDir(tree.receive), Names{"TEST"});
   EXPECT_EQ(ListDir(tree.hold), (Names{"BROKEN.ZIP", "EICAR.COM", "VIRUS.ZIP"}));
   EXPECT_EQ(ListDir(tree.files), (Names{"CLEAN.TAR", "GOOD.ZIP", "README"}));
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
   EXPECT_EQ(ReadHostFile(tree.files + "/README"), "plain text");
   EXPECT_EQ(ReadHostFile(tree.hold + "/EICAR.COM"), EicarBytes());
 }

@@ -37,7 +37,7 @@ class UnpackedTree : public BbsTest {
   }
   void ExpectNextUploadsCheckedNormally(const std::string& firstLog, const RunOptions& options) {
     EXPECT_NE(firstLog.find("NEXT.ZIP passed VIRUS scan."), std::string::npos) << firstLog;
-    EXPECT_TRUE(ListDir(tree.test).empty());
+    EXPECT_TRUE(TestDirLeftovers(tree).empty());
     MakeZip(tree, "LATER.ZIP", {{"L.TXT", "later"}});
     RunResult second = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
     EXPECT_EQ(second.exitCode, 0) << second.screen;
@@ -371,7 +371,7 @@ TEST_F(AuditedTree, LinksAndSpecialFilesAnEngineLeavesHoldTheArchive) {
   ExpectHeld(run, "HARD.ZIP", 601, "Archive held, the engine unpacked a link: ");
   ExpectHeld(run, "FIFO.ZIP", 602, "Archive held, the engine unpacked a device, FIFO or socket: PIPE");
   EXPECT_TRUE(LogHas(run, "PLAIN.ZIP passed VIRUS scan.")) << run.log;
-  EXPECT_TRUE(ListDir(tree.test).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsCheckedAfterwards();
 }
 

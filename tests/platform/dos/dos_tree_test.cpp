@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "platform/dos/break_removal.h"
 #include "tests/support/drive_map_fixture.h"
 
 namespace {
@@ -154,3 +155,32 @@ TEST_F(EmptyDirectoryTest, MissingDirectoryOrDriveIsAnError) {
 }
 
 }  // namespace
+
+// The test directory's marker stays through an emptying, the ordinary one
+// and the one a break does from its signal handler; an entry of its name
+// that is no plain file of one link, or that lies deeper, goes.
+TEST_F(EmptyDirectoryTest, TheMarkerAtTheTopStaysAndNothingElse) {
+  for (bool inHandler : {false, true}) {
+    SCOPED_TRACE(inHandler);
+    MakeFile("c/bbs/temp/.mervock-test", "");
+    MakeDir("c/bbs/temp/sub/.mervock-test");
+    MakeFile("c/bbs/temp/sub/.mervock-test/x");
+    MakeDir("c/bbs/temp/locked/inner");
+    MakeFile("c/bbs/temp/locked/inner/y");
+    chmod(Host("c/bbs/temp/locked").c_str(), 0500);
+    Link(Host("outside"), "c/bbs/temp/to-outside");
+    dos::HeldDir held;
+    ASSERT_EQ(dos::HoldDirectory("C:\\BBS\\TEMP", held), 0);
+    if (inHandler) dos::EmptyDirectoryInHandler(held.fd, ".mervock-test");
+    else EXPECT_EQ(dos::EmptyHeldDirectory(held, ".mervock-test"), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("c/bbs/temp")), {}), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Host("c/bbs/temp/.mervock-test")));
+    ASSERT_EQ(link(Host("c/bbs/temp/.mervock-test").c_str(), Host("outside/second-link").c_str()), 0);
+    if (inHandler) dos::EmptyDirectoryInHandler(held.fd, ".mervock-test");
+    else EXPECT_EQ(dos::EmptyHeldDirectory(held, ".mervock-test"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(Host("c/bbs/temp")));
+    unlink(Host("outside/second-link").c_str());
+    dos::ReleaseDirectory(held);
+    EXPECT_TRUE(OutsideIsWhole());
+  }
+}
