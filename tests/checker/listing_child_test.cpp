@@ -92,7 +92,7 @@ class ListingChild : public BbsTest {
     EXPECT_TRUE(held != std::string::npos && next != std::string::npos && held < next) << run.log;
     EXPECT_EQ(ListDir(tree.hold), Names{name});
     EXPECT_EQ(ListDir(tree.files), Names{"ZZNEXT.ZIP"});
-    EXPECT_TRUE(ListDir(tree.test).empty());
+    EXPECT_TRUE(TestDirLeftovers(tree).empty());
   }
 };
 

@@ -159,10 +159,11 @@ TEST_F(OutsidePrograms, TerminatingTheCheckerEndsTheRunWithCode255) {
 // run of plain uploads neither waits for it nor touches its files.
 TEST_F(OutsidePrograms, TheTestDirectoryIsEmptiedAtStartUnlessAnotherNodeHoldsIt) {
   MakeDirs(tree.test + "/SUB");
+  WriteHostFile(tree.test + "/.mervock-test", "");  // marked by that run
   WriteHostFile(tree.test + "/SUB/LEFT.DAT", "left by a run that was killed");
   RunResult none = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(none.exitCode, 0) << none.screen;
-  EXPECT_EQ(ListDir(tree.test), Names{});
+  EXPECT_EQ(ListDir(tree.test), Names{".mervock-test"});
 
   WriteHostFile(tree.test + "/THEIRS.DAT", "another node's");
   int held = open(tree.test.c_str(), O_RDONLY | O_DIRECTORY);
@@ -172,7 +173,7 @@ TEST_F(OutsidePrograms, TheTestDirectoryIsEmptiedAtStartUnlessAnotherNodeHoldsIt
   close(held);
   EXPECT_EQ(plain.exitCode, 0) << plain.screen;
   EXPECT_TRUE(LogHas(plain, "README passed VIRUS scan.")) << plain.log;
-  EXPECT_EQ(ListDir(tree.test), Names{"THEIRS.DAT"});
+  EXPECT_EQ(ListDir(tree.test), (Names{".mervock-test", "THEIRS.DAT"}));
 }
 
 TEST_F(OutsidePrograms, CtrlCWhileNoProgramRunsEndsTheRunWithCode255) {

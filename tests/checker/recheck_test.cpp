@@ -56,7 +56,7 @@ TEST_F(Recheck, RescanHoldsWhatNowFailsAndNamesTheHeldFilesThatPass) {
   EXPECT_EQ(ListDir(tree.files), (Names{"GOOD.TXT", "GOOD.ZIP", "LINK.TXT"}));
   EXPECT_EQ(ListDir(tree.hold), (Names{"BADARC.ZIP", "Clean notes.txt", "NEWVIR.TXT", "OLD.BAT", "STILLBAD.COM"}));
   EXPECT_EQ(ListDir(tree.receive), (Names{"TEST", "WAITING.TXT"}));
-  EXPECT_EQ(ListDir(tree.test), Names{});
+  EXPECT_EQ(TestDirLeftovers(tree), Names{});
   // The failures' own lines, as an upload's: none for a suspect plain file.
   std::regex expectedLog(
       " !----> OLD\\.BAT was attempted to be uploaded\\.  \\d\\d-\\d\\d \\d\\d:\\d\\d[ap]m\r\n"
