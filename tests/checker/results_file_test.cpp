@@ -154,7 +154,7 @@ TEST_F(ResultsFile, ANameThatIsNotUtf8KeepsItsBytesInHex) {
   EXPECT_FALSE(lines[0].contains("node"));
 }
 
-// An archive that only its engine can read (ARJ): the description comes
+// An archive whose listing reads no member's data (ARJ): the description comes
 // from what the engine unpacked; a second run appends to the same file.
 TEST_F(ResultsFile, ADescriptionIsReadFromTheUnpackedTreeWhereTheListingCannot) {
   tree.config.EngineCount = 3;
