@@ -1,7 +1,6 @@
 #include "setup/field_editor.h"
 
 #include "setup/field_edit_state.h"
-#include "setup/unsaved_changes.h"
 #include "toolkit/screen_primitives.h"
 #include "toolkit/text_screen.h"
 
@@ -59,7 +58,7 @@ std::string EditField(const EditOptions& o, std::string_view Initial, std::uint8
                       std::uint8_t FieldCount) {
   FieldEditState state = StartFieldEdit(Initial, o.maxLen, o.width - 6);
   const std::string openedWith = state.Text;
-  OpenWindow({.x = o.x, .y = o.y, .width = o.width, .height = 3, .attr = o.attr, .effect = o.effect,
+  OpenWindow({.x = o.x, .y = o.y, .width = o.width, .height = 3, .attr = o.attr, .effect = Effect::Clear,
               .frame = o.frame, .frameAttr = o.frameAttr, .title = o.title.substr(0, 80),
               .titlePos = o.titlePos, .titleAttr = o.titleAttr, .shadow = o.shadow});
   DrawEditLine(state, o.attr);
@@ -67,12 +66,12 @@ std::string EditField(const EditOptions& o, std::string_view Initial, std::uint8
     std::uint8_t key = ReadKeyCode();  // waits for the key
     if (LeaveFieldIndex(key, FieldIndex, FieldCount)) break;
     EditResponse response = ApplyEditKey(state, key);
-    NoteFieldEdited(state.Text != openedWith);
+    if (o.edited != nullptr) *o.edited = state.Text != openedWith;
     if (response == EditResponse::Bell) Write("\a");
     if (response == EditResponse::ModeChanged) SetEditCursorShape(state.InsertMode);
     DrawEditLine(state, o.attr);
   }
-  NoteFieldEdited(false);
+  if (o.edited != nullptr) *o.edited = false;
   SetEditCursorShape(true);
   CloseWindow();
   return TrimRight(state.Text);

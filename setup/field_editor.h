@@ -20,19 +20,23 @@ inline constexpr std::uint8_t kFieldDelete = 196;
 // The editor's window, three rows high, and the longest text it takes. The
 // text starts at column x + 3 of row y + 1; width - 6 cells of it show. The
 // defaults are the screens' editor: black on grey, no frame, title or shadow.
+// No effect is offered: the window opens with effect 0, as every screen
+// asks, and a window without a frame is not drawn at all. While the edit
+// lasts, `edited` (when given) tells whether the
+// text differs from where it started; it is false again once the edit ends.
 struct EditOptions {
   std::uint8_t x = 1;
   std::uint8_t y = 1;
   std::uint8_t width = 7;
   std::uint8_t maxLen = 1;
   std::uint8_t attr = kHighlight;
-  Effect effect = Effect::Clear;
   Frame frame = Frame::None;
   std::uint8_t frameAttr = 0;
   std::string_view title = {};
   TitlePos titlePos = TitlePos::TopLeft;
   std::uint8_t titleAttr = 0;
   Shadow shadow = Shadow::None;
+  bool* edited = nullptr;
 };
 
 // Returns the edited text without trailing blanks, whichever key ended the

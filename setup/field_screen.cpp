@@ -6,13 +6,14 @@
 
 namespace {
 
-void EditTextField(const ScreenField& f, std::uint8_t& FieldIndex, std::uint8_t FieldCount) {
+void EditTextField(const ScreenField& f, std::uint8_t& FieldIndex, std::uint8_t FieldCount, bool& fieldEdited) {
   std::uint8_t field = FieldIndex;
   if (f.BeforeEdit) f.BeforeEdit();
   std::string typed = EditField({.x = static_cast<std::uint8_t>(f.ValueCol - 3),
                                  .y = static_cast<std::uint8_t>(f.Row - 1),
                                  .width = f.EditWidth,
-                                 .maxLen = f.MaxLen},
+                                 .maxLen = f.MaxLen,
+                                 .edited = &fieldEdited},
                                 f.Value(), FieldIndex, FieldCount);
   f.Store(typed);
   ShowField(f);
@@ -41,7 +42,7 @@ void DrawFieldScreen(const std::vector<ScreenField>& fields) {
   WriteAt(50, 23, "ESC to exit", kKeyHint);
 }
 
-void EditFields(const FieldTable& table) {
+void EditFields(const FieldTable& table, bool& fieldEdited) {
   std::uint8_t FieldIndex = 1;
   while (FieldIndex != 0) {
     std::vector<ScreenField> fields = table();
@@ -51,7 +52,7 @@ void EditFields(const FieldTable& table) {
       if (f.ReadKeys) {
         f.ReadKeys(FieldIndex);
       } else {
-        EditTextField(f, FieldIndex, count);
+        EditTextField(f, FieldIndex, count, fieldEdited);
       }
     } else if (FieldIndex > kHelpOffset && FieldIndex <= kHelpOffset + count) {
       FieldIndex = static_cast<std::uint8_t>(FieldIndex - kHelpOffset);

@@ -46,5 +46,6 @@ void ShowField(const ScreenField& field);
 void DrawFieldScreen(const std::vector<ScreenField>& fields);
 
 // Edits from field 1 until FieldIndex is 0, asking table for the fields
-// again before each one (a field may add or remove others).
-void EditFields(const FieldTable& table);
+// again before each one (a field may add or remove others). fieldEdited
+// follows each edit (EditOptions::edited).
+void EditFields(const FieldTable& table, bool& fieldEdited);

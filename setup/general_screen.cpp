@@ -153,5 +153,5 @@ std::vector<ScreenField> GeneralFields(SetupSession& s) {
 
 void GeneralSetupScreen(SetupSession& session) {
   DrawGeneralScreen(session);
-  EditFields([&session] { return GeneralFields(session); });
+  EditFields([&session] { return GeneralFields(session); }, session.FieldEdited);
 }

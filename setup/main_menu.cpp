@@ -19,7 +19,8 @@ constexpr std::uint8_t kShade = 0xB1;
 constexpr std::uint8_t kHeaderAttr = kWhiteOnBlue;
 constexpr std::uint8_t kNodeLabelAttr = kYellowOnBlue;
 
-enum MenuEntry : std::uint8_t {
+// The numbers MenuChoice takes, one for each entry of the main menu.
+enum MainMenuChoice : std::uint8_t {
   kNodeEntry = 1,
   kPathsEntry,
   kGeneralEntry,

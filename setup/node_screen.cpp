@@ -113,5 +113,5 @@ void NodeLoadPrompt(SetupSession& s) {
 void NodeConfigScreen(SetupSession& s) {
   CursorOff();
   DrawFieldScreen(NodeFields(s));
-  EditFields([&s] { return NodeFields(s); });
+  EditFields([&s] { return NodeFields(s); }, s.FieldEdited);
 }

@@ -119,5 +119,5 @@ void PathsScreen(SetupSession& session) {
   CursorOff();
   ConfigRecord& c = session.Config;
   DrawFieldScreen(PathsFields(c));
-  EditFields([&c] { return PathsFields(c); });
+  EditFields([&c] { return PathsFields(c); }, session.FieldEdited);
 }

@@ -27,4 +27,6 @@ struct SetupSession {
   // general setup screen is drawn.
   std::string RejectListText;
   MainMenuState Menu;
+  // While a field is edited: whether its text differs from where it started.
+  bool FieldEdited = false;
 };

@@ -2,17 +2,9 @@
 
 #include <cstring>
 
-namespace {
-
-bool fieldEdited = false;
-
-}  // namespace
-
-void NoteFieldEdited(bool edited) { fieldEdited = edited; }
-
 // The record is compared byte for byte, as the file stores it.
 bool HasUnsavedChanges(const SetupSession& session) {
-  if (fieldEdited) return true;
+  if (session.FieldEdited) return true;
   const std::optional<ConfigRecord>& inFile = session.ConfigInFile;
   return inFile && std::memcmp(&*inFile, &session.Config, sizeof session.Config) != 0;
 }

@@ -5,6 +5,4 @@
 
 #include "setup/session.h"
 
-// While a field is edited: whether its text differs from where it started.
-void NoteFieldEdited(bool edited);
 bool HasUnsavedChanges(const SetupSession& session);

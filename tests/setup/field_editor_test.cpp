@@ -1,7 +1,9 @@
 #include "setup/field_editor.h"
 
 #include <string>
+#include <vector>
 
+#include "setup/unsaved_changes.h"
 #include "setup_fixture.h"
 #include "toolkit/key_codes.h"
 
@@ -84,6 +86,26 @@ TEST_F(FieldEditorTest, EditLineLiesOverTheValueInBlackOnGreyAndTheScreenComesBa
   EXPECT_EQ(Edit(20, 18, "", index), "NEW");
   EXPECT_EQ(Text(kFirstCell, kRow, 9), "OLD VALUE");
   EXPECT_EQ(AttrAt(kFirstCell, kRow), 0x07);
+}
+
+// A signal that asks whether leaving loses anything comes while the editor
+// waits for a key: what counts is the text then, against where it started.
+TEST_F(FieldEditorTest, TheSessionKnowsWhileAFieldDiffersFromItsStart) {
+  struct Case {
+    std::vector<std::uint8_t> keys;
+    bool unsaved;
+  };
+  const Case cases[] = {
+      {{}, false}, {{'X'}, true}, {{'X', kKeyBackspace}, false}, {{'X', kKeyEnter}, false}};
+  for (const Case& c : cases) {
+    for (std::uint8_t key : c.keys) screen::PushKeys({key});
+    std::uint8_t index = 1;
+    bool ended = !RunsOutOfKeys([&] {
+      EditField({.x = kX, .y = kY, .width = 20, .maxLen = 10, .edited = &session.FieldEdited}, "AB", index, 3);
+    });
+    EXPECT_EQ(HasUnsavedChanges(session), c.unsaved) << c.keys.size() << " keys";
+    if (!ended) CloseWindow();
+  }
 }
 
 TEST_F(FieldEditorTest, InsertPutsTheCharacterInFrontOfTheCursor) {
