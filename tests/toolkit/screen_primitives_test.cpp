@@ -138,6 +138,19 @@ TEST_F(Primitives, ReadKeyCodeMapsExtendedAndOrdinaryKeys) {
   }
 }
 
+TEST_F(Primitives, ReadKeyCodeGivesTheTerminalsBytesThroughTheKeyboard) {
+  screen::PushTerminalBytes("\x1b[A\x1bOP\x1b[21~\r\x7f\x1b");
+  std::vector<int> codes;
+  while (screen::KeysLeft() > 0) codes.push_back(ReadKeyCode());
+  EXPECT_EQ(codes, (std::vector<int>{200, 187, 196, 13, 8, 27}));
+  // Outside UTF-8 a byte above 7Fh is a code page 437 character, which
+  // ReadKeyCode gives as 7Fh like every character outside ASCII.
+  screen::StartHeadless({.utf8Input = false});
+  InitVideo();
+  screen::PushTerminalBytes("\x82");
+  EXPECT_EQ(ReadKeyCode(), 0x7F);
+}
+
 TEST_F(Primitives, StringHelpers) {
   EXPECT_EQ(TrimRight("word   "), "word");
   EXPECT_EQ(TrimRight("   "), "");

@@ -5,18 +5,19 @@
 #include <cctype>
 
 #include "platform/screen/headless.h"
-#include "toolkit/init_video.h"
-#include "toolkit/screen_primitives.h"
+#include "tests/platform/screen/key_numbers.h"
 
 namespace {
 
-// The key codes ReadKeyCode gives for the bytes a terminal sends.
+// The keys the decoder gives for the bytes a terminal sends, what is left
+// pending flushed at the end as the escape delay would.
 std::vector<int> CodesOf(std::string_view bytes, bool utf8 = true) {
-  screen::StartHeadless({.utf8Input = utf8});
-  InitVideo();
-  screen::PushTerminalBytes(bytes);
+  screen::KeyDecoder decoder;
+  decoder.utf8 = utf8;
+  std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, bytes);
+  for (screen::BiosKey key : screen::FlushKeys(decoder)) keys.push_back(key);
   std::vector<int> codes;
-  while (screen::KeysLeft() > 0) codes.push_back(ReadKeyCode());
+  for (screen::BiosKey key : keys) codes.push_back(CodeOf(key));
   return codes;
 }
 
@@ -37,30 +38,30 @@ TEST_P(TerminalSequences, DecodeToTheBiosKeyCode) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TerminalSequences,
     ::testing::Values(
-        Sequence{"xterm Up", "\x1b[A", kKeyUp}, Sequence{"app Up", "\x1bOA", kKeyUp},
-        Sequence{"xterm Down", "\x1b[B", kKeyDown}, Sequence{"app Down", "\x1bOB", kKeyDown},
-        Sequence{"xterm Right", "\x1b[C", kKeyRight}, Sequence{"xterm Left", "\x1b[D", kKeyLeft},
-        Sequence{"xterm Home", "\x1b[H", kKeyHome}, Sequence{"app Home", "\x1bOH", kKeyHome},
-        Sequence{"xterm End", "\x1b[F", kKeyEnd}, Sequence{"app End", "\x1bOF", kKeyEnd},
-        Sequence{"tmux Home", "\x1b[1~", kKeyHome}, Sequence{"tmux End", "\x1b[4~", kKeyEnd},
-        Sequence{"rxvt Home", "\x1b[7~", kKeyHome}, Sequence{"rxvt End", "\x1b[8~", kKeyEnd},
-        Sequence{"Ins", "\x1b[2~", kKeyIns}, Sequence{"Del", "\x1b[3~", kKeyDel},
-        Sequence{"PgUp", "\x1b[5~", kKeyPgUp}, Sequence{"PgDn", "\x1b[6~", kKeyPgDn},
-        Sequence{"xterm F1", "\x1bOP", kKeyF1}, Sequence{"xterm F4", "\x1bOS", kKeyF4},
-        Sequence{"vt220 F1", "\x1b[11~", kKeyF1}, Sequence{"F5", "\x1b[15~", kKeyF5},
-        Sequence{"F6", "\x1b[17~", kKeyF6}, Sequence{"F9", "\x1b[20~", kKeyF9},
-        Sequence{"F10", "\x1b[21~", kKeyF10}, Sequence{"F11", "\x1b[23~", 0x85},
-        Sequence{"F12", "\x1b[24~", 0x86}, Sequence{"linux F1", "\x1b[[A", kKeyF1},
-        Sequence{"linux F5", "\x1b[[E", kKeyF5},
-        Sequence{"Shift-Up is Up", "\x1b[1;2A", kKeyUp},
+        Sequence{"xterm Up", "\x1b[A", kUp}, Sequence{"app Up", "\x1bOA", kUp},
+        Sequence{"xterm Down", "\x1b[B", kDown}, Sequence{"app Down", "\x1bOB", kDown},
+        Sequence{"xterm Right", "\x1b[C", kRight}, Sequence{"xterm Left", "\x1b[D", kLeft},
+        Sequence{"xterm Home", "\x1b[H", kHome}, Sequence{"app Home", "\x1bOH", kHome},
+        Sequence{"xterm End", "\x1b[F", kEnd}, Sequence{"app End", "\x1bOF", kEnd},
+        Sequence{"tmux Home", "\x1b[1~", kHome}, Sequence{"tmux End", "\x1b[4~", kEnd},
+        Sequence{"rxvt Home", "\x1b[7~", kHome}, Sequence{"rxvt End", "\x1b[8~", kEnd},
+        Sequence{"Ins", "\x1b[2~", kIns}, Sequence{"Del", "\x1b[3~", kDel},
+        Sequence{"PgUp", "\x1b[5~", kPgUp}, Sequence{"PgDn", "\x1b[6~", kPgDn},
+        Sequence{"xterm F1", "\x1bOP", kF1}, Sequence{"xterm F4", "\x1bOS", kF4},
+        Sequence{"vt220 F1", "\x1b[11~", kF1}, Sequence{"F5", "\x1b[15~", kF5},
+        Sequence{"F6", "\x1b[17~", kF6}, Sequence{"F9", "\x1b[20~", kF9},
+        Sequence{"F10", "\x1b[21~", kF10}, Sequence{"F11", "\x1b[23~", 0x85},
+        Sequence{"F12", "\x1b[24~", 0x86}, Sequence{"linux F1", "\x1b[[A", kF1},
+        Sequence{"linux F5", "\x1b[[E", kF5},
+        Sequence{"Shift-Up is Up", "\x1b[1;2A", kUp},
         Sequence{"Ctrl-Left", "\x1b[1;5D", 0x73 | 0x80}, Sequence{"Ctrl-PgDn", "\x1b[6;5~", 0x76 | 0x80},
         Sequence{"Shift-F1", "\x1b[1;2P", 0x54 | 0x80}, Sequence{"Ctrl-F10", "\x1b[21;5~", 0x67 | 0x80},
-        Sequence{"Shift-Tab", "\x1b[Z", 0x0F | 0x80}, Sequence{"keypad Enter", "\x1bOM", kKeyEnter},
+        Sequence{"Shift-Tab", "\x1b[Z", 0x0F | 0x80}, Sequence{"keypad Enter", "\x1bOM", kEnter},
         Sequence{"keypad 7", "\x1bOw", '7'},
-        Sequence{"DEL byte is Backspace", "\x7f", kKeyBackspace},
-        Sequence{"BS byte is Backspace", "\x08", kKeyBackspace}, Sequence{"Enter", "\r", kKeyEnter},
-        Sequence{"Tab", "\t", kKeyTab}, Sequence{"Ctrl-A", "\x01", 1}, Sequence{"Ctrl-Z", "\x1a", 26},
-        Sequence{"lone ESC", "\x1b", kKeyEsc}, Sequence{"letter", "p", 'p'}),
+        Sequence{"DEL byte is Backspace", "\x7f", kBackspace},
+        Sequence{"BS byte is Backspace", "\x08", kBackspace}, Sequence{"Enter", "\r", kEnter},
+        Sequence{"Tab", "\t", kTab}, Sequence{"Ctrl-A", "\x01", 1}, Sequence{"Ctrl-Z", "\x1a", 26},
+        Sequence{"lone ESC", "\x1b", kEsc}, Sequence{"letter", "p", 'p'}),
     [](const ::testing::TestParamInfo<Sequence>& param) {
       std::string name;
       for (char c : std::string(param.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -98,10 +99,10 @@ TEST(KeyDecoder, EscAndAKeyAtOnceIsOneAltKey) {
       // Left alone by a timeout, ESC [ and ESC O are Alt with the bracket or
       // the letter; twice ESC is two ESC keys.
       {"\x1b[", {0x1A | 0x80}},             {"\x1bO", {0x18 | 0x80}},
-      {"\x1b\x1b", {kKeyEsc, kKeyEsc}},     {"\x1b\x1b\x1b[B", {kKeyEsc, 0xA0}},
+      {"\x1b\x1b", {kEsc, kEsc}},     {"\x1b\x1b\x1b[B", {kEsc, 0xA0}},
       // ESC before a control character is ESC; before a character outside
       // ASCII (Alt-e acute) it is nothing, and what follows is typed.
-      {"\x1b\x01", {kKeyEsc, 1}},           {"\x1b\xc3\xa9", {}},
+      {"\x1b\x01", {kEsc, 1}},           {"\x1b\xc3\xa9", {}},
       {"\x1b\xe2\x82\xac" "a", {'a'}},        {"\x1b\xc3" "a", {'a'}},
       {"\x1b\xc3", {}},
       // An unfinished sequence left by a timeout is nothing anyone typed.
@@ -123,7 +124,7 @@ TEST(KeyDecoder, AltWithACharacterOutsideAsciiIsNeverEsc) {
 }
 
 TEST(KeyDecoder, SeveralKeysInOneRead) {
-  EXPECT_EQ(CodesOf("\x1b[B\x1b[B\r"), (std::vector<int>{kKeyDown, kKeyDown, kKeyEnter}));
+  EXPECT_EQ(CodesOf("\x1b[B\x1b[B\r"), (std::vector<int>{kDown, kDown, kEnter}));
 }
 
 TEST(KeyDecoder, UnknownSequencesAndPasteMarkersAreDropped) {
@@ -196,7 +197,6 @@ TEST(KeyDecoder, ACharacterCutByAReadWaitsThenIsRefusedWhenNoRestComes) {
 
 TEST(KeyDecoder, RefusedCharactersRingTheBellAtItsLimitAndTypeNothing) {
   screen::StartHeadless();
-  InitVideo();
   screen::PushTerminalBytes("\xe0\x80\x80\xc1\x91");
   EXPECT_EQ(screen::KeysLeft(), 0u);
   EXPECT_EQ(screen::Counters().bells, 1);
@@ -208,17 +208,6 @@ TEST(KeyDecoder, OutsideUtf8BytesAreCodePage437Already) {
   std::vector<screen::BiosKey> keys = screen::DecodeKeys(decoder, "\x82");
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].charCode, 0x82);
-  // ReadKeyCode gives every character outside ASCII as 7Fh.
-  EXPECT_EQ(CodesOf("\x82", false), std::vector<int>{0x7F});
-}
-
-TEST(KeyDecoder, ReadKeyCodeGivesTheBytesThroughTheKeyboard) {
-  screen::StartHeadless();
-  InitVideo();
-  screen::PushTerminalBytes("\x1b[A\x1bOP\x1b[21~\r\x7f\x1b");
-  std::vector<int> codes;
-  while (screen::KeysLeft() > 0) codes.push_back(ReadKeyCode());
-  EXPECT_EQ(codes, (std::vector<int>{200, 187, 196, 13, 8, 27}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A full-screen program for the pseudo-terminal tests of the key path: it
 // writes the code of every key it reads, one a line, to the file named by
-// MERVO_KEY_LOG ("ready" first), opens and closes a small exploding window
+// MERVO_KEY_LOG ("ready" first), clears a small box from its middle outwards
 // on each F1 so that the screen is busy while input queues up, ends on q,
 // and crashes on F12 with a store to an address that is never mapped.
 #include <fcntl.h>
@@ -10,16 +10,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/screen/keyboard.h"
 #include "platform/screen/program_end.h"
 #include "platform/screen/terminal.h"
-#include "toolkit/init_video.h"
-#include "toolkit/key_codes.h"
-#include "toolkit/screen_primitives.h"
-#include "toolkit/windows.h"
+#include "platform/screen/text_window.h"
+#include "tests/platform/screen/key_numbers.h"
 
 namespace {
 
-constexpr std::uint8_t kKeyF12 = 0x86;  // its scan code, with bit 7 set already
 volatile std::uintptr_t nowhere = 16;   // read at run time, so no compiler sees the fault
 
 void LogLine(int fd, const std::string& line) {
@@ -27,20 +25,27 @@ void LogLine(int fd, const std::string& line) {
   if (write(fd, text.data(), text.size()) < 0) std::exit(3);
 }
 
+// A few milliseconds a step, as a window opening with an effect takes them.
+void ClearBoxOutwards() {
+  for (int step = 1; step <= 6; ++step) {
+    screen::Delay(3);
+    screen::Window(36 - step, 12 - step / 2, 36 + step, 13 + step / 2);
+    screen::SetTextAttr(0x70);
+    screen::ClrScr();
+  }
+  screen::Window(1, 1, 80, 25);
+  screen::SetTextAttr(0x07);
+  screen::ClrScr();
+}
+
 int LogKeys(int log) {
-  InitVideo();
   LogLine(log, "ready");
   for (;;) {
-    std::uint8_t code = ReadKeyCode();
+    int code = CodeOf(screen::ReadBiosKey());
     LogLine(log, std::to_string(code));
     if (code == 'q') return 0;
-    if (code == kKeyF12) *reinterpret_cast<volatile int*>(nowhere) = 1;
-    if (code == kKeyF1) {
-      OpenWindow({.x = 30, .y = 10, .width = 12, .height = 6, .attr = 0x70, .effect = Effect::Explode,
-                  .frame = Frame::Single, .frameAttr = 0x7F, .title = "Help", .titleAttr = 0x7E,
-                  .shadow = Shadow::Grey});
-      CloseWindow();
-    }
+    if (code == kF12) *reinterpret_cast<volatile int*>(nowhere) = 1;
+    if (code == kF1) ClearBoxOutwards();
   }
 }
 

@@ -15,7 +15,7 @@
 
 #include "tests/support/pty_run.h"
 #include "tests/support/scratch_dir.h"
-#include "toolkit/key_codes.h"
+#include "tests/platform/screen/key_numbers.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_P(TerminalKeysBurst, EverySequenceOfALongBurstIsOneKey) {
   std::string bytes(static_cast<std::size_t>(GetParam()), ' ');
   for (int i = 0; i < 300; ++i) bytes += "\x1bOP";
   std::vector<int> expected(static_cast<std::size_t>(GetParam()), ' ');
-  expected.insert(expected.end(), 300, kKeyF1);
+  expected.insert(expected.end(), 300, kF1);
   EXPECT_EQ(KeysOf(bytes), expected);
 }
 
@@ -99,8 +99,8 @@ TEST_F(TerminalKeysPty, EscAndAKeyAtOnceIsOneAltKeyNeverEsc) {
 TEST_F(TerminalKeysPty, LoneEscActsWithoutAnotherByte) {
   ASSERT_TRUE(SendToPty(run_, "\x1b"));
   ASSERT_TRUE(ReadUntil(run_, [&] { return !Codes().empty(); }));
-  EXPECT_EQ(Codes(), std::vector<int>{kKeyEsc});
-  EXPECT_EQ(KeysOf(""), std::vector<int>{kKeyEsc});
+  EXPECT_EQ(Codes(), std::vector<int>{kEsc});
+  EXPECT_EQ(KeysOf(""), std::vector<int>{kEsc});
 }
 
 // A real fault: the terminal's modes and screen come back first, then the
