@@ -44,6 +44,11 @@ class CheckLayers : public ::testing::Test {
         {"setup/menu.h", "config/record.h"},
         {"setup/menu.cpp", "setup/menu.h\ntoolkit/windows.h"},
         {"setup/main.cpp", "setup/menu.h\nplatform/screen/cells.h"},
+        {"tests/support/pty.h", ""},
+        {"tests/config/dir.h", "config/record.h"},
+        {"tests/checker/run_test.cpp", "checker/run.cpp\ntests/config/dir.h\ntests/support/pty.h"},
+        {"tests/setup/menu_test.cpp", "setup/menu.h\nplatform/screen/cells.h"},
+        {"tests/platform/screen/cells_test.cpp", "platform/screen/cells.h"},
     };
   }
 
@@ -104,6 +109,13 @@ TEST_F(CheckLayers, EachFaultFailsAndIsNamed) {
       {"setup reaches the screen around the toolkit",
        {{"setup/menu.cpp", "setup/menu.h\nplatform/screen/cells.h"}},
        "setup/menu.cpp includes platform/screen/cells.h"},
+      {"a screen test leans on the toolkit", {{"tests/platform/screen/cells_test.cpp", "toolkit/windows.h"}},
+       "tests/platform/screen/cells_test.cpp includes toolkit/windows.h: platform may not lean on toolkit"},
+      {"a config test leans on a checker suite's helper",
+       {{"tests/checker/tree.h", ""}, {"tests/config/dir.h", "tests/checker/tree.h"}},
+       "tests/config/dir.h includes tests/checker/tree.h: config may not lean on checker"},
+      {"the code leans on a test helper", {{"checker/run.cpp", "tests/support/pty.h"}},
+       "checker/run.cpp includes tests/support/pty.h"},
       {"two units include each other",
        {{"setup/menu.h", "setup/prompt.h"},
         {"setup/prompt.h", ""},
