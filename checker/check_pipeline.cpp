@@ -172,29 +172,30 @@ void ShowRefusal(RunState& state, const Inspection& inspection) {
   NoteHoldReason(state, "archive refused, " + inspection.Reason);
 }
 
-// The limits on what the engine may unpack, looked at while it runs: the
-// checker's own status when the test directory passed one (the current
-// directory is TestDir), else 0.
+// The limits on what the engine may unpack, looked at while it runs in
+// TestDir: the checker's own status when the test directory passed one,
+// else 0.
 int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineStatus) {
   if (!WatchesUnpacking(state.Limits)) {
-    engineStatus = RunProgram(command);
+    engineStatus = RunProgramIn(state.Test, command);
     return 0;
   }
   int passed = 0;
-  engineStatus = RunProgram(command, [&] { return (passed = UnpackedTreeStatus(".", state.Limits)) != 0; });
+  engineStatus = RunProgramIn(state.Test, command,
+                              [&] { return (passed = UnpackedTreeStatus(state.Test, state.Limits)) != 0; });
   if (passed != 0) ShowHoldReason(state, UnpackingStoppedReason(passed));
   return passed;
 }
 
-// The engine unpacks into TestDir, current and locked while it runs; what
-// it unpacked must then be fit for the scan and all the listing names.
+// The engine starts in TestDir and unpacks there, the directory locked
+// while it runs; what it unpacked must then be fit for the scan and all the
+// listing names.
 int RunEngine(RunState& state, const HostCommand& command, const Inspection& inspection) {
   TestDirMode own = MendTestDir(state);
-  ThrowIfFailed(dos::EnterDirectory(state.Test), "cannot change to " + state.TestDir, state.Test.hostPath);
+  ThrowIfFailed(state.Test.error, "cannot change to " + state.TestDir, state.Test.hostPath);
   LockTestDir(state);
   int status = 0;
   int passed = WatchedEngineRun(state, command, status);
-  ThrowIfFailed(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir, state.Receive.hostPath);
   RestoreTestDir(state, own);
   if (passed != 0) return passed;
   TreeVerdict verdict = AuditUnpackedTree(state, status, inspection);

@@ -72,17 +72,29 @@ HostCommand ScannerCommand(std::string_view virusScanner, std::string_view targe
   return host;
 }
 
-int RunProgram(const HostCommand& command, const host::ProgramWatch& watch) {
+namespace {
+
+int RunProgramFrom(int startDirFd, const HostCommand& command, const host::ProgramWatch& watch) {
   if (command.Program.empty()) {
     ScreenWrite("Cannot find the program \"" + command.ProgramPart + "\"");
     LocalLineEnd();
     return kProgramNotFound;
   }
   host::FlushLocalScreen();
-  host::ProgramRun run = host::RunHostProgram(command.Program, command.Arguments, watch);
+  host::ProgramRun run = host::RunHostProgram(command.Program, command.Arguments, watch, startDirFd);
   if (!run.failure.empty()) {
     ScreenWrite(run.failure);
     LocalLineEnd();
   }
   return run.status;
+}
+
+}  // namespace
+
+int RunProgram(const HostCommand& command, const host::ProgramWatch& watch) {
+  return RunProgramFrom(host::kCurrentDirectory, command, watch);
+}
+
+int RunProgramIn(const dos::HeldDir& directory, const HostCommand& command, const host::ProgramWatch& watch) {
+  return RunProgramFrom(directory.fd, command, watch);
 }

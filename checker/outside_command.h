@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/held_dir.h"
 #include "platform/host/program_watch.h"
 
 struct SplitParts {
@@ -37,4 +38,9 @@ HostCommand ScannerCommand(std::string_view virusScanner, std::string_view targe
 // passes. A program that cannot be started fails with 127 (not found) or 126
 // (cannot run), and the local screen says why. A watch, when given, is asked
 // while the program runs; answering true kills it with its process group.
+// It starts in the checker's current directory.
 int RunProgram(const HostCommand& command, const host::ProgramWatch& watch = {});
+
+// The same, the program started in a held directory; the checker's own
+// current directory stays as it is.
+int RunProgramIn(const dos::HeldDir& directory, const HostCommand& command, const host::ProgramWatch& watch = {});

@@ -10,8 +10,8 @@ int UnpackLimitStatus(std::uint64_t entries, std::uint64_t bytes, const UnpackLi
   return 0;
 }
 
-int UnpackedTreeStatus(const std::string& testHostDir, const UnpackLimits& limits) {
-  host::TreeUsage usage = host::MeasureTree(testHostDir, limits.MaxEntries, limits.MaxUnpacked, kTestDirMarker);
+int UnpackedTreeStatus(const dos::HeldDir& test, const UnpackLimits& limits) {
+  host::TreeUsage usage = host::MeasureTree(test, limits.MaxEntries, limits.MaxUnpacked, kTestDirMarker);
   return UnpackLimitStatus(usage.entries, usage.bytes, limits);
 }
 

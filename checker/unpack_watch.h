@@ -7,13 +7,14 @@
 #include <string>
 
 #include "checker/unpack_limits.h"
+#include "platform/dos/held_dir.h"
 
 // 0 while the entries and bytes keep within the limits; else the status of
 // the limit they passed (too many entries, or too many bytes).
 int UnpackLimitStatus(std::uint64_t entries, std::uint64_t bytes, const UnpackLimits& limits);
 
-// UnpackLimitStatus of the tree below `testHostDir`.
-int UnpackedTreeStatus(const std::string& testHostDir, const UnpackLimits& limits);
+// UnpackLimitStatus of the tree in the held test directory.
+int UnpackedTreeStatus(const dos::HeldDir& test, const UnpackLimits& limits);
 
 // True when either limit is set, so the tree is worth watching.
 bool WatchesUnpacking(const UnpackLimits& limits);

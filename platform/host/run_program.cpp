@@ -40,7 +40,7 @@ ProgramRun ResultOf(const std::string& program, const ProgramEnd& end) {
 // group changes, so a Ctrl-C is passed on to the program or ends the
 // checker, never lost in between.
 ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
-                          const ProgramWatch& watch) {
+                          const ProgramWatch& watch, int startDirFd) {
   FlushLocalScreen();
   std::optional<unsigned> limit = ProgramTimeout();
   const ChildSignals& childSignals = TheChildSignals();
@@ -50,7 +50,7 @@ ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std:
   int err = 0;
   {
     BreakSignalsHeld held;
-    err = SpawnInOwnSession(hostProgram, arguments, childSignals.children, output.writeEnd, pid);
+    err = SpawnInOwnSession(hostProgram, arguments, childSignals.children, output.writeEnd, pid, startDirFd);
     if (err == 0) SetRunningGroup(pid);
   }
   CloseWriteEnd(output);

@@ -2,7 +2,7 @@
 //
 // The program is started directly, never through a shell: each argument
 // reaches it exactly as given, whatever characters it holds. It runs in the
-// current directory with the checker's environment, in a session and
+// directory asked for (SpawnInOwnSession) with the checker's environment, in a session and
 // process group of its own with standard input on /dev/null (it can ask
 // nothing of the node's terminal), and argv[0] is the program path.
 #pragma once
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/program_watch.h"
+#include "platform/host/spawn_program.h"
 
 namespace host {
 
@@ -43,6 +44,6 @@ inline constexpr int kSignalKindOther = 2;
 // running then is killed with its whole process group and counts as ended by
 // SIGKILL. Standard output is flushed before the program starts.
 ProgramRun RunHostProgram(const std::string& hostProgram, const std::vector<std::string>& arguments,
-                          const ProgramWatch& watch = {});
+                          const ProgramWatch& watch = {}, int startDirFd = kCurrentDirectory);
 
 }  // namespace host

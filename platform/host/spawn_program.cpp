@@ -30,6 +30,7 @@ struct ChildPlan {
   int outputFd;
   int startReport;  // write end of the pipe that carries a failed start's errno
   pid_t parent;
+  int startDirFd;
 };
 
 [[noreturn]] void FailStart(const ChildPlan& plan, int err) {
@@ -67,6 +68,7 @@ int InputOnNull() {
   if (getppid() != plan.parent) _exit(127);
   if (dup2(plan.outputFd, STDOUT_FILENO) < 0 || dup2(plan.outputFd, STDERR_FILENO) < 0) FailStart(plan, errno);
   if (int err = InputOnNull(); err != 0) FailStart(plan, err);
+  if (plan.startDirFd != kCurrentDirectory && fchdir(plan.startDirFd) != 0) FailStart(plan, errno);
   DefaultCaughtSignals();
   sigprocmask(SIG_SETMASK, plan.signalMask, nullptr);
   execve(plan.program, plan.argv, environ);
@@ -90,11 +92,11 @@ void ReapFailedStart(pid_t child) {
 }  // namespace
 
 int SpawnInOwnSession(const std::string& program, const std::vector<std::string>& arguments,
-                      const sigset_t& signalMask, int outputFd, pid_t& pid) {
+                      const sigset_t& signalMask, int outputFd, pid_t& pid, int startDirFd) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
-  ChildPlan plan{program.c_str(), argv.data(), &signalMask, outputFd, report[1], getpid()};
+  ChildPlan plan{program.c_str(), argv.data(), &signalMask, outputFd, report[1], getpid(), startDirFd};
   pid_t child = fork();
   if (child == 0) StartChild(plan);
   int forkError = child < 0 ? errno : 0;

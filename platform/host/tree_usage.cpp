@@ -8,10 +8,11 @@
 
 namespace host {
 
-TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap,
-                      std::string_view ownFile) {
+namespace {
+
+// Counts below the directory open as `fd`, which it closes.
+TreeUsage MeasureOpened(int fd, std::uint64_t entryCap, std::uint64_t byteCap, std::string_view ownFile) {
   TreeUsage usage;
-  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the top may be a link
   if (fd < 0) return usage;
   dos::WalkPlace place;
   auto count = [&](int, const std::string& name, const struct stat& info) {
@@ -24,6 +25,22 @@ TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::u
   dos::WalkTree(fd, dos::TreeVisitor{count, {}, count}, &place);
   if (fd >= 0) close(fd);
   return usage;
+}
+
+}  // namespace
+
+TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap,
+                      std::string_view ownFile) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // the top may be a link
+  return MeasureOpened(fd, entryCap, byteCap, ownFile);
+}
+
+TreeUsage MeasureTree(const dos::HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap,
+                      std::string_view ownFile) {
+  if (dir.error != 0) return {};
+  // A descriptor of its own: the walk reads the directory from its start.
+  int fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return MeasureOpened(fd, entryCap, byteCap, ownFile);
 }
 
 }  // namespace host

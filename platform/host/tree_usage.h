@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/held_dir.h"
+
 namespace host {
 
 struct TreeUsage {
@@ -22,6 +24,10 @@ struct TreeUsage {
 // three descriptors are open at any time. A plain file named `ownFile` at
 // the top (the checker's marker) is not counted.
 TreeUsage MeasureTree(const std::string& hostDir, std::uint64_t entryCap, std::uint64_t byteCap,
+                      std::string_view ownFile = {});
+// The same for a directory held open: what lies in it now, whatever path
+// leads there.
+TreeUsage MeasureTree(const dos::HeldDir& dir, std::uint64_t entryCap, std::uint64_t byteCap,
                       std::string_view ownFile = {});
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,21 @@ TEST_F(RunProgramTest, StatusIsTheExitCodeOrTheKindAndNumberOfTheEndingSignal) {
     EXPECT_EQ(run.status, c.status) << c.script;
     EXPECT_EQ(run.failure, "") << c.script;
   }
+}
+
+// An engine unpacks into the directory it starts in; the checker's own
+// current directory is never changed for it.
+TEST_F(RunProgramTest, TheProgramStartsInTheDirectoryGivenAndTheCallersStays) {
+  std::string startDir = dir_ / "start";
+  std::filesystem::create_directory(startDir);
+  int start = open(startDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(start, 0);
+  std::filesystem::path before = std::filesystem::current_path();
+  host::ProgramRun run = host::RunHostProgram("/bin/sh", {"-c", "pwd -P > where"}, {}, start);
+  close(start);
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_EQ(ReadAll(startDir + "/where"), std::filesystem::canonical(startDir).string() + "\n");
 }
 
 // A scanner that is not installed must fail its test, never pass it.
