@@ -297,7 +297,7 @@ bool ApplyFirstRule(RunState& state, std::string_view name) {
 void EmptyTestDir(RunState& state) {
   LockTestDir(state);
   MendTestDir(state);
-  DeleteMatching(RunDir{state.Test, state.TestDir}, kAllFiles, ReceiveRunDir(state), kTestDirMarker);
+  EmptyDirectory(RunDir{state.Test, state.TestDir}, kTestDirMarker);
   host::EmptyTestDirOnBreak(-1, nullptr);
   host::UnlockDirectory(state.TestLock);
   state.TestLocked = false;

@@ -7,29 +7,15 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_move.h"
-#include "platform/dos/dos_search.h"
 #include "platform/dos/dos_tree.h"
 #include "platform/dos/path_walk.h"
 
 namespace {
 
-constexpr unsigned char kOrdinaryFiles = 0;
-
 std::string Text(std::string_view view) { return std::string(view); }
 
 std::string HostPathOf(RunDir directory, const std::string& hostName) {
   return dos::JoinHost(directory.held.hostPath, hostName);
-}
-
-void DeleteEachMatch(std::string_view mask, RunDir directory) {
-  dos::SearchRec found;
-  int code = dos::FindFirst(mask, kOrdinaryFiles, found);
-  while (code == dos::kOk) {
-    ThrowIfFailed(dos::DeleteFile(found.name), "cannot delete " + found.name + " in " + Text(directory.text),
-                  HostPathOf(directory, found.hostName));
-    code = dos::FindNext(found);
-  }
-  if (code != dos::kNoMoreFiles) ThrowIfFailed(code, "cannot search " + Text(directory.text), directory.held.hostPath);
 }
 
 // The kernel copies where it can; otherwise, or for what it left, the
@@ -101,17 +87,10 @@ void CheckJoinedPath(std::string_view directory, std::string_view name) {
 
 }  // namespace
 
-void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive, std::string_view keep) {
+void EmptyDirectory(RunDir directory, std::string_view keep) {
   ThrowIfFailed(directory.held.error, "cannot change to " + Text(directory.text), directory.held.hostPath);
-  if (mask == kAllFiles) {
-    ThrowIfFailed(dos::EmptyHeldDirectory(directory.held, keep), "cannot empty " + Text(directory.text),
-                  directory.held.hostPath);
-  } else {
-    ThrowIfFailed(dos::EnterDirectory(directory.held), "cannot change to " + Text(directory.text),
-                  directory.held.hostPath);
-    DeleteEachMatch(mask, directory);
-  }
-  ThrowIfFailed(dos::EnterDirectory(receive.held), "cannot change to " + Text(receive.text), receive.held.hostPath);
+  ThrowIfFailed(dos::EmptyHeldDirectory(directory.held, keep), "cannot empty " + Text(directory.text),
+                directory.held.hostPath);
 }
 
 void DeleteUpload(RunDir receive, std::string_view name, const std::string& hostName) {

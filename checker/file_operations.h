@@ -1,5 +1,6 @@
-// Disposing of uploads: deleting the files that match a mask in a directory,
-// and moving a file to another directory.
+// Disposing of uploads: emptying a directory, deleting an upload, and
+// moving a file to another directory. All work on held directories; the
+// current directory is never changed.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include "platform/dos/move_target.h"
 
 inline constexpr std::size_t kCopyBufferSize = 20000;
-inline constexpr std::string_view kAllFiles = "*.*";
 
 // A held directory with the text it was configured as, for reports.
 struct RunDir {
@@ -18,12 +18,11 @@ struct RunDir {
   std::string_view text;
 };
 
-// Deletes every ordinary file in the directory whose name matches the mask,
-// then makes the receive directory current. The mask "*.*" empties the
-// directory whole: subdirectories and links go too (links are unlinked, not
-// followed), but for a plain file named `keep` at its top (the test
-// directory's marker).
-void DeleteMatching(RunDir directory, std::string_view mask, RunDir receive, std::string_view keep = {});
+// Empties the directory whole: files, subdirectories and links (links are
+// unlinked, not followed), but for a plain file named `keep` at its top (the
+// test directory's marker). A directory that could not be held ends the run
+// as a failed change into it.
+void EmptyDirectory(RunDir directory, std::string_view keep = {});
 
 // Deletes the upload `hostName` (DOS name `name`) of the receive directory:
 // the entry the run listed, not looked up again by name. A read-only file is

@@ -146,14 +146,16 @@ TEST_F(MoveFileTest, DiskFullIsErrorHundredAndOneWithNothingPartial) {
   std::filesystem::remove_all(hold);
 }
 
-TEST_F(MoveFileTest, DeleteMatchingTakesOnlyTheMaskAndReturnsToReceiveDir) {
-  WriteHostFile(HoldHost() + "/BAD.BAT", "x");
-  WriteHostFile(HoldHost() + "/BAD.TXT", "x");
-  DeleteMatching(RunDir{holdDir, hold}, "BAD.BAT", RunDir{receiveDir, receive});
-  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"BAD.TXT"});
+TEST_F(MoveFileTest, DeletingAnUploadTakesOnlyThatEntryAndStaysInTheReceiveDir) {
+  std::string receiveHost = HostOf(receive);
+  WriteHostFile(receiveHost + "/BAD.BAT", "x");
+  WriteHostFile(receiveHost + "/BAD.TXT", "x");
+  DeleteUpload(RunDir{receiveDir, receive}, "BAD.BAT", "BAD.BAT");
+  EXPECT_FALSE(HostExists(receiveHost + "/BAD.BAT"));
+  EXPECT_TRUE(HostExists(receiveHost + "/BAD.TXT"));
   EXPECT_EQ(dos::CurrentDirectory(), receive);
-  DeleteMatching(RunDir{holdDir, hold}, "NONE.TXT", RunDir{receiveDir, receive});
-  EXPECT_EQ(ListDir(HoldHost()), std::vector<std::string>{"BAD.TXT"});
+  DeleteUpload(RunDir{receiveDir, receive}, "NONE.TXT", "NONE.TXT");  // gone already: nothing to do
+  EXPECT_TRUE(HostExists(receiveHost + "/BAD.TXT"));
 }
 
 TEST_F(MoveFileTest, EmptyingRemovesSubdirectoriesAndLinksButNotWhatLinksPointTo) {
@@ -166,17 +168,17 @@ TEST_F(MoveFileTest, EmptyingRemovesSubdirectoriesAndLinksButNotWhatLinksPointTo
   WriteHostFile(HoldHost() + "/RO.TXT", "r");
   MakeReadOnly(HoldHost() + "/RO.TXT");
   ASSERT_EQ(symlink(outside.c_str(), (HoldHost() + "/LINK").c_str()), 0);
-  DeleteMatching(RunDir{holdDir, hold}, kAllFiles, RunDir{receiveDir, receive});
+  EmptyDirectory(RunDir{holdDir, hold});
   EXPECT_TRUE(ListDir(HoldHost()).empty());
   EXPECT_EQ(ReadHostFile(outside + "/PRECIOUS.TXT"), "p");
   EXPECT_EQ(dos::CurrentDirectory(), receive);
 }
 
-TEST_F(MoveFileTest, DeleteMatchingInAMissingDirectoryIsErrorThree) {
+TEST_F(MoveFileTest, EmptyingAMissingDirectoryIsErrorThree) {
   try {
     dos::HeldDir missing;
     dos::HoldDirectory(receive + "\\NOPE", missing);
-    DeleteMatching(RunDir{missing, receive + "\\NOPE"}, kAllFiles, RunDir{receiveDir, receive});
+    EmptyDirectory(RunDir{missing, receive + "\\NOPE"});
     FAIL();
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, 3);
