@@ -106,7 +106,7 @@ void RejectFile(RunState& state, std::string_view name) {
 }
 
 int RunScanner(RunState& state, const std::string& targetHostPath) {
-  ScanVerdict verdict = ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath);
+  ScanVerdict verdict = ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath, state.Receive);
   if (verdict.status != 0 && !verdict.reason.empty()) NoteHoldReason(state, verdict.reason);
   return verdict.status;
 }

@@ -96,5 +96,5 @@ int RunProgram(const HostCommand& command, const host::ProgramWatch& watch) {
 }
 
 int RunProgramIn(const dos::HeldDir& directory, const HostCommand& command, const host::ProgramWatch& watch) {
-  return RunProgramFrom(directory.fd, command, watch);
+  return RunProgramFrom(directory.error == 0 ? directory.fd : host::kCurrentDirectory, command, watch);
 }

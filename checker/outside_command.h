@@ -41,6 +41,6 @@ HostCommand ScannerCommand(std::string_view virusScanner, std::string_view targe
 // It starts in the checker's current directory.
 int RunProgram(const HostCommand& command, const host::ProgramWatch& watch = {});
 
-// The same, the program started in a held directory; the checker's own
-// current directory stays as it is.
+// The same, the program started in a held directory (in the current one
+// when it is not held); the checker's own current directory stays as it is.
 int RunProgramIn(const dos::HeldDir& directory, const HostCommand& command, const host::ProgramWatch& watch = {});

@@ -86,12 +86,12 @@ std::size_t LargerCount(const ConfigRecord& config) {
 }  // namespace
 
 void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec&)>& check) {
-  ThrowIfFailed(dos::EnterDirectory(state.Receive), "cannot change to " + state.ReceiveDir, state.Receive.hostPath);
+  ThrowIfFailed(state.Receive.error, "cannot change to " + state.ReceiveDir, state.Receive.hostPath);
   // What an interrupted run left there goes once now; afterwards only an
   // upload that was unpacked leaves anything to empty.
   EmptyTestDirAtStart(state);
   dos::SearchRec found;
-  int code = dos::FindFirst("*.*", kArchiveAttribute, found);
+  int code = dos::ListEntries(state.Receive, kArchiveAttribute, found);
   while (code == dos::kOk) {
     check(found);
     code = dos::FindNext(found);
@@ -100,7 +100,9 @@ void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec
 }
 
 void EndRun(RunState& state) {
-  if (!state.HomeDir.empty()) ThrowIfFailed(dos::EnterDirectory(state.Home), "cannot change to " + state.HomeDir, state.Home.hostPath);
+  // The run ends where it was to end: a home directory that is gone ends it
+  // with the error a change into it gives.
+  if (!state.HomeDir.empty()) ThrowIfFailed(state.Home.error, "cannot change to " + state.HomeDir, state.Home.hostPath);
   CloseActivityLog(state.Log);
   CloseCallerPort(state.Display);
   CloseResults(state.Results);

@@ -3,8 +3,11 @@
 #include "checker/caller_display.h"
 #include "checker/outside_command.h"
 
-ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath) {
-  if (!IsClamdScanner(virusScanner)) return ScanVerdict{RunProgram(ScannerCommand(virusScanner, targetHostPath)), ""};
+ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath,
+                         const dos::HeldDir& startIn) {
+  if (!IsClamdScanner(virusScanner)) {
+    return ScanVerdict{RunProgramIn(startIn, ScannerCommand(virusScanner, targetHostPath)), ""};
+  }
   if (!scanner.clamd) scanner.clamd = ClamdScannerOf(virusScanner);
   ClamdScan scan = ScanWithClamd(*scanner.clamd, targetHostPath);
   for (const std::string& line : scan.said) {

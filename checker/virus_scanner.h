@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checker/clamd_scan.h"
+#include "platform/dos/held_dir.h"
 
 // Set up at the first scan of a run through clamd, and kept to its end.
 struct ScannerState {
@@ -18,4 +19,7 @@ struct ScanVerdict {
   std::string reason;  // when clamd says why it did not pass; else empty
 };
 
-ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath);
+// A scanner program starts in `startIn` (the directory being checked), or in
+// the current directory when that is not held.
+ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath,
+                         const dos::HeldDir& startIn = {});

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_search.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_wildcard.h"
+#include "platform/dos/held_dir.h"
 #include "platform/dos/path_walk.h"
 
 namespace dos {
@@ -24,6 +26,7 @@ struct SearchListing {
     DosName dosName;
   };
   std::string hostDir;
+  int dirFd = -1;  // when the directory is held, its entries are looked at through it
   unsigned char attributes = 0;
   std::vector<Item> items;  // ascending DOS name
 };
@@ -85,6 +88,20 @@ std::string PresentDosName(const std::string& hostDir, const SearchListing::Item
 
 }  // namespace
 
+namespace {
+
+// Takes the matches of `mask` in the listing's directory and returns the
+// first of them.
+int StartSearch(std::shared_ptr<SearchListing> listing, std::string_view mask, SearchRec& rec) {
+  DirectoryNames listed = NamesOfDirectory(listing->hostDir);
+  if (listed.names == nullptr) return listed.error;
+  if (!mask.empty()) AddMatches(*listed.names, mask, *listing);
+  rec.listing = std::move(listing);
+  return FindNext(rec);
+}
+
+}  // namespace
+
 int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec) {
   rec.listing.reset();
   rec.next = 0;
@@ -94,13 +111,19 @@ int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec
   HostPath where = ResolveDirectory(directory.empty() ? std::string_view(".") : directory);
   if (where.error != kOk) return where.error;
   listing->hostDir = std::move(where.path);
-  DirectoryNames listed = NamesOfDirectory(listing->hostDir);
-  if (listed.names == nullptr) return listed.error;
-  const DirNames* names = listed.names;
   listing->attributes = attributes;
-  if (!mask.empty()) AddMatches(*names, mask, *listing);
-  rec.listing = std::move(listing);
-  return FindNext(rec);
+  return StartSearch(std::move(listing), mask, rec);
+}
+
+int ListEntries(const HeldDir& dir, unsigned char attributes, SearchRec& rec) {
+  rec.listing.reset();
+  rec.next = 0;
+  if (dir.error != kOk) return dir.error;
+  auto listing = std::make_shared<SearchListing>();
+  listing->hostDir = dir.hostPath;
+  listing->dirFd = dir.fd;
+  listing->attributes = attributes;
+  return StartSearch(std::move(listing), "*.*", rec);
 }
 
 // Entries are looked at when they are returned: one that has gone since the
@@ -112,7 +135,9 @@ int FindNext(SearchRec& rec) {
   while (rec.next < listing.items.size()) {
     const SearchListing::Item& item = listing.items[rec.next++];
     struct stat info {};
-    if (lstat(JoinHost(listing.hostDir, item.hostName).c_str(), &info) != 0) continue;
+    int looked = listing.dirFd >= 0 ? fstatat(listing.dirFd, item.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW)
+                                    : lstat(JoinHost(listing.hostDir, item.hostName).c_str(), &info);
+    if (looked != 0) continue;
     unsigned char attributes = AttributesOf(info);
     if (!PassesFilter(attributes, listing.attributes)) continue;
     rec.name = PresentDosName(listing.hostDir, item);

@@ -11,6 +11,7 @@
 
 namespace dos {
 
+struct HeldDir;
 struct SearchListing;  // the snapshot a search walks
 
 struct SearchRec {
@@ -27,5 +28,11 @@ struct SearchRec {
 // Returns 0, or 18 when nothing (more) matches, 3 / 15 for a bad path.
 int FindFirst(std::string_view pattern, unsigned char attributes, SearchRec& rec);
 int FindNext(SearchRec& rec);
+
+// The search "*.*" of a held directory, whatever the current directory is:
+// its entries are looked at through the directory's descriptor. FindNext
+// goes on with it. Returns 0, 18 when there is nothing, or the error of a
+// directory that could not be held.
+int ListEntries(const HeldDir& dir, unsigned char attributes, SearchRec& rec);
 
 }  // namespace dos
