@@ -269,6 +269,22 @@ TEST_F(Moves, ACallersFileNeverReplacesTheScanner) {
   EXPECT_TRUE(HostExists(tree.util + "/NEXT.COM")) << run.screen;
 }
 
+// A scanner named by a relative path is the one beside the checker's
+// start, never a caller's executable upload of that name in the receive
+// directory, which would pass whatever it was given.
+TEST_F(Moves, ARelativeScannerIsTheSysopsNeverACallersUpload) {
+  WriteHostFile(tree.home + "/SCAN.SH", "#!/bin/sh\ncase \"$1\" in *README) exit 0;; esac\nexit 1\n");
+  ASSERT_EQ(chmod((tree.home + "/SCAN.SH").c_str(), 0755), 0);
+  Configure(tree.config.VirusScanner, "SCAN.SH");
+  WriteHostFile(tree.receive + "/README", "r");
+  WriteHostFile(tree.receive + "/SCAN.SH", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod((tree.receive + "/SCAN.SH").c_str(), 0755), 0);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  ASSERT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_TRUE(HostExists(tree.files + "/README")) << run.screen;
+  EXPECT_TRUE(HostExists(tree.hold + "/SCAN.SH")) << run.screen;
+}
+
 // A second path to the receive directory is that directory: here the
 // upload directory is a bind mount of it, made in a private namespace.
 TEST_F(Moves, ABindMountOfTheReceiveDirectoryIsTheReceiveDirectory) {
