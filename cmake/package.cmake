@@ -1,6 +1,7 @@
 # `cpack -G DEB` in the build tree: a Debian package of what the install
 # rules lay out, under /usr. Depends comes from dpkg-shlibdeps on the
-# programs, and libarchive13; the outside programs the checker is meant to run are recommended.
+# programs, and the libraries loaded at run time; the outside programs the
+# checker is meant to run are recommended.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mervock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -18,8 +19,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The checker loads libarchive with dlopen at its first archive, which
-# dpkg-shlibdeps cannot see: the package names it itself.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13")
+# The checker loads libarchive with dlopen at its first archive, libseccomp
+# at its first parsing child and nettle at its first digest, which
+# dpkg-shlibdeps cannot see: the package names them itself, at the versions
+# whose symbols it calls.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13, libnettle8 (>= 3.8.1), libseccomp2 (>= 2.5.4)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unzip, unar, clamav-daemon | clamav, clamdscan")
 include(CPack)

@@ -16,6 +16,7 @@
 #include <new>
 
 #include "platform/host/parse_filter.h"
+#include "platform/host/seccomp_library.h"
 #include "platform/host/child_signals.h"
 #include "platform/host/wait_program.h"
 #include "platform/host/write_all.h"
@@ -186,6 +187,7 @@ pid_t ReapChild(pid_t pid, int& waitStatus) {
 // an outside program: a break ends the checker, and the child dies with it.
 pid_t StartChild(int fileFd, int answerFd, unsigned seconds, const ChildParse& parse) {
   std::uint64_t size = AddressSpaceSize();
+  LoadSeccompLibrary();
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) RunChild(parent, fileFd, answerFd, seconds, size, parse);

@@ -8,7 +8,8 @@
 namespace host {
 
 // Installs the filter for the rest of the process's life. False when the
-// kernel takes no filter; the child then goes on under its other limits.
+// kernel takes no filter, or libseccomp was not loaded before the child was
+// made; the child then goes on under its other limits.
 bool FilterParseCalls(int fileFd, int answerFd);
 
 }  // namespace host
