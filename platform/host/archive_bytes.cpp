@@ -18,7 +18,8 @@ std::uint64_t FileBytes::Size() const {
 }
 
 std::optional<std::string> FileBytes::Read(std::uint64_t at, std::uint64_t size) const {
-  if (fd_ < 0 || size > Size() || at > Size() - size) return std::nullopt;
+  std::uint64_t fileSize = Size();
+  if (fd_ < 0 || size > fileSize || at > fileSize - size) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -130,12 +130,16 @@ ArchiveFormat FormatOfHead(std::string_view head) {
 }
 
 ArchiveFormat FormatOf(const ArchiveBytes& bytes) {
-  std::uint64_t headSize = std::min<std::uint64_t>(bytes.Size(), kSniffedHead);
+  std::uint64_t size = bytes.Size();
+  std::uint64_t headSize = std::min<std::uint64_t>(size, kSniffedHead);
   std::optional<std::string> head = bytes.Read(0, headSize);
   if (!head) return ArchiveFormat::None;
   ArchiveFormat format = FormatOfHead(*head);
   if (format != ArchiveFormat::None) return format;
-  return EndsInZipDirectory(bytes) ? ArchiveFormat::Zip : ArchiveFormat::None;
+  // A file no longer than the head is in memory already: its tail is not
+  // read again.
+  bool zip = headSize == size ? EndsInZipDirectory(MemoryBytes(*head)) : EndsInZipDirectory(bytes);
+  return zip ? ArchiveFormat::Zip : ArchiveFormat::None;
 }
 
 bool IsCompressedStream(ArchiveFormat format) {

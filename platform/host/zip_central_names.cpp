@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace host {
@@ -61,6 +63,21 @@ std::optional<Directory> Zip64Directory(const ArchiveBytes& file, std::uint64_t 
   return Placed(recordAt, size, Little(*record, 32, 8), Little(*record, 48, 8));
 }
 
+// Where the last end signature at or before `from` starts. Its first byte is
+// sought with memrchr: a tail of 64 KiB without one (any upload that is no
+// ZIP) is passed over quickly.
+std::size_t LastEndSignature(const std::string& tail, std::size_t from) {
+  constexpr std::string_view kEndBytes{"PK\x05\x06", 4};
+  for (std::size_t before = std::min(from + 1, tail.size()); before > 0;) {
+    const void* hit = memrchr(tail.data(), kEndBytes[0], before);
+    if (hit == nullptr) break;
+    std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - tail.data());
+    if (std::string_view(tail).substr(at, kEndBytes.size()) == kEndBytes) return at;
+    before = at;
+  }
+  return std::string::npos;
+}
+
 // The directory ends where the end record (or the ZIP64 one) begins, which
 // also finds it behind a self-extractor's code. The last end signature in
 // the file's tail counts.
@@ -70,11 +87,8 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   std::uint64_t tailSize = std::min<std::uint64_t>(size, kEndRecordSize + kLongestComment);
   std::optional<std::string> tail = file.Read(size - tailSize, tailSize);
   if (!tail) return std::nullopt;
-  // The signature's bytes are sought with rfind: a tail of 64 KiB without
-  // one (any upload that is no ZIP) is passed over quickly.
-  constexpr std::string_view kEndBytes{"PK\x05\x06", 4};
-  for (std::size_t at = tail->rfind(kEndBytes, tail->size() - kEndRecordSize); at != std::string::npos;
-       at = at == 0 ? std::string::npos : tail->rfind(kEndBytes, at - 1)) {
+  for (std::size_t at = LastEndSignature(*tail, tail->size() - kEndRecordSize); at != std::string::npos;
+       at = at == 0 ? std::string::npos : LastEndSignature(*tail, at - 1)) {
     if (at + kEndRecordSize + Little(*tail, at + 20, 2) > tail->size()) continue;  // its comment overruns the file
     std::uint64_t endAt = size - tailSize + at;
     if (std::optional<Directory> zip64 = Zip64Directory(file, endAt)) return zip64;

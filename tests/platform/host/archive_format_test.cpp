@@ -33,6 +33,9 @@ TEST(FormatOf, ArchivesMadeByTheToolsAreKnownByTheirContent) {
                                     "bsdtar --format newc -cf newc.dat a.txt && bsdtar --format ar -cf ar.dat a.txt && "
                                     "bsdtar --format xar -cf xar.dat a.txt"));
   ASSERT_TRUE(Shell(scratch.path(), "cat /bin/true zip.dat > sfx.exe && cp sfx.exe sfxa.exe && zip -qA sfxa.exe"));
+  // A self-extractor no longer than the sniffed head: its end record is
+  // found in the head already read.
+  ASSERT_TRUE(Shell(scratch.path(), "head -c 300 /bin/true > small.exe && cat zip.dat >> small.exe"));
   struct Case {
     const char* name;
     ArchiveFormat format;
@@ -42,7 +45,7 @@ TEST(FormatOf, ArchivesMadeByTheToolsAreKnownByTheirContent) {
       {"tgz.dat", ArchiveFormat::Gzip},    {"tbz.dat", ArchiveFormat::Bzip2},   {"txz.dat", ArchiveFormat::Xz},
       {"iso.dat", ArchiveFormat::Iso},     {"cpio.dat", ArchiveFormat::Cpio},   {"newc.dat", ArchiveFormat::Cpio},
       {"ar.dat", ArchiveFormat::Ar},       {"xar.dat", ArchiveFormat::Xar},     {"sfx.exe", ArchiveFormat::Zip},
-      {"sfxa.exe", ArchiveFormat::Zip},
+      {"sfxa.exe", ArchiveFormat::Zip},    {"small.exe", ArchiveFormat::Zip},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatOfFile(scratch / c.name), c.format) << c.name;
 }
