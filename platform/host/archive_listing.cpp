@@ -50,6 +50,9 @@ void SupportArchiveFormats(struct archive* reader) {
   archive_read_support_format_tar(reader);
   archive_read_support_format_xar(reader);
   archive_read_support_format_zip(reader);
+  // LZH names from DOS are code page 437 bytes; libarchive would read them
+  // as Shift-JIS, and a name that is not valid as such comes with a warning.
+  archive_read_set_options(reader, "lha:hdrcharset=CP437");
 }
 
 bool LibarchiveLists(ArchiveFormat format) {

@@ -113,6 +113,8 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
   WriteHostFile(Receive("FRONT.ZIP"), RawZipBytes({{"GAME.COM", kEicar, "", 0, 0, "", "", false}, {"README.TXT", "fine"}}));
   WriteFixtureArchive(Receive("MARKER.ZIP"), "zip", {{".Mervock-Test", "planted"}});
   WriteLzhArchive(Receive("TWICE.LZH"), {{"GAME.COM", kEicar}, {"game.com", "harmless"}});
+  // Twins in code page 437 names: their names are read, and still compared.
+  WriteLzhArchive(Receive("DOSTWIN.LZH"), {{"\x81" "BER.COM", kEicar}, {"\x81" "ber.com", "harmless"}});
   WriteHostFile(Receive("TWICE.CAB"), CabBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
   // arj unpacks both, the second over the first.
   WriteHostFile(Receive("TWICE.ARJ"), ArjBytes({{"GAME.COM", kEicar}, {"game.com", "harmless"}}));
@@ -138,6 +140,7 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
       {"FRONT.ZIP", kHeldDoubtfulListing, "the listing came with a warning: a member stands in front of those the central directory names"},
       {"MARKER.ZIP", kHeldUnsafePath, "member named like the test directory's marker: .Mervock-Test"},
       {"TWICE.LZH", kHeldDuplicateMember, "member named twice: game.com"},
+      {"DOSTWIN.LZH", kHeldDuplicateMember, "member named twice: \xc3\xbc" "ber.com"},
       {"TWICE.CAB", kHeldDuplicateMember, "member named twice: GAME.COM"},
       {"TWICE.ARJ", kHeldDuplicateMember, "member named twice: game.com"},
       {"BROKEN.ARJ", kHeldDoubtfulListing, "the listing came with a warning: an ARJ header cannot be read"},

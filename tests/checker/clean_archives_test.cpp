@@ -28,6 +28,7 @@ const Upload k7z{"D.7Z", "(cd src && 7z a -bso0 -bsp0 \"$R/D.7Z\" .)"};
 const Upload kTgz{"E.TGZ", "tar -czf \"$R/E.TGZ\" -C src ."};
 const Upload kArj{"F.ARJ", "(cd src && arj a -r \"$R/F.ARJ\" '*' >/dev/null)"};
 const Upload kLzh{"G.LZH", ""};  // no tool here writes one
+const Upload kDosLzh{"H.LZH", ""};  // the same with code page 437 names
 
 struct Engine {
   const char* command;
@@ -45,12 +46,18 @@ class CleanArchives : public BbsTest {
     WriteWorkFile(tree, "src/\x81" "BER.TXT", "code page 437");
     WriteWorkFile(tree, "src/Gr\xc3\xbc\xc3\x9f" "e.txt", "UTF-8");
   }
-  // No code page byte: libarchive lists such a name only with a warning.
-  void WriteLzh() {
-    WriteLzhArchive(tree.receive + "/" + kLzh.name, {{"README.TXT", "read me"},
-                                                     {"Sub Dir\\Mixed Case.txt", "mixed"},
-                                                     {"Sub Dir\\EMPTY.DAT", ""},
-                                                     {"Deep\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K.TXT", "deep"}});
+  // unar takes a code page byte for Shift-JIS, lha and 7z keep it as it
+  // is: the listing's name matches neither.
+  void WriteLzh(const Upload& upload) {
+    std::vector<FixtureMember> members = {{"README.TXT", "read me"},
+                                          {"Sub Dir\\Mixed Case.txt", "mixed"},
+                                          {"Sub Dir\\EMPTY.DAT", ""},
+                                          {"Deep\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K.TXT", "deep"}};
+    if (upload.name == kDosLzh.name) {
+      members.push_back({"\x81" "BER.TXT", "code page 437"});
+      members.push_back({"Sub Dir\\Gr\x81\xe1" "e.txt", "code page 437 too"});
+    }
+    WriteLzhArchive(tree.receive + "/" + upload.name, members);
   }
   // Every extension the uploads have goes to the one engine.
   void UseOnly(const Engine& engine) {
@@ -73,12 +80,13 @@ class CleanArchives : public BbsTest {
 TEST_F(CleanArchives, PassEveryEngineThatUnpacksThem) {
   const Engine engines[] = {
       {"/usr/bin/unzip -qq -o %F", {kZip, kZipBy7z}},
-      {"/usr/bin/unar -q -f -D %F", {kZip, kZipBy7z, kTar, k7z, kTgz, kArj, kLzh}},
-      {"/usr/bin/unar -q -f %F", {kZip, kTar, k7z, kLzh}},
-      {"/usr/bin/7z x -y -bso0 -bsp0 %F", {kZip, kZipBy7z, kTar, k7z, kArj, kLzh}},
+      {"/usr/bin/unar -q -f -D %F", {kZip, kZipBy7z, kTar, k7z, kTgz, kArj, kLzh, kDosLzh}},
+      {"/usr/bin/unar -q -f %F", {kZip, kTar, k7z, kLzh, kDosLzh}},
+      {"/usr/bin/7z x -y -bso0 -bsp0 %F", {kZip, kZipBy7z, kTar, k7z, kArj, kLzh, kDosLzh}},
+      // bsdtar cannot convert a code page LZH name, and unpacks nothing.
       {"/usr/bin/bsdtar -xf %F", {kZip, kZipBy7z, kTar, k7z, kTgz, kLzh}},
       {"/usr/bin/arj x -y %F", {kArj}},
-      {"/usr/bin/lha xq %F", {kLzh}},
+      {"/usr/bin/lha xq %F", {kLzh, kDosLzh}},
   };
   for (const Engine& engine : engines) {
     SCOPED_TRACE(engine.command);
@@ -86,7 +94,7 @@ TEST_F(CleanArchives, PassEveryEngineThatUnpacksThem) {
     WriteMembers();
     std::string script = "true";
     for (const Upload& upload : engine.uploads) {
-      if (upload.script.empty()) WriteLzh();
+      if (upload.script.empty()) WriteLzh(upload);
       else script += " && " + upload.script;
     }
     ASSERT_TRUE(MakeArchiveByScript(tree, script));
