@@ -100,8 +100,8 @@ void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec
 }
 
 void EndRun(RunState& state) {
-  // The run ends where it was to end: a home directory that is gone ends it
-  // with the error a change into it gives.
+  // The run's last step is the home directory; the process ends there, so
+  // what is left to show is the error a change into a missing one gives.
   if (!state.HomeDir.empty()) ThrowIfFailed(state.Home.error, "cannot change to " + state.HomeDir, state.Home.hostPath);
   CloseActivityLog(state.Log);
   CloseCallerPort(state.Display);
