@@ -28,8 +28,8 @@ namespace {
 constexpr char kBell = 7;
 
 // The upload's host path, for the outside programs.
-std::string UploadHostPath(const RunState& state) {
-  return dos::JoinHost(state.Receive.hostPath, state.UploadHostName);
+std::string UploadHostPath(const RunState& state, const Upload& upload) {
+  return dos::JoinHost(state.Receive.hostPath, upload.HostName);
 }
 
 RunDir ReceiveRunDir(const RunState& state) { return RunDir{state.Receive, state.ReceiveDir}; }
@@ -68,40 +68,40 @@ void ShowHoldText(RunState& state, std::string_view moving, std::string_view kep
   ShowText(state.Display, state.Rules.HoldFailed ? moving : kept);
 }
 
-void HoldFile(RunState& state, std::string_view name) {
+void HoldFile(RunState& state, const Upload& upload) {
   if (state.Rules.HoldFailed) {
-    NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
+    NotePlaced(state, MoveFile(ReceiveRunDir(state), upload.Name, upload.HostName,
                                RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)}, state.HoldRules));
   }
   ShowBlankLines(state, 2);
 }
 
-void MovePassedFile(RunState& state, std::string_view name) {
+void MovePassedFile(RunState& state, const Upload& upload) {
   if (!state.Rules.MovePassed) return;
   ShowText(state.Display, " Moving file to Upload directory,  please wait...");
-  NotePlaced(state, MoveFile(ReceiveRunDir(state), name, state.UploadHostName,
+  NotePlaced(state, MoveFile(ReceiveRunDir(state), upload.Name, upload.HostName,
                              RunDir{state.Upload, UploadDirectory(state.UploadPath)}, state.UploadRules));
   ShowBlankLines(state, 2);
 }
 
 // A re-check holds a file whose extension is now rejected instead of
 // deleting it: it passed once and may be a caller's good upload.
-void RejectFile(RunState& state, std::string_view name) {
-  std::string reason = "extension " + std::string(ExtensionOf(name)) + " is not accepted";
+void RejectFile(RunState& state, const Upload& upload) {
+  std::string reason = "extension " + std::string(ExtensionOf(upload.Name)) + " is not accepted";
   ShowLine(state.Display, " ");
-  ShowLine(state.Display, JoinText({UpperStr(name), " is not accepted on this system!"}));
+  ShowLine(state.Display, JoinText({UpperStr(upload.Name), " is not accepted on this system!"}));
   ShowLine(state.Display, " ");
   if (!state.Rules.DeleteRejected) {
     ShowHoldText(state, "   Moving file off-line, please wait.....", "   Kept in the hold directory.");
-    LogFailed(state, RejectedLine(name));
+    LogFailed(state, RejectedLine(upload.Name));
     state.Outcome.Fate = UploadFate::Held;  // by the reject list: no status, as a deletion has none
     state.Outcome.Reason = reason;
-    return HoldFile(state, name);
+    return HoldFile(state, upload);
   }
   ShowText(state.Display, "   Deleting file, please wait.....");
-  WriteLogLine(state.Log, RejectedLine(name));
+  WriteLogLine(state.Log, RejectedLine(upload.Name));
   NoteDeleted(state, reason);
-  DeleteUpload(ReceiveRunDir(state), name, state.UploadHostName);
+  DeleteUpload(ReceiveRunDir(state), upload.Name, upload.HostName);
   ShowBlankLines(state, 2);
 }
 
@@ -111,51 +111,51 @@ int RunScanner(RunState& state, const std::string& targetHostPath) {
   return verdict.status;
 }
 
-void HoldSuspectFile(RunState& state, std::string_view name) {
+void HoldSuspectFile(RunState& state, const Upload& upload) {
   ShowHoldText(state, "  Suspected virus found in file!  Moving off-line, please wait...",
                "  Suspected virus found in file!  Kept in the hold directory.");
-  HoldFile(state, name);
+  HoldFile(state, upload);
 }
 
-void PassScannedFile(RunState& state, std::string_view name) {
+void PassScannedFile(RunState& state, const Upload& upload) {
   NotePassed(state, "passed VIRUS scan");
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
-  LogPassed(state, ScanPassedLine(name));
-  MovePassedFile(state, name);
+  LogPassed(state, ScanPassedLine(upload.Name));
+  MovePassedFile(state, upload);
 }
 
 // Logs the failed scan's status and holds the file.
-void HoldFailedScan(RunState& state, std::string_view name, int status) {
+void HoldFailedScan(RunState& state, const Upload& upload, int status) {
   std::string odd = OddEntryReason(status);
   NoteHeld(state, status, odd.empty() ? "FAILED virus scan" : odd);
   ShowLine(state.Display, " ");
-  LogFailed(state, ScanFailedLine(name, status));
-  HoldSuspectFile(state, name);
+  LogFailed(state, ScanFailedLine(upload.Name, status));
+  HoldSuspectFile(state, upload);
 }
 
 // The archive's own file first, as a plain upload is scanned: it may hold
 // bytes its engine never unpacks (data in front of a ZIP, a TAR with a ZIP
 // behind it). The tree is scanned only when the file passed.
-void ScanUnpackedFiles(RunState& state, std::string_view name) {
+void ScanUnpackedFiles(RunState& state, const Upload& upload) {
   ShowText(state.Display, "    Scanning files for virus, please wait...");
   LocalLineEnd();
   ThrowIfFailed(state.Test.error, "cannot find " + state.TestDir, state.Test.hostPath);
-  int status = RunScanner(state, UploadHostPath(state));
+  int status = RunScanner(state, UploadHostPath(state, upload));
   if (status == 0) status = RunScanner(state, state.Test.hostPath);
-  if (status == 0) return PassScannedFile(state, name);
-  HoldFailedScan(state, name, status);
+  if (status == 0) return PassScannedFile(state, upload);
+  HoldFailedScan(state, upload, status);
 }
 
-void HoldDamagedArchive(RunState& state, std::string_view name, const std::string& ext, int status) {
+void HoldDamagedArchive(RunState& state, const Upload& upload, const std::string& ext, int status) {
   NoteHeld(state, status, "Error in " + ext + " file");
   ShowLine(state.Display, " ");
   ShowLine(state.Display, JoinText({"     Error in ", ext, " file! ", std::string(1, kBell)}));
   ShowLine(state.Display, " ");
   ShowHoldText(state, "       Moving file off-line for Sysop review, please wait....",
                "       Kept in the hold directory for Sysop review.");
-  LogFailed(state, EngineErrorLine(name, status));
-  HoldFile(state, name);
+  LogFailed(state, EngineErrorLine(upload.Name, status));
+  HoldFile(state, upload);
 }
 
 // Why the checker holds an archive, on the local screen and for the record.
@@ -190,7 +190,7 @@ int WatchedEngineRun(RunState& state, const HostCommand& command, int& engineSta
 // The engine starts in TestDir and unpacks there, the directory locked
 // while it runs; what it unpacked must then be fit for the scan and all the
 // listing names.
-int RunEngine(RunState& state, const HostCommand& command, const Inspection& inspection) {
+int RunEngine(RunState& state, const Upload& upload, const HostCommand& command, const Inspection& inspection) {
   TestDirMode own = MendTestDir(state);
   ThrowIfFailed(state.Test.error, "cannot change to " + state.TestDir, state.Test.hostPath);
   LockTestDir(state);
@@ -198,51 +198,51 @@ int RunEngine(RunState& state, const HostCommand& command, const Inspection& ins
   int passed = WatchedEngineRun(state, command, status);
   RestoreTestDir(state, own);
   if (passed != 0) return passed;
-  TreeVerdict verdict = AuditUnpackedTree(state, status, inspection);
+  TreeVerdict verdict = AuditUnpackedTree(state, upload, status, inspection);
   if (!verdict.Reason.empty()) ShowHoldReason(state, verdict.Reason);
   return verdict.Status;
 }
 
 // The engine runs only when the inspection let it.
-void TestArchive(RunState& state, std::string_view name, std::size_t engine, const Inspection& inspection) {
+void TestArchive(RunState& state, const Upload& upload, std::size_t engine, const Inspection& inspection) {
   std::string ext = TextOf(state.Config.EngineExt[engine]);
   ShowLine(state.Display, " ");
-  ShowText(state.Display, JoinText({"Un", ext, "ing ", name, ", please wait..."}));
-  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), UploadHostPath(state));
+  ShowText(state.Display, JoinText({"Un", ext, "ing ", upload.Name, ", please wait..."}));
+  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), UploadHostPath(state, upload));
   LocalLineEnd();
   int status = inspection.Status;
   if (status != 0) ShowRefusal(state, inspection);
-  else status = RunEngine(state, command, inspection);
-  if (status != 0) return HoldDamagedArchive(state, name, ext, status);
+  else status = RunEngine(state, upload, command, inspection);
+  if (status != 0) return HoldDamagedArchive(state, upload, ext, status);
   if (!state.Outcome.Description) NoteUnpackedDescription(state);
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
-  LogPassed(state, EnginePassedLine(name, ext));
-  ScanUnpackedFiles(state, name);
+  LogPassed(state, EnginePassedLine(upload.Name, ext));
+  ScanUnpackedFiles(state, upload);
 }
 
-void ScanPlainFile(RunState& state, std::string_view name) {
+void ScanPlainFile(RunState& state, const Upload& upload) {
   ShowLine(state.Display, " ");
-  ShowText(state.Display, JoinText({"    Scanning ", name, " for virus, please wait..."}));
+  ShowText(state.Display, JoinText({"    Scanning ", upload.Name, " for virus, please wait..."}));
   LocalLineEnd();
-  int status = RunScanner(state, UploadHostPath(state));
-  if (status == 0) return PassScannedFile(state, name);
+  int status = RunScanner(state, UploadHostPath(state, upload));
+  if (status == 0) return PassScannedFile(state, upload);
   NoteHeld(state, status, "FAILED virus scan");
   ShowBlankLines(state, 2);
   // A suspect file leaves no log line; a file held unchecked (no clamd
   // could scan it, say) is logged with the checker's own status.
-  if (status >= kFirstCheckerStatus) LogFailed(state, ScanFailedLine(name, status));
-  HoldSuspectFile(state, name);
+  if (status >= kFirstCheckerStatus) LogFailed(state, ScanFailedLine(upload.Name, status));
+  HoldSuspectFile(state, upload);
 }
 
 // An archive by content on the plain path, held by the rules of its
 // listing: logged and held like a failed scan.
-void HoldUncheckedFile(RunState& state, std::string_view name, const Inspection& inspection) {
+void HoldUncheckedFile(RunState& state, const Upload& upload, const Inspection& inspection) {
   ShowLine(state.Display, " ");
-  ShowText(state.Display, JoinText({"    Scanning ", name, " for virus, please wait..."}));
+  ShowText(state.Display, JoinText({"    Scanning ", upload.Name, " for virus, please wait..."}));
   LocalLineEnd();
   ShowRefusal(state, inspection);
-  HoldFailedScan(state, name, inspection.Status);
+  HoldFailedScan(state, upload, inspection.Status);
 }
 
 bool Matches(const FixedText<3>& entry, std::string_view ext) { return TextOf(entry) == ext; }
@@ -254,8 +254,8 @@ struct FirstRule {
 
 // Only the first rule that matches the extension applies, so a file that
 // was deleted or moved is never handled twice.
-FirstRule FirstRuleFor(const RunState& state, std::string_view ext) {
-  std::string callerExt = CallerExtensionOf(state.UploadHostName);
+FirstRule FirstRuleFor(const RunState& state, const Upload& upload, std::string_view ext) {
+  std::string callerExt = CallerExtensionOf(upload.HostName);
   for (std::size_t i = 0; i < state.TestCount; ++i) {
     if (i < RejectsInUse(state.Config) && RejectEntryMatches(TextOf(state.Config.RejectExt[i]), ext, callerExt)) {
       return FirstRule{true, {}};
@@ -271,14 +271,14 @@ FirstRule FirstRuleFor(const RunState& state, std::string_view ext) {
 // engine would open it by content, unlisted. Content the format table does
 // not know goes to the extension's engine; with no engine either way the
 // file is scanned as itself, unless its listing holds it.
-bool ApplyFirstRule(RunState& state, std::string_view name) {
-  std::string_view ext = ExtensionOf(name);
-  FirstRule rule = FirstRuleFor(state, ext);
+bool ApplyFirstRule(RunState& state, const Upload& upload) {
+  std::string_view ext = ExtensionOf(upload.Name);
+  FirstRule rule = FirstRuleFor(state, upload, ext);
   if (rule.reject) {
-    RejectFile(state, name);
+    RejectFile(state, upload);
     return true;
   }
-  Inspection inspection = InspectArchive(UploadHostPath(state), state.Limits);
+  Inspection inspection = InspectArchive(UploadHostPath(state, upload), state.Limits);
   if (inspection.Description) NoteDescription(state, *inspection.Description);
   std::optional<std::size_t> engine = EngineForContent(state.Config, state.TestCount, inspection.Format, ext);
   if (!engine && rule.engine && inspection.Format != host::ArchiveFormat::None) {
@@ -286,11 +286,11 @@ bool ApplyFirstRule(RunState& state, std::string_view name) {
   }
   if (!engine) engine = rule.engine;
   if (engine) {
-    TestArchive(state, name, *engine, inspection);
+    TestArchive(state, upload, *engine, inspection);
     return true;
   }
   if (inspection.Status == 0) return false;
-  HoldUncheckedFile(state, name, inspection);
+  HoldUncheckedFile(state, upload, inspection);
   return true;
 }
 
@@ -320,14 +320,13 @@ std::string_view ExtensionOf(std::string_view name) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-void CheckFile(RunState& state, std::string_view name, const std::string& hostName) {
-  state.UploadHostName = hostName;
-  BeginOutcome(state, name);
+void CheckFile(RunState& state, const Upload& upload) {
+  BeginOutcome(state, upload);
   // A link or special entry is not scanned: nothing is read through it.
-  if (int status = OddEntryStatus(state.Receive, hostName); status != 0) {
-    HoldFailedScan(state, name, status);
-  } else if (!ApplyFirstRule(state, name)) {
-    ScanPlainFile(state, name);
+  if (int status = OddEntryStatus(upload.FirstLook); status != 0) {
+    HoldFailedScan(state, upload, status);
+  } else if (!ApplyFirstRule(state, upload)) {
+    ScanPlainFile(state, upload);
   }
   bool passed = state.Outcome.Fate == UploadFate::Passed;
   if (passed ? state.Rules.RecordPassed : state.Rules.RecordFailed) {

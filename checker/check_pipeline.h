@@ -7,16 +7,15 @@
 #include <string_view>
 
 #include "checker/run_state.h"
+#include "checker/upload.h"
 
 // The extension of a file name: the part after its first dot, or empty.
 std::string_view ExtensionOf(std::string_view name);
 
-// Runs the checks on one file of the receive directory, which is current
-// on entry and again on return: `name` as the search returned it,
-// `hostName` the entry's own name.
-void CheckFile(RunState& state, std::string_view name, const std::string& hostName);
+// Runs the checks on one upload of the receive directory, as its listing
+// found it.
+void CheckFile(RunState& state, const Upload& upload);
 
 // Empties TestDir at the start of a run, under its lock, subdirectories
-// included, unless another node holds the lock; ReceiveDir is current
-// afterwards.
+// included, unless another node holds the lock.
 void EmptyTestDirAtStart(RunState& state);

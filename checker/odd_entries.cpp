@@ -3,7 +3,10 @@
 #include "platform/dos/entry_kind.h"
 
 int OddEntryStatus(const dos::HeldDir& receive, const std::string& hostName) {
-  dos::EntryInfo entry = dos::InfoOfEntry(receive, hostName);
+  return OddEntryStatus(dos::InfoOfEntry(receive, hostName));
+}
+
+int OddEntryStatus(const dos::EntryInfo& entry) {
   if (entry.error != 0) return 0;
   switch (entry.kind) {
     case dos::EntryKind::Link: return kHeldSymbolicLink;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/dos/entry_kind.h"
 #include "platform/dos/held_dir.h"
 
 inline constexpr int kHeldSymbolicLink = 620;
@@ -17,6 +18,8 @@ inline constexpr int kHeldSharedFile = 624;  // a file with more than one hard l
 // The status for such an entry, or 0 for a plain file (or one gone, which
 // the ordinary steps report).
 int OddEntryStatus(const dos::HeldDir& receive, const std::string& hostName);
+// The same from a look already taken at the entry.
+int OddEntryStatus(const dos::EntryInfo& entry);
 
 // What the status stands for: "not scanned: a symbolic link", ...
 std::string OddEntryReason(int status);

@@ -5,13 +5,13 @@
 #include "platform/host/description_file.h"
 #include "platform/host/file_digest.h"
 
-void BeginOutcome(RunState& state, std::string_view dosName) {
+void BeginOutcome(RunState& state, const Upload& upload) {
   UploadOutcome outcome;
-  outcome.HostName = state.UploadHostName;
-  outcome.DosName = std::string(dosName);
-  outcome.Path = dos::JoinHost(state.Receive.hostPath, state.UploadHostName);
+  outcome.HostName = upload.HostName;
+  outcome.DosName = upload.Name;
+  outcome.Path = dos::JoinHost(state.Receive.hostPath, upload.HostName);
   if (RecordsOutcomes(state.Results)) {
-    host::FileDigest digest = host::DigestOfEntry(state.Receive, state.UploadHostName);
+    host::FileDigest digest = host::DigestOfEntry(state.Receive, upload.HostName);
     if (digest.error == 0) outcome.Size = digest.size;
     if (digest.error == 0 && digest.regular) outcome.Sha256 = digest.sha256;
   }

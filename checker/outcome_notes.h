@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "checker/run_state.h"
+#include "checker/upload.h"
 
-// A new outcome for the upload (the run's UploadHostName), still where it
-// was received; its size and digest are taken when outcomes are recorded.
-void BeginOutcome(RunState& state, std::string_view dosName);
+// A new outcome for the upload, still where it was received; its size and
+// digest are taken when outcomes are recorded.
+void BeginOutcome(RunState& state, const Upload& upload);
 
 // The first reason noted for a hold is the one that tells most (an archive
 // refused before its engine ran, say); later ones are let go.

@@ -78,7 +78,7 @@ Tally RecheckDirectory(RunState& state, const dos::HeldDir& dir, const std::stri
       ++tally.passedOver;
       return;
     }
-    CheckFile(state, found.name, found.hostName);
+    CheckFile(state, UploadOf(state.Receive, found));
     ++tally.checked;
     if (state.Outcome.Fate != UploadFate::Passed) ++tally.failed;
     else if (!rules.HoldFailed) tally.releasable.push_back(found);
@@ -131,8 +131,7 @@ bool NamesHeldFile(const dos::SearchRec& found, const std::string& name) {
 // The held file moves to the upload directory unchecked; only the results
 // file and the system log record it.
 void ReleaseUnchecked(RunState& state, const dos::SearchRec& found) {
-  state.UploadHostName = found.hostName;
-  BeginOutcome(state, found.name);
+  BeginOutcome(state, UploadOf(state.Receive, found));
   ShowLine(state.Display, " ");
   ShowText(state.Display, " Moving file to Upload directory,  please wait...");
   std::string placed = MoveFile(RunDir{state.Receive, state.ReceiveDir}, found.name, found.hostName,
@@ -150,7 +149,7 @@ void ReleaseUnchecked(RunState& state, const dos::SearchRec& found) {
 int ReleaseChecked(RunState& state, const dos::SearchRec& found) {
   state.Rules = Disposal{.DeleteRejected = false, .HoldFailed = false, .MovePassed = true, .LogPassed = true,
                          .LogFailed = false, .RecordPassed = true, .RecordFailed = false};
-  CheckFile(state, found.name, found.hostName);
+  CheckFile(state, UploadOf(state.Receive, found));
   if (state.Outcome.Fate == UploadFate::Passed) return kExitNormal;
   std::string status = state.Outcome.Status ? " (status " + std::to_string(*state.Outcome.Status) + ")" : "";
   ShowLocalLine("   ERROR:  " + found.name + " still fails: " + state.Outcome.Reason + status +

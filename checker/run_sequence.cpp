@@ -161,7 +161,7 @@ int RunChecker(RunState& state, const std::vector<std::string>& words) {
   if (std::optional<int> stop = StartRun(state, words)) return *stop;
   ShowLine(state.Display, "");
   ShowLine(state.Display, "");
-  ForEveryFile(state, [&](const dos::SearchRec& found) { CheckFile(state, found.name, found.hostName); });
+  ForEveryFile(state, [&](const dos::SearchRec& found) { CheckFile(state, UploadOf(state.Receive, found)); });
   EndRun(state);
   return kExitNormal;
 }

@@ -60,8 +60,7 @@ struct RunState {
   dos::MoveRules HoldRules{false, {}, {}};
   dos::MoveRules UploadRules{false, {}, {}};
   ScannerState Scanner;
-  // The host name of the file being checked, and what became of it.
-  std::string UploadHostName;
+  // What became of the upload being checked.
   UploadOutcome Outcome;
   ResultsRecord Results;
   // Held from the unpacking of an archive to the emptying of TestDir.

@@ -29,7 +29,8 @@ TreeVerdict UnpackedVerdict(const dos::TreeAudit& audit, const Inspection& inspe
   return Held(kHeldNotFullyUnpacked, "not fully unpacked: " + missing);
 }
 
-TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state, const Inspection& inspection) {
+TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state, const Upload& upload,
+                      const Inspection& inspection) {
   if (!audit.oddPath.empty()) return OddEntryVerdict(audit);
   if (audit.depth > state.Limits.MaxDepth) {
     std::string path = host::ScreenLineText(audit.deepestPath);
@@ -38,7 +39,7 @@ TreeVerdict VerdictOf(const dos::TreeAudit& audit, const RunState& state, const 
   if (!audit.readable) {
     return TreeVerdict{kStatusUnreadableTree, "Some unpacked files cannot be read: the archive is held"};
   }
-  return UnpackedVerdict(audit, inspection, dos::InfoOfEntry(state.Receive, state.UploadHostName).size);
+  return UnpackedVerdict(audit, inspection, upload.FirstLook.size);
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ void RestoreTestDir(const RunState& state, const TestDirMode& own) {
                 "cannot set the mode of " + state.TestDir, state.Test.hostPath);
 }
 
-TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const Inspection& inspection) {
+TreeVerdict AuditUnpackedTree(const RunState& state, const Upload& upload, int engineStatus,
+                              const Inspection& inspection) {
   // The test directory's marker is the checker's own, never unpacked.
   const UnpackLimits& limits = state.Limits;
   dos::TreeAudit audit = dos::AuditTree(state.Test, limits.MaxEntries, limits.MaxUnpacked, kTestDirMarker);
@@ -63,5 +65,5 @@ TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const Ins
     return TreeVerdict{over, UnpackingStoppedReason(over)};
   }
   if (engineStatus != 0) return TreeVerdict{engineStatus, ""};
-  return VerdictOf(audit, state, inspection);
+  return VerdictOf(audit, state, upload, inspection);
 }

@@ -11,6 +11,7 @@
 
 #include "checker/run_state.h"
 #include "checker/archive_inspection.h"
+#include "checker/upload.h"
 
 // The archive's status when something it unpacked cannot be read even after
 // its modes were mended: held as damaged.
@@ -46,4 +47,5 @@ struct TreeVerdict {
 // (609); something that still cannot be read (610); a listed file member
 // missing (611), or, for an upload that no listing read, nothing at all
 // unpacked from it while it is not empty (611). Else 0.
-TreeVerdict AuditUnpackedTree(const RunState& state, int engineStatus, const Inspection& inspection);
+TreeVerdict AuditUnpackedTree(const RunState& state, const Upload& upload, int engineStatus,
+                              const Inspection& inspection);

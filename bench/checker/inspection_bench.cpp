@@ -109,7 +109,6 @@ RunState StateFor(const Subject& subject, const fs::path& testDir) {
   RunState state;
   dos::HoldDirectory(subject.archive.parent_path().string(), state.Receive);
   dos::HoldDirectory(testDir.string(), state.Test);
-  state.UploadHostName = subject.archive.filename().string();
   state.Limits = UnpackLimits{0, 0};
   return state;
 }
@@ -127,7 +126,9 @@ void Measure(const Bench& bench, const Subject& subject) {
     if (subject.inner.empty()) {
       RunState state = StateFor(subject, into);
       start = Clock::now();
-      verdict = AuditUnpackedTree(state, 0, seen);
+      std::string hostName = subject.archive.filename().string();
+      Upload upload{hostName, hostName, dos::InfoOfEntry(state.Receive, hostName)};
+      verdict = AuditUnpackedTree(state, upload, 0, seen);
       audit = std::min(audit, Seconds(start));
       dos::ReleaseDirectory(state.Test);
       dos::ReleaseDirectory(state.Receive);
