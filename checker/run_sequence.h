@@ -25,12 +25,13 @@ int RunChecker(RunState& state, const std::vector<std::string>& words);
 // to the open log: the exit code when the run stops there.
 std::optional<int> StartRun(RunState& state, const std::vector<std::string>& words);
 
-// Hands each file of the receive directory, in the order of the search, to
-// `check`, with the receive directory current.
+// Hands each file of the held receive directory, in the order of its
+// listing, to `check`; the current directory is not changed.
 void ForEveryFile(RunState& state, const std::function<void(const dos::SearchRec&)>& check);
 
-// The end of a run: back to the home directory, the log, the caller's port
-// and the results file closed, the pause.
+// The end of a run: the home directory's step (a missing one ends the run
+// as a failed change into it), the log, the caller's port and the results
+// file closed, the pause.
 void EndRun(RunState& state);
 
 // After a failed operation: the log and the caller's port are closed, and
