@@ -157,16 +157,19 @@ struct Figures {
 
 void OneRound(const fs::path& scratch, const Clamd& clamd, int uploads, Figures& f) {
   fs::path viaClamd = scratch / "clamd", viaWrapper = scratch / "wrapper", minimal = scratch / "minimal";
+  // The empty run and /bin/true go first, side by side: straight after the
+  // clamdscan run, clamd and the wrapper's processes are still ending, and
+  // the empty run alone paid for that.
+  MakeUploads(viaClamd, 0);
+  Spawned empty = RunChecker(viaClamd);
+  f.emptyRun.push_back(empty.seconds);
+  f.trueRun.push_back(RunToEnd({"/bin/true"}).seconds);
   std::string upload = MakeUploads(viaClamd, 1).front();
   f.clamdRun.push_back(RunChecker(viaClamd).seconds);
   MakeUploads(viaClamd, 1);
   f.leastClient.push_back(RunToEnd({kBench + "/least_clamd_client", clamd.socket, upload}).seconds);
   MakeUploads(viaWrapper, 1);
   f.wrapperRun.push_back(RunChecker(viaWrapper).seconds);
-  MakeUploads(viaClamd, 0);
-  Spawned empty = RunChecker(viaClamd);
-  f.emptyRun.push_back(empty.seconds);
-  f.trueRun.push_back(RunToEnd({"/bin/true"}).seconds);
   MakeUploads(viaClamd, uploads);
   f.checkerCpu.push_back((RunChecker(viaClamd).cpuSeconds - empty.cpuSeconds) / uploads);
   double none = MinimalCpu(minimal, clamd, {});
