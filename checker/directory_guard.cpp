@@ -89,7 +89,8 @@ std::string DirectoryConflictReason(const RunState& state) {
   return conflict;
 }
 
-std::string DirectoryConflict(const RunState& state) {
+Refusal DirectoryConflict(const RunState& state) {
   std::string reason = DirectoryConflictReason(state);
-  return reason.empty() ? "" : "   ERROR:  " + reason + ", run setup.";
+  if (reason.empty()) return {};
+  return RefuseWith("   ERROR:  " + reason + ", run setup.", kExitStartUp);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "checker/refusal.h"
 #include "checker/run_state.h"
 
 // Whether the run works in the upload directory: it moves passed uploads
@@ -13,11 +14,11 @@
 // into it (--release). Only then do its settings matter.
 bool UsesUploadDirectory(const RunState& state);
 
-// The complaint for the local screen, or an empty text when the
+// The refusal for the local screen, or none when the
 // directories are apart. The directories must be held (HoldRunDirectories);
 // they are compared as directories, by device and inode, so a link or a
 // bind mount of one is that directory.
-std::string DirectoryConflict(const RunState& state);
+Refusal DirectoryConflict(const RunState& state);
 
 // The same in a few words ("The hold directory is the receive directory"),
 // without the framing of the start-up message.

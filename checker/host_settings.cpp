@@ -3,16 +3,20 @@
 #include "checker/unpack_limits.h"
 #include "platform/host/program_timeout.h"
 
-std::string HostSettingsComplaint() {
+Refusal HostSettingsComplaint() {
   host::TimeoutSetting timeout = host::ProgramTimeoutSetting();
   if (!timeout.valid) {
-    return "MERVO_TIMEOUT=\"" + timeout.text +
-           "\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none";
+    return RefuseWith("MERVO_TIMEOUT=\"" + timeout.text +
+                          "\" is not a time limit: give seconds (90 or 90s), minutes (2m), hours (1h), or 0 for none",
+                      kExitStartUp);
   }
   host::TimeoutSetting listTimeout = host::ListTimeoutSetting();
   if (!listTimeout.valid) {
-    return "MERVO_LIST_TIMEOUT=\"" + listTimeout.text +
-           "\" is not a time limit: give seconds (30 or 30s), minutes (2m) or hours (1h)";
+    return RefuseWith("MERVO_LIST_TIMEOUT=\"" + listTimeout.text +
+                          "\" is not a time limit: give seconds (30 or 30s), minutes (2m) or hours (1h)",
+                      kExitStartUp);
   }
-  return UnpackLimitsFromEnvironment().Complaint;
+  std::string complaint = UnpackLimitsFromEnvironment().Complaint;
+  if (complaint.empty()) return {};
+  return RefuseWith(complaint, kExitStartUp);
 }

@@ -2,8 +2,8 @@
 // so that a value it cannot read stops the run before anything is touched.
 #pragma once
 
-#include <string>
+#include "checker/refusal.h"
 
-// The complaint about the first setting that cannot be read, or the empty
-// text when every one can.
-std::string HostSettingsComplaint();
+// The refusal that names the first setting that cannot be read, or none
+// when every one can.
+Refusal HostSettingsComplaint();

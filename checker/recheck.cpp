@@ -88,21 +88,22 @@ Tally RecheckDirectory(RunState& state, const dos::HeldDir& dir, const std::stri
 
 // A scanner that fails everything (clamd down, no signatures) would send
 // the whole upload directory off-line, so a clean sample must pass first.
-// Returns the complaint, or the empty text.
-std::string ScannerComplaint(RunState& state) {
+Refusal ScannerComplaint(RunState& state) {
   std::string scratch;
   if (int code = host::MakeScratchDirectory(scratch); code != dos::kOk) {
-    return "cannot make a scratch directory for the scanner's sample (" + dos::DosErrorText(code) +
-           "): check TMPDIR";
+    return RefuseWith("   ERROR:  cannot make a scratch directory for the scanner's sample (" + dos::DosErrorText(code) +
+                          "): check TMPDIR",
+                      kExitRefused);
   }
   std::string sample = scratch + "/CLEAN.TXT";
   int status = host::WriteScratchFile(sample, "A clean file of the mervock rescan.\r\n") == dos::kOk
                    ? ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), sample).status
                    : -1;
   host::RemoveScratchDirectory(scratch);
-  if (status == 0) return "";
-  return "the virus scanner fails a clean file (status " + std::to_string(status) +
-         "), so nothing was checked again: mend it (mervock --self-test shows how) and rescan";
+  if (status == 0) return {};
+  return RefuseWith("   ERROR:  the virus scanner fails a clean file (status " + std::to_string(status) +
+                        "), so nothing was checked again: mend it (mervock --self-test shows how) and rescan",
+                    kExitRefused);
 }
 
 std::string Files(int count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
@@ -183,14 +184,14 @@ int ReleaseHeldFile(RunState& state, const std::string& name, bool force) {
 
 int RunRescan(RunState& state, const std::vector<std::string>& words) {
   state.Mode = RunMode::Rescan;
-  if (std::optional<int> stop = StartRun(state, words.empty() ? std::vector<std::string>{"0"} : words)) {
-    return *stop;
+  if (Refusal refusal = StartRun(state, words.empty() ? std::vector<std::string>{"0"} : words); refusal.Refused) {
+    return refusal.ExitCode;
   }
   state.DelayMs = 0;  // no caller waits to read the screen
-  if (std::string complaint = ScannerComplaint(state); !complaint.empty()) {
-    ShowLocalLine("   ERROR:  " + complaint);
+  if (Refusal refusal = ScannerComplaint(state); refusal.Refused) {
+    ShowLocalLine(refusal.Line);
     EndRun(state);
-    return kExitRefused;
+    return refusal.ExitCode;
   }
   ShowLine(state.Display, "");
   ShowLine(state.Display, "");
@@ -207,7 +208,7 @@ int RunRelease(RunState& state, const std::vector<std::string>& words, bool forc
   state.Mode = RunMode::Release;
   std::vector<std::string> start{"0"};  // the sysop's screen only
   if (words.size() > 1) start.push_back(words[1]);
-  if (std::optional<int> stop = StartRun(state, start)) return *stop;
+  if (Refusal refusal = StartRun(state, start); refusal.Refused) return refusal.ExitCode;
   state.DelayMs = 0;
   int code = ReleaseHeldFile(state, words.at(0), force);
   EndRun(state);

@@ -64,22 +64,25 @@ json OrNull(const std::optional<T>& value) {
 
 }  // namespace
 
-std::string OpenResults(ResultsRecord& results) {
+Refusal OpenResults(ResultsRecord& results) {
   results.Node = Setting("MERVO_NODE");
   std::optional<std::string> syslog = Setting("MERVO_SYSLOG");
   if (syslog && *syslog != "0" && *syslog != "1") {
-    return "MERVO_SYSLOG=\"" + host::ScreenLineText(*syslog) + "\" is not a switch: give 1 to send every outcome to the system log, or 0";
+    return RefuseWith("MERVO_SYSLOG=\"" + host::ScreenLineText(*syslog) +
+                          "\" is not a switch: give 1 to send every outcome to the system log, or 0",
+                      kExitStartUp);
   }
   results.ToSystemLog = syslog == "1";
   if (results.ToSystemLog) host::OpenSystemLog();
   std::optional<std::string> path = Setting("MERVO_RESULTS");
-  if (!path) return "";
+  if (!path) return {};
   if (int err = host::OpenAppendFile(*path, results.File); err != 0) {
-    return "MERVO_RESULTS=\"" + host::ScreenLineText(*path) + "\" cannot be opened for appending: " +
-           std::strerror(err);
+    return RefuseWith("MERVO_RESULTS=\"" + host::ScreenLineText(*path) + "\" cannot be opened for appending: " +
+                          std::strerror(err),
+                      kExitStartUp);
   }
   results.ToFile = true;
-  return "";
+  return {};
 }
 
 void CloseResults(ResultsRecord& results) {

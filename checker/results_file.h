@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "checker/refusal.h"
 #include "checker/upload_outcome.h"
 #include "platform/host/append_file.h"
 #include "platform/host/clock.h"
@@ -18,8 +19,8 @@ struct ResultsRecord {
 };
 
 // Reads the three settings and opens the results file. Returns the
-// complaint that stops the run at start-up, or the empty text.
-std::string OpenResults(ResultsRecord& results);
+// refusal that stops the run at start-up, or none.
+Refusal OpenResults(ResultsRecord& results);
 void CloseResults(ResultsRecord& results);
 
 // Whether anything records outcomes, so that the upload's digest is taken.

@@ -33,9 +33,9 @@ void ShowErrorLine(std::string_view text) {
   host::CopyToStandardError(std::string(text) + "\n");
 }
 
-int StopWith(const std::string& message, int exitCode) {
-  ShowErrorLine(message);
-  return exitCode;
+Refusal Shown(Refusal refusal) {
+  if (refusal.Refused) ShowErrorLine(refusal.Line);
+  return refusal;
 }
 
 // Closes the log and the port after a failure; the failure being reported
@@ -52,11 +52,11 @@ void CloseAfterFailure(RunState& state) {
   CloseResults(state.Results);
 }
 
-int ShowUsage() {
+Refusal ShowUsage() {
   host::ClearLocalScreen();
-  ShowErrorLine("Usage: MERVOCK.EXE [ComPort] <UploadPath, see manual if required>");
+  Refusal usage = Shown(RefuseWith("Usage: MERVOCK.EXE [ComPort] <UploadPath, see manual if required>", kExitStartUp));
   ShowLocalLine("");
-  return kExitStartUp;
+  return usage;
 }
 
 }  // namespace
@@ -111,54 +111,49 @@ void EndRun(RunState& state) {
 
 namespace {
 
-// Steps up to the opening of the caller's port: the exit code when the run
-// stops there.
-std::optional<int> ReadCommandAndConfig(RunState& state, const std::vector<std::string>& words) {
+// Steps up to the opening of the caller's port.
+Refusal ReadCommandAndConfig(RunState& state, const std::vector<std::string>& words) {
   if (words.empty()) return ShowUsage();
-  std::string complaint = HostSettingsComplaint();
-  if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
-  complaint = OpenResults(state.Results);
-  if (!complaint.empty()) return StopWith(complaint, kExitStartUp);
+  if (Refusal refusal = HostSettingsComplaint(); refusal.Refused) return Shown(refusal);
+  if (Refusal refusal = OpenResults(state.Results); refusal.Refused) return Shown(refusal);
   state.Limits = UnpackLimitsFromEnvironment().Limits;
   ConfigLoad load = ReadConfigOverZeros(state.Config);
-  if (!load.opened) return StopWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp);
+  if (!load.opened) return Shown(RefuseWith("   ERROR:  Couldn't find MERVOCK.CFG", kExitStartUp));
   RemoveSaveLeftovers();
   ThrowIfFailed(load.error, "cannot read MERVOCK.CFG");
   TakeDirectories(state);
   state.ComPort = ReadComPort(words[0]);
-  if (state.ComPort < 0 || state.ComPort > 2) return StopWith("Illegal ComPort " + words[0], kExitStartUp);
-  return std::nullopt;
+  if (state.ComPort < 0 || state.ComPort > 2) return Shown(RefuseWith("Illegal ComPort " + words[0], kExitStartUp));
+  return {};
 }
 
-// The steps from the port to the directory check: the exit code when the
-// run stops there.
-std::optional<int> OpenPortAndCheckSettings(RunState& state, const std::vector<std::string>& words) {
+// The steps from the port to the directory check.
+Refusal OpenPortAndCheckSettings(RunState& state, const std::vector<std::string>& words) {
   if (state.ComPort > 0) OpenCallerPort(state.Display, static_cast<int>(state.ComPort));
-  std::optional<int> stop;
-  if (!ReadDelay(state)) stop = StopWith("Error with time delay setting, run setup.", kExitDelay);
+  Refusal refusal;
+  if (!ReadDelay(state)) refusal = Shown(RefuseWith("Error with time delay setting, run setup.", kExitDelay));
   state.UploadPath = BuildUploadPath(words);
-  if (!stop) HoldRunDirectories(state);
-  std::string conflict = stop ? "" : DirectoryConflict(state);
-  if (!stop && conflict.empty()) conflict = ClaimTestDir(state);
-  if (!conflict.empty()) stop = StopWith(conflict, kExitStartUp);
-  if (stop) CloseCallerPort(state.Display);
-  return stop;
+  if (!refusal.Refused) HoldRunDirectories(state);
+  if (!refusal.Refused) refusal = Shown(DirectoryConflict(state));
+  if (!refusal.Refused) refusal = Shown(ClaimTestDir(state));
+  if (refusal.Refused) CloseCallerPort(state.Display);
+  return refusal;
 }
 
 }  // namespace
 
-std::optional<int> StartRun(RunState& state, const std::vector<std::string>& words) {
-  std::optional<int> stop = ReadCommandAndConfig(state, words);
-  if (!stop) stop = OpenPortAndCheckSettings(state, words);
-  if (stop) return stop;
+Refusal StartRun(RunState& state, const std::vector<std::string>& words) {
+  Refusal refusal = ReadCommandAndConfig(state, words);
+  if (!refusal.Refused) refusal = OpenPortAndCheckSettings(state, words);
+  if (refusal.Refused) return refusal;
   OpenActivityLog(state.Log, TextOf(state.Config.LogFile));
   PrepareMoves(state);
   state.TestCount = LargerCount(state.Config);
-  return std::nullopt;
+  return {};
 }
 
 int RunChecker(RunState& state, const std::vector<std::string>& words) {
-  if (std::optional<int> stop = StartRun(state, words)) return *stop;
+  if (Refusal refusal = StartRun(state, words); refusal.Refused) return refusal.ExitCode;
   ShowLine(state.Display, "");
   ShowLine(state.Display, "");
   ForEveryFile(state, [&](const dos::SearchRec& found) { CheckFile(state, UploadOf(state.Receive, found)); });

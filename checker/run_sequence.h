@@ -2,17 +2,13 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "checker/refusal.h"
 #include "checker/run_error.h"
 #include "checker/run_state.h"
 #include "platform/dos/dos_search.h"
-
-inline constexpr int kExitNormal = 0;
-inline constexpr int kExitStartUp = 1;
-inline constexpr int kExitDelay = 2;
 
 // The directories of the configuration, as the run uses them.
 void TakeDirectories(RunState& state);
@@ -22,8 +18,8 @@ void TakeDirectories(RunState& state);
 int RunChecker(RunState& state, const std::vector<std::string>& words);
 
 // The start-up steps, from the command line's words (ComPort, UploadPath)
-// to the open log: the exit code when the run stops there.
-std::optional<int> StartRun(RunState& state, const std::vector<std::string>& words);
+// to the open log; a refusal has been shown when it is returned.
+Refusal StartRun(RunState& state, const std::vector<std::string>& words);
 
 // Hands each file of the held receive directory, in the order of its
 // listing, to `check`; the current directory is not changed.

@@ -133,9 +133,9 @@ void CheckDelay(SelfTestReport& report, const RunState& state) {
 
 void CheckHostSettings(SelfTestReport& report) {
   const char* check = "Settings from the environment (MERVO_TIMEOUT and the like)";
-  std::string complaint = HostSettingsComplaint();
-  if (complaint.empty()) return ReportOk(report, check);
-  ReportFailed(report, check, complaint);
+  Refusal refusal = HostSettingsComplaint();
+  if (!refusal.Refused) return ReportOk(report, check);
+  ReportFailed(report, check, refusal.Line);
 }
 
 void CheckCallerPort(SelfTestReport& report, RunState& state, const std::string& word) {

@@ -24,8 +24,8 @@ std::string ForeignTestDirReason(const RunState& state) {
 
 // A marked directory needs no lock: only an unmarked one may be taken, and
 // what another node is unpacking there must not look like someone's files.
-std::string ClaimTestDir(RunState& state) {
-  if (state.Test.error != 0 || dos::LookForMarker(state.Test, kTestDirMarker).marked) return "";
+Refusal ClaimTestDir(RunState& state) {
+  if (state.Test.error != 0 || dos::LookForMarker(state.Test, kTestDirMarker).marked) return {};
   host::DirectoryLock lock{};
   ThrowIfFailed(host::LockHeldDirectory(state.Test, lock), "cannot lock " + state.TestDir, state.Test.hostPath);
   dos::MarkerLook look = dos::LookForMarker(state.Test, kTestDirMarker);
@@ -34,5 +34,6 @@ std::string ClaimTestDir(RunState& state) {
   if (code == 0 && !look.marked && !look.others) code = dos::PlaceMarker(state.Test, kTestDirMarker);
   host::UnlockDirectory(lock);
   ThrowIfFailed(code, "cannot mark " + state.TestDir + " as the checker's test directory", state.Test.hostPath);
-  return reason.empty() ? "" : "   ERROR:  " + reason + ".";
+  if (reason.empty()) return {};
+  return RefuseWith("   ERROR:  " + reason + ".", kExitStartUp);
 }

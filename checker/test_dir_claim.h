@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "checker/refusal.h"
 #include "checker/run_state.h"
 
 // Why the test directory is not the checker's own: it holds entries but no
@@ -15,5 +16,5 @@ std::string ForeignTestDirReason(const RunState& state);
 
 // At start-up, under the test directory's lock: an empty directory without
 // the marker is taken and marked; one that holds entries without it is
-// refused. Returns the refusal, or the empty text.
-std::string ClaimTestDir(RunState& state);
+// refused. Returns the refusal, or none.
+Refusal ClaimTestDir(RunState& state);

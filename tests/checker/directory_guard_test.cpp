@@ -25,7 +25,7 @@ std::string ConflictOf(const Dirs& dirs) {
   state.UploadPath = dirs.upload;
   state.CopyPassed = dirs.copyPassed;
   HoldRunDirectories(state);
-  return DirectoryConflict(state);
+  return DirectoryConflict(state).Line;
 }
 
 class DirectoryGuard : public ::testing::Test {
