@@ -16,8 +16,9 @@ namespace {
 // An empty receive directory leaves the start-up directory current.
 std::string ReceiveDirectory(const std::string& receiveDir) { return receiveDir.empty() ? "." : receiveDir; }
 
-void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir, const dos::FileId* linksRefusedIn = nullptr) {
-  if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir, linksRefusedIn);
+void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir, const dos::FileId* linksRefusedIn = nullptr,
+               const dos::HeldDir* from = nullptr) {
+  if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir, linksRefusedIn, from);
 }
 
 std::vector<std::string> CheckerFileNames() {
@@ -54,23 +55,25 @@ void HoldRunDirectories(RunState& state) {
   ThrowIfFailed(dos::HoldDirectory(".", state.Start), "cannot keep the start-up directory");
   HoldIfSet(LogDirectory(TextOf(state.Config.LogFile)), state.LogDir);
   dos::HoldDirectory(ReceiveDirectory(state.ReceiveDir), state.Receive);
-  // With no receive directory to enter, the others are taken from where
-  // the checker started; the run ends before any file is touched.
-  if (int entered = dos::EnterDirectory(state.Receive); entered != 0) {
+  // The other settings are taken from the receive directory, as DOS would
+  // from the current one. With no receive directory that could be entered
+  // they are taken from where the checker started; the run ends before any
+  // file is touched.
+  if (int enterable = dos::CheckEnterable(state.Receive); enterable != 0) {
     dos::ReleaseDirectory(state.Receive);
-    state.Receive.error = entered;
+    state.Receive.error = enterable;
   }
   // A test directory that a run stopped in the middle left locked is
   // mended first: holding it needs its owner's rights.
   // Every entry of the receive directory is a caller's: a symbolic link
   // there never stands for one of the checker's directories.
   const dos::FileId* callers = state.Receive.error == 0 ? &state.Receive.id : nullptr;
-  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers);
-  HoldIfSet(state.TestDir, state.Test, callers);
-  dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers);
-  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers);
-  HoldIfSet(state.HomeDir, state.Home, callers);
-  ThrowIfFailed(dos::EnterDirectory(state.Start), "cannot return to the start-up directory", state.Start.hostPath);
+  const dos::HeldDir* from = state.Receive.error == 0 ? &state.Receive : &state.Start;
+  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers, from);
+  HoldIfSet(state.TestDir, state.Test, callers, from);
+  dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers, from);
+  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers, from);
+  HoldIfSet(state.HomeDir, state.Home, callers, from);
 }
 
 void PrepareMoves(RunState& state) {

@@ -29,9 +29,16 @@ bool IdOfHostFile(const std::string& hostPath, FileId& id) {
   return true;
 }
 
-int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn) {
+int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn, const HeldDir* from) {
   ReleaseDirectory(dir);
-  FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath, linksRefusedIn);
+  FoundDirectory start;
+  if (from != nullptr) start = LocationOfDirectory(from->fd);
+  if (start.error != kOk) {
+    dir.error = start.error;
+    return dir.error;
+  }
+  FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath, linksRefusedIn,
+                                         from != nullptr ? &start.directory : nullptr);
   dir.error = found.error;
   if (dir.error != kOk) return dir.error;
   std::string hostPath = HostPathOf(found.directory);
@@ -58,6 +65,11 @@ void ReleaseDirectory(HeldDir& dir) {
 int EnterDirectory(const HeldDir& dir) {
   if (dir.error != kOk) return dir.error;
   return fchdir(dir.fd) == 0 ? kOk : ErrorFromErrno(errno);
+}
+
+int CheckEnterable(const HeldDir& dir) {
+  if (dir.error != kOk) return dir.error;
+  return faccessat(dir.fd, ".", X_OK, AT_EACCESS) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
 bool SameDirectory(const HeldDir& a, const HeldDir& b) {

@@ -25,12 +25,18 @@ struct HeldDir {
 // Resolves a DOS path to a directory only (see WalkToDirectory, also for
 // linksRefusedIn) and opens it; an empty text is the current directory.
 // Returns dir.error: 0, 3 for no such directory, 15 for a drive not mapped.
-int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn = nullptr);
+// With `from` (held), a relative path is taken from there instead, as if
+// it were the current directory.
+int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn = nullptr,
+                  const HeldDir* from = nullptr);
 void ReleaseDirectory(HeldDir& dir);
 
 // Makes a held directory current; a directory that could not be held gives
 // its error.
 int EnterDirectory(const HeldDir& dir);
+
+// What EnterDirectory would answer, without changing directory.
+int CheckEnterable(const HeldDir& dir);
 
 // Both held, and one directory.
 bool SameDirectory(const HeldDir& a, const HeldDir& b);

@@ -52,8 +52,14 @@ Location DriveRootLocation(char letter, int& error) {
   return location;
 }
 
+// The directory a relative path starts from: `from` when given, else the
+// current directory.
+FoundDirectory StartingPoint(const Location* from) {
+  return from != nullptr ? FoundDirectory{kOk, *from} : CurrentLocation();
+}
+
 // Where the walk of a path starts, and the text after its prefix.
-Location StartOf(std::string_view& path, int& error) {
+Location StartOf(std::string_view& path, int& error, const Location* from = nullptr) {
   if (!path.empty() && path[0] == '/') {
     path.remove_prefix(1);
     return Location{0, "/", {}};
@@ -63,10 +69,10 @@ Location StartOf(std::string_view& path, int& error) {
     path.remove_prefix(2);
     Location root = DriveRootLocation(letter, error);
     if (error != kOk || (!path.empty() && IsSeparator(path[0]))) return root;
-    FoundDirectory current = CurrentLocation();
+    FoundDirectory current = StartingPoint(from);
     return current.error == kOk && current.directory.drive == root.drive ? current.directory : root;
   }
-  FoundDirectory found = CurrentLocation();
+  FoundDirectory found = StartingPoint(from);
   error = found.error;
   Location current = std::move(found.directory);
   if (error != kOk || path.empty() || !IsSeparator(path[0])) return current;
@@ -178,13 +184,26 @@ std::string HostPathOf(const Location& location) {
   return path;
 }
 
+FoundDirectory LocationOfHostDirectory(const std::string& hostPath) {
+  char drive = DriveOfHostPath(hostPath);
+  std::string root = drive == 0 ? std::string("/") : DriveRoot(drive);
+  return FoundDirectory{kOk, Location{drive, root, HostNamesBelow(root, hostPath)}};
+}
+
 FoundDirectory CurrentLocation() {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) return FoundDirectory{kPathNotFound, Location{0, "/", {}}};
-  std::string cwd = buffer;
-  char drive = DriveOfHostPath(cwd);
-  std::string root = drive == 0 ? std::string("/") : DriveRoot(drive);
-  return FoundDirectory{kOk, Location{drive, root, HostNamesBelow(root, cwd)}};
+  return LocationOfHostDirectory(buffer);
+}
+
+// The kernel's name of an open directory is the one getcwd would give
+// after a change into it.
+FoundDirectory LocationOfDirectory(int fd) {
+  char buffer[PATH_MAX];
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t length = readlink(link.c_str(), buffer, sizeof buffer - 1);
+  if (length <= 0 || buffer[0] != '/') return FoundDirectory{kPathNotFound, Location{0, "/", {}}};
+  return LocationOfHostDirectory(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
 bool IsDirectoryReference(std::string_view part) {
@@ -221,10 +240,10 @@ PathEnd WalkToLast(std::string_view dosPath) {
   return end;
 }
 
-FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn) {
+FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn, const Location* from) {
   std::string_view rest = dosPath;
   FoundDirectory found;
-  found.directory = StartOf(rest, found.error);
+  found.directory = StartOf(rest, found.error, from);
   if (found.error != kOk) return found;
   Location& directory = found.directory;
   std::vector<std::string_view> parts = SplitParts(rest);

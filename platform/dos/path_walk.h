@@ -35,6 +35,11 @@ struct FoundDirectory {
 // directory, or the host root when none does (drive 0).
 FoundDirectory CurrentLocation();
 
+// The same for a host directory given by its canonical path, or by an open
+// descriptor.
+FoundDirectory LocationOfHostDirectory(const std::string& hostPath);
+FoundDirectory LocationOfDirectory(int fd);
+
 // The directory that holds the last part of a path, and that last part
 // ("" when the path names a drive or root only). `lastIsHostName` is set
 // when the last part is already known to be the exact host name of an
@@ -56,8 +61,11 @@ PathEnd WalkToLast(std::string_view dosPath);
 // same name, an upload called TEST beside the directory test, is passed by.
 // In the directory linksRefusedIn (the receive directory, where every entry
 // is a caller's) only a directory itself is taken, never a symbolic link.
+// A relative path starts from `from` when given, else from the current
+// directory, as does a path on the drive `from` lies on.
 // The error is 3 when there is no such directory, 15 for a drive not mapped.
-FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn = nullptr);
+FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefusedIn = nullptr,
+                               const Location* from = nullptr);
 
 bool IsDirectoryReference(std::string_view part);  // "", "." or ".."
 bool IsDirectoryOnHost(const std::string& path);   // a directory, links followed

@@ -94,8 +94,11 @@ struct Auditor {
 
 }  // namespace
 
-int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn) {
-  FoundDirectory found = WalkToDirectory(dosDirectory, linksRefusedIn);
+int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn, const HeldDir* from) {
+  FoundDirectory start;
+  if (from != nullptr) start = LocationOfDirectory(from->fd);
+  if (start.error != kOk) return start.error;
+  FoundDirectory found = WalkToDirectory(dosDirectory, linksRefusedIn, from != nullptr ? &start.directory : nullptr);
   if (found.error != kOk) return found.error;
   int fd = open(HostPathOf(found.directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorOf(errno);

@@ -21,8 +21,9 @@ namespace dos {
 // Gives the directory read, write and search for its owner when it lacks
 // them, by its DOS path: for a test directory that an earlier run left
 // locked, before it is held (holding needs those rights); found as
-// HoldDirectory finds it. Returns 0 or the DOS error.
-int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn = nullptr);
+// HoldDirectory finds it (also for `from`). Returns 0 or the DOS error.
+int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn = nullptr,
+                      const HeldDir* from = nullptr);
 
 // The held directory's own mode, taken before an unpack: read, write and
 // search for its owner are added (and set) when it lacks them. Returns 0 or
