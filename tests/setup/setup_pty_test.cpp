@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,19 @@ void StopAndContinueSoon(const PtyRun& run, std::mt19937& random, int withinMs) 
   kill(run.job, SIGCONT);
 }
 
+// The environment of a run whose stop comes at the end. A sanitizer build
+// checks for leaks once the program has given the terminal back: it stops
+// the process through ptrace, and a SIGCONT sent in that moment cancels the
+// ptrace stop before it is taken, so the check waits for ever for a process
+// that is still running. Nothing the program does can prevent that, so the
+// leak check is left out of these runs only; the other runs here, and the
+// end by "e" in the tests below, keep it.
+Env EndMomentEnvironment() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  std::string value = options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string();
+  return {{"ASAN_OPTIONS", value + "detect_leaks=0"}};
+}
+
 // The state letter of a process (R running, S sleeping, T stopped), for
 // the message of a run that went no further.
 std::string ProcessState(pid_t pid) {
@@ -190,7 +204,7 @@ TEST_P(StopAndContinue, AtAnyMomentTheRunStillEndsNormally) {
     SCOPED_TRACE("run " + std::to_string(seed));
     std::mt19937 random(static_cast<unsigned>(seed));
     auto moment = static_cast<Moment>(seed % 3);
-    PtyRun run = StartJobInPty(SetupProgram(), {});
+    PtyRun run = StartJobInPty(SetupProgram(), moment == Moment::kEnd ? EndMomentEnvironment() : Env{});
     ASSERT_GT(run.job, 0);
     if (moment == Moment::kStart) StopAndContinueSoon(run, random, 40);
     ASSERT_TRUE(ReadUntilText(run, "to abort.")) << "state " << ProcessState(run.job);
