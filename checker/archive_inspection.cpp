@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "checker/archive_formats.h"
 #include "checker/test_dir_marker.h"
 #include "platform/ascii.h"
 #include "platform/host/listing_child.h"
@@ -152,6 +153,20 @@ Inspection InspectLevel(const ArchiveListing& listing, Walk& walk, const Level& 
   return {};
 }
 
+// One archive by its head and a ZIP whose end record closes the file is two
+// in one: the head's engine unpacks only its own part, and the scanner reads
+// the file as that format too, so the ZIP's content is never seen. A ZIP
+// stored as the last member is followed by the archive's own end, and a
+// head that is no archive (a self-extractor's code) leaves the file a ZIP.
+Inspection TwoArchivesInOne(const ArchiveListing& listing) {
+  if (listing.alsoZip.empty() || !listing.alsoZipClosesFile || listing.format == host::ArchiveFormat::Zip) return {};
+  std::string reason = listing.format == host::ArchiveFormat::None
+                           ? "a ZIP behind compressed data that holds no archive, which the scan does not see"
+                           : "a ZIP behind the " + std::string(FormatName(listing.format)) +
+                                 " archive that its engine does not unpack";
+  return Inspection{kHeldNotFullyUnpacked, reason, {}, {}, {}};
+}
+
 host::ListingLimits ListingLimitsOf(const UnpackLimits& limits) {
   host::ListingLimits listing;
   if (limits.MaxEntries > 0 && limits.MaxEntries < std::numeric_limits<std::size_t>::max()) {
@@ -184,7 +199,8 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath) {
 
 Inspection InspectMembers(const ArchiveListing& listing, const UnpackLimits& limits) {
   Walk walk{limits, 0, 0};
-  return InspectLevel(listing, walk, Level{});
+  Inspection found = InspectLevel(listing, walk, Level{});
+  return found.Status != 0 ? found : TwoArchivesInOne(listing);
 }
 
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits) {

@@ -23,6 +23,7 @@ inline constexpr int kHeldDoubtfulListing = 606;  // listed only with a warning 
 inline constexpr int kHeldEncrypted = 607;        // encrypted content, unchecked
 inline constexpr int kHeldNestedTooDeep = 608;    // archives nested deeper than MERVO_MAX_NESTING
 inline constexpr int kHeldTooDeep = 609;          // a path deeper than MERVO_MAX_DEPTH
+inline constexpr int kHeldNotFullyUnpacked = 611;  // what the engine unpacks, or the scan sees, falls short
 inline constexpr int kHeldNoEngineForContent = 612;  // an archive by content that no engine unpacks
 inline constexpr int kHeldListingFailed = 613;    // the listing child failed: unchecked
 
@@ -47,7 +48,8 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath);
 // The rules applied to a listing, member by member in archive order, to
 // the ZIP that the same file may also be, and to every nested listing with
 // the limits summed over all of them; encrypted headers and a doubtful
-// listing are held after the members passed.
+// listing are held after the members passed, and last an upload that is
+// another format by its head and a ZIP by its end.
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits);
 
 // Finds the upload's format and, for an archive, lists it in a child and

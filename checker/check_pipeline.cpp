@@ -135,8 +135,8 @@ void HoldFailedScan(RunState& state, const Upload& upload, int status) {
 }
 
 // The archive's own file first, as a plain upload is scanned: it may hold
-// bytes its engine never unpacks (data in front of a ZIP, a TAR with a ZIP
-// behind it). The tree is scanned only when the file passed.
+// bytes its engine never unpacks (data in front of a ZIP). The tree is
+// scanned only when the file passed.
 void ScanUnpackedFiles(RunState& state, const Upload& upload) {
   ShowText(state.Display, "    Scanning files for virus, please wait...");
   LocalLineEnd();

@@ -16,8 +16,6 @@
 // The archive's status when something it unpacked cannot be read even after
 // its modes were mended: held as damaged.
 inline constexpr int kStatusUnreadableTree = 610;
-// The tree lacks listed members, or stays empty for an upload that is not.
-inline constexpr int kHeldNotFullyUnpacked = 611;
 
 // Before an engine runs, and before the test directory is emptied: the test
 // directory gets read, write and search for its owner if an earlier archive

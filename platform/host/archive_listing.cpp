@@ -315,6 +315,7 @@ void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, 
   if (!central->fault.empty()) MarkDoubtful(listing, central->fault);
   if (!listedAsZip) {
     listing.alsoZip = std::move(members);
+    listing.alsoZipClosesFile = central->closesFile;
   } else if (whole && SortedNames(listing.members) != SortedNames(members)) {
     MarkDoubtful(listing, "the central directory names other members than the local headers");
   }

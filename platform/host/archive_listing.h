@@ -38,6 +38,9 @@ struct ArchiveListing {
   // The members of a ZIP central directory found in a file that libarchive
   // lists as another format or cannot list: an unpacker of ZIPs takes these.
   std::vector<ArchiveMember> alsoZip;
+  // That ZIP's end record closes the file: it lies behind the other format's
+  // archive, not in a member of it.
+  bool alsoZipClosesFile = false;
   // The first kDescriptionLimit bytes of a top-level FILE_ID.DIZ (or else
   // DESC.SDI) member, as the archive holds them; empty when there is none.
   std::string description;

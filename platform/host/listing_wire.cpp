@@ -133,6 +133,7 @@ void WriteListing(Writer& out, const ArchiveListing& listing) {
   out.Text(listing.complaint);
   WriteMembers(out, listing.members);
   WriteMembers(out, listing.alsoZip);
+  out.Byte(listing.alsoZipClosesFile ? 1 : 0);
   out.Text(listing.description);
   out.Byte(listing.encrypted ? 1 : 0);
   out.Text(listing.memberPath);
@@ -147,6 +148,7 @@ ArchiveListing ReadListing(Reader& in, std::uint64_t depth, std::uint64_t deepes
   listing.complaint = in.Text("complaint");
   listing.members = ReadMembers(in);
   listing.alsoZip = ReadMembers(in);
+  listing.alsoZipClosesFile = in.Choice(1, "ZIP end flag") == 1;
   listing.description = in.Text("description");
   if (listing.description.size() > kDescriptionLimit) in.Refuse("a description longer than its limit");
   listing.encrypted = in.Choice(1, "encryption flag") == 1;

@@ -41,6 +41,7 @@ std::uint64_t Little(const std::string& bytes, std::size_t at, int size) { retur
 struct Directory {
   std::uint64_t start = 0, size = 0, entries = 0;
   std::uint64_t shift = 0;  // added to the stated offsets: the bytes a self-extractor's code put in front
+  bool closesFile = false;  // the end record and its comment reach the file's end
 };
 
 Directory Placed(std::uint64_t endsAt, std::uint64_t size, std::uint64_t entries, std::uint64_t statedStart) {
@@ -89,12 +90,15 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   if (!tail) return std::nullopt;
   for (std::size_t at = LastEndSignature(*tail, tail->size() - kEndRecordSize); at != std::string::npos;
        at = at == 0 ? std::string::npos : LastEndSignature(*tail, at - 1)) {
-    if (at + kEndRecordSize + Little(*tail, at + 20, 2) > tail->size()) continue;  // its comment overruns the file
+    std::uint64_t recordEnd = at + kEndRecordSize + Little(*tail, at + 20, 2);
+    if (recordEnd > tail->size()) continue;  // its comment overruns the file
     std::uint64_t endAt = size - tailSize + at;
-    if (std::optional<Directory> zip64 = Zip64Directory(file, endAt)) return zip64;
+    std::optional<Directory> dir = Zip64Directory(file, endAt);
     std::uint64_t dirSize = Little(*tail, at + 12, 4);
-    if (dirSize > endAt) return std::nullopt;
-    return Placed(endAt, dirSize, Little(*tail, at + 10, 2), Little(*tail, at + 16, 4));
+    if (!dir && dirSize > endAt) return std::nullopt;
+    if (!dir) dir = Placed(endAt, dirSize, Little(*tail, at + 10, 2), Little(*tail, at + 16, 4));
+    dir->closesFile = recordEnd == tail->size();
+    return dir;
   }
   return std::nullopt;
 }
@@ -301,6 +305,7 @@ std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& f
   }
   if (headers.size() != dir->entries) return std::nullopt;
   ZipCentralDirectory central;
+  central.closesFile = dir->closesFile;
   for (const Header& h : headers) {
     if (h.badUnicodePath) central.fault = "a Unicode path does not match its member's name";
   }

@@ -29,6 +29,9 @@ struct ZipCentralDirectory {
   // sizes or flags its member otherwise, data between members that no
   // entry owns, or a Unicode path whose check value does not match; else "".
   std::string fault;
+  // Nothing follows the end record but its comment: a ZIP stored as the
+  // last member of another archive is followed by that archive's end.
+  bool closesFile = false;
 };
 
 // Whether the bytes end in a ZIP's end of central directory record whose

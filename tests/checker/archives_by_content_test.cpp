@@ -199,6 +199,38 @@ TEST_F(ArchivesByContent, TheContentChoosesTheEngine) {
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 
+// One archive by its head and a ZIP by its end: the head's engine (unar for
+// the TAR) and the scan of the file see only the head's part, while unzip
+// unpacks the ZIP, here one holding a ZIP holding EICAR. Held as not fully
+// unpacked, on the archive path and, after gzip data holding no archive,
+// on the plain path. Code in front of a ZIP is a self-extractor and passes.
+TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
+  WriteFixtureArchive(Work("INNER.ZIP"), "zip", {{"GAME.COM", kEicar}});
+  WriteFixtureArchive(Work("BEHIND.ZIP"), "zip", {{"README.TXT", "fine"}, {"INNER.ZIP", ReadHostFile(Work("INNER.ZIP"))}});
+  WriteFixtureArchive(Work("FRONT.TAR"), "tar", {{"CLEAN.TXT", "fine"}});
+  WriteFixtureArchive(Work("CLEAN.ZIP"), "zip", {{"README.TXT", "fine"}});
+  WriteHostFile(Work("STUB.EXE"), "MZ" + std::string(510, '\0'));
+  Shell("echo some words | gzip > WORDS.GZ && cat FRONT.TAR BEHIND.ZIP > '" + Receive("NEST.ZIP") +
+        "' && cat WORDS.GZ BEHIND.ZIP > '" + Receive("NEST.TXT") + "' && cat STUB.EXE CLEAN.ZIP > '" +
+        Receive("SFX.EXE") + "' && zip -qA '" + Receive("NEST.ZIP") + "' && zip -qA '" + Receive("NEST.TXT") +
+        "' && zip -qA '" + Receive("SFX.EXE") + "'");
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  std::string status = std::to_string(kHeldNotFullyUnpacked);
+  EXPECT_TRUE(LogHas(run, "--> Error in NEST.ZIP!  ERROR: " + status)) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, a ZIP behind the TAR archive that its engine does not unpack"),
+            std::string::npos) << run.screen;
+  EXPECT_TRUE(LogHas(run, "NEST.TXT FAILED virus scan!   ERROR: " + status)) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, a ZIP behind compressed data that holds no archive"), std::string::npos)
+      << run.screen;
+  EXPECT_NE(run.caller.find("    Scanning NEST.TXT for virus, please wait..."), std::string::npos) << run.caller;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"NEST.TXT", "NEST.ZIP"}));
+  EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
+  EXPECT_EQ(ListDir(tree.files), Names{"SFX.EXE"});
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
 // What the scanner cannot read is held as unchecked, under any name and at
 // any depth: on the archive path in the engine-error line, on the plain
 // path (no engine either way) in the scan-failed line.

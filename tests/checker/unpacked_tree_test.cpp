@@ -326,7 +326,9 @@ TEST_F(AuditedTree, TheArchivesOwnFileIsScannedBeforeItsTree) {
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "FRONT.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
-  EXPECT_TRUE(LogHas(run, "BEHIND.ZIP FAILED virus scan!   ERROR: 1")) << run.log;
+  // The TAR with a ZIP behind it is two archives in one, held before unar
+  // runs: the scan of its own file would see only the TAR.
+  EXPECT_TRUE(LogHas(run, "Error in BEHIND.ZIP!  ERROR: 611")) << run.log;
   // Held by its own file's scan, or as doubtful where the listing compares
   // the local headers with the central directory.
   EXPECT_TRUE(LogHas(run, "UNLISTED.ZIP FAILED virus scan!   ERROR: 1") ||

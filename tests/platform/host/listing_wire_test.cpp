@@ -32,6 +32,7 @@ ArchiveListing RichListing() {
                      {"HARD", MemberKind::HardLink, 12, false},
                      {"", MemberKind::Special, std::nullopt, true}};
   listing.alsoZip = {{"Z\xff.COM", MemberKind::File, 68, false}};
+  listing.alsoZipClosesFile = true;
   listing.description = "GREAT GAME\r\n\xb0\xb1 v1.0";
   listing.encrypted = true;
   ArchiveListing inner;
@@ -58,6 +59,7 @@ void ExpectSame(const ArchiveListing& got, const ArchiveListing& sent) {
   EXPECT_EQ(got.complaint, sent.complaint);
   EXPECT_EQ(got.description, sent.description);
   EXPECT_EQ(got.encrypted, sent.encrypted);
+  EXPECT_EQ(got.alsoZipClosesFile, sent.alsoZipClosesFile);
   EXPECT_EQ(got.memberPath, sent.memberPath);
   for (auto [gotMembers, sentMembers] : {std::pair{&got.members, &sent.members}, {&got.alsoZip, &sent.alsoZip}}) {
     ASSERT_EQ(gotMembers->size(), sentMembers->size());
