@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <vector>
 
@@ -20,7 +22,8 @@ namespace {
 constexpr std::size_t kKeptDirectories = 16;
 // A directory of fewer names is read afresh at each call, which costs less
 // than watching it: a watch is set up and, when the program ends, taken
-// down by the kernel with a wait of milliseconds.
+// down by the kernel with a wait of milliseconds. Its names are then
+// brought up to date from the last such reading instead of worked out anew.
 constexpr std::size_t kFewestKept = 64;
 constexpr std::uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
@@ -33,10 +36,20 @@ struct KeptDirectory {
   DirNames names;
 };
 
+// The last directory read afresh: the names found in it, sorted, and their
+// DOS names.
+struct LastRead {
+  bool valid = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::vector<std::string> hostNames;
+  DirNames names;
+};
+
 struct Cache {
   int inotify = -2;  // -2 not yet opened, -1 not available
   std::list<KeptDirectory> kept;  // most recently used first
-  DirNames uncached;
+  LastRead uncached;
 };
 
 Cache& TheCache() {
@@ -111,11 +124,38 @@ bool IsNetworkFileSystem(const std::string& hostDir) {
   return false;
 }
 
-const DirNames* ReadUncached(Cache& cache, const std::string& hostDir, int& error) {
+// The entries that came and went since the last reading are applied one by
+// one, which gives the same names as working them all out again.
+void ApplyChanges(LastRead& last, const std::vector<std::string>& now) {
+  std::vector<std::string> gone;
+  std::vector<std::string> came;
+  std::set_difference(last.hostNames.begin(), last.hostNames.end(), now.begin(), now.end(),
+                      std::back_inserter(gone));
+  std::set_difference(now.begin(), now.end(), last.hostNames.begin(), last.hostNames.end(),
+                      std::back_inserter(came));
+  for (const std::string& name : gone) RemoveEntry(last.names, name);
+  for (const std::string& name : came) AddEntry(last.names, name);
+}
+
+const DirNames* ReadUncached(Cache& cache, const std::string& hostDir, const struct stat& info, int& error) {
+  LastRead& last = cache.uncached;
   std::vector<std::string> hostNames;
   error = ReadNames(hostDir, hostNames);
-  cache.uncached = NamesOfEntries(std::move(hostNames));
-  return error == kOk ? &cache.uncached : nullptr;
+  if (error != kOk) {
+    last.valid = false;
+    return nullptr;
+  }
+  std::sort(hostNames.begin(), hostNames.end());
+  if (last.valid && last.device == info.st_dev && last.inode == info.st_ino) {
+    ApplyChanges(last, hostNames);
+  } else {
+    last.names = NamesOfEntries(hostNames);
+  }
+  last.valid = true;
+  last.device = info.st_dev;
+  last.inode = info.st_ino;
+  last.hostNames = std::move(hostNames);
+  return &last.names;
 }
 
 bool OpenInotify(Cache& cache) {
@@ -129,7 +169,7 @@ bool OpenInotify(Cache& cache) {
 const DirNames* KeepDirectory(Cache& cache, const std::string& hostDir, const struct stat& info,
                               int& error) {
   int watch = inotify_add_watch(cache.inotify, hostDir.c_str(), kWatchedEvents);
-  if (watch < 0) return ReadUncached(cache, hostDir, error);
+  if (watch < 0) return ReadUncached(cache, hostDir, info, error);
   std::vector<std::string> hostNames;
   error = ReadNames(hostDir, hostNames);
   if (error != kOk) {
@@ -159,7 +199,7 @@ const DirNames* ReadNames(const std::string& hostDir, int& error) {
     cache.kept.splice(cache.kept.begin(), cache.kept, kept);
     return &cache.kept.front().names;
   }
-  const DirNames* names = ReadUncached(cache, hostDir, error);
+  const DirNames* names = ReadUncached(cache, hostDir, info, error);
   if (names == nullptr || EntryCount(*names) < kFewestKept) return names;
   if (!OpenInotify(cache) || IsNetworkFileSystem(hostDir)) return names;
   return KeepDirectory(cache, hostDir, info, error);
