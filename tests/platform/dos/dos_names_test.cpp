@@ -7,11 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <cstdio>
+
 #include "platform/ascii.h"
+#include "platform/dos/dir_cache.h"
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_wildcard.h"
 #include "colliding_names.h"
+#include "tests/support/drive_map_fixture.h"
 
 using namespace dos;
 
@@ -235,3 +239,60 @@ TEST(DirNames, ThousandsOfChangesStayFindable) {
   ExpectSameNames(names, NamesOfEntries(present));
   EXPECT_EQ(HostOfDosName(names, "F0.DAT"), nullptr);
 }
+
+namespace {
+
+// A small directory is read afresh at each call; whatever came and went
+// between two readings, its names are those of its present entries.
+class DirectoryNamesOfSmallDirectory : public DosTree {
+ protected:
+  void ExpectNamesOf(const std::string& dir, const std::vector<std::string>& present) {
+    DirectoryNames listed = NamesOfDirectory(Host(dir));
+    ASSERT_NE(listed.names, nullptr);
+    ExpectSameNames(*listed.names, NamesOfEntries(present));
+  }
+};
+
+TEST_F(DirectoryNamesOfSmallDirectory, ComingsAndGoingsBetweenReadingsAlwaysAgreeWithWorkingOutAfresh) {
+  auto [first, second] = CollidingNames();
+  const std::vector<std::string> pool = {first, second, "readme.txt", "README.TXT", "ReadMe.txt",
+                                         "plain.zip", "long name.zip", "AB~12345.TXT", "x", "X"};
+  MakeDir("c/one");
+  MakeDir("c/two");
+  std::vector<std::string> present[2];
+  std::mt19937 random(2718);
+  for (int step = 0; step < 400; ++step) {
+    int which = static_cast<int>(random() % 2);  // the other directory's readings come between
+    const std::string dir = which == 0 ? "c/one" : "c/two";
+    for (unsigned change = random() % 3; change > 0; --change) {
+      const std::string& name = pool[random() % pool.size()];
+      std::vector<std::string>& names = present[which];
+      if (std::find(names.begin(), names.end(), name) != names.end()) {
+        ASSERT_EQ(std::remove(Host(dir + "/" + name).c_str()), 0);
+        std::erase(names, name);
+      } else {
+        MakeFile(dir + "/" + name);
+        names.push_back(name);
+      }
+    }
+    ExpectNamesOf(dir, present[which]);
+    if (HasFailure()) FAIL() << "after step " << step;
+  }
+}
+
+TEST_F(DirectoryNamesOfSmallDirectory, ADirectoryMadeAgainAtTheSamePathHasOnlyItsOwnNames) {
+  MakeDir("c/in");
+  MakeFile("c/in/readme.txt");
+  MakeFile("c/in/long name.zip");
+  ExpectNamesOf("c/in", {"readme.txt", "long name.zip"});
+  std::filesystem::remove_all(Host("c/in"));
+  MakeDir("c/in");
+  MakeFile("c/in/README.TXT");
+  ExpectNamesOf("c/in", {"README.TXT"});
+  std::filesystem::remove_all(Host("c/in"));
+  EXPECT_EQ(NamesOfDirectory(Host("c/in")).names, nullptr);
+  MakeDir("c/in");
+  ExpectNamesOf("c/in", {});
+}
+
+}  // namespace
