@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checker/run_error.h"
+#include "platform/hex_text.h"
 #include "platform/host/screen_text_filter.h"
 #include "platform/host/system_log.h"
 
@@ -45,16 +46,6 @@ bool IsUtf8(const std::string& text) {
   } catch (const json::type_error&) {
     return false;
   }
-}
-
-std::string HexOf(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
-  }
-  return hex;
 }
 
 template <typename T>

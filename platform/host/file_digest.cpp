@@ -8,21 +8,12 @@
 #include <cerrno>
 
 #include "platform/dos/dos_error.h"
+#include "platform/hex_text.h"
 
 namespace host {
 namespace {
 
 constexpr std::size_t kDigestBlock = 64 * 1024;
-
-std::string HexOf(const std::uint8_t* bytes, std::size_t count) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::size_t i = 0; i < count; ++i) {
-    hex += kDigits[bytes[i] >> 4];
-    hex += kDigits[bytes[i] & 15];
-  }
-  return hex;
-}
 
 int HashOpenFile(int fd, FileDigest& digest) {
   struct sha256_ctx context {};
@@ -38,7 +29,7 @@ int HashOpenFile(int fd, FileDigest& digest) {
   }
   std::uint8_t sum[SHA256_DIGEST_SIZE];
   sha256_digest(&context, SHA256_DIGEST_SIZE, sum);
-  digest.sha256 = HexOf(sum, SHA256_DIGEST_SIZE);
+  digest.sha256 = HexOf(std::string_view(reinterpret_cast<const char*>(sum), SHA256_DIGEST_SIZE));
   return dos::kOk;
 }
 
