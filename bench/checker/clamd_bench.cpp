@@ -8,7 +8,8 @@
 //    each over N uploads less its run over none;
 //  - a run with no upload beside /bin/true.
 // A private clamd is started for it, with the EICAR signature only, or the
-// databases of DIR. Prints the figures and their ratios; judges nothing.
+// databases of DIR. Prints the figures and their ratios; judges nothing,
+// but stops without figures when a timed run did not pass its upload.
 //
 //   bench/clamd_bench [--database DIR] [--uploads N] [--rounds R]
 #include <fcntl.h>
@@ -151,29 +152,61 @@ double MinimalCpu(const fs::path& root, const Clamd& clamd, const std::vector<st
 }
 
 struct Figures {
-  std::vector<double> clamdRun, leastClient, wrapperRun, emptyRun, trueRun;
+  std::vector<double> clamdRun, leastClient, wrapperRun, emptyRun, trueRun, emptyCpu;
   std::vector<double> checkerCpu, minimalCpu;  // per upload
 };
 
-void OneRound(const fs::path& scratch, const Clamd& clamd, int uploads, Figures& f) {
-  fs::path viaClamd = scratch / "clamd", viaWrapper = scratch / "wrapper", minimal = scratch / "minimal";
-  // The empty run and /bin/true go first, side by side: straight after the
-  // clamdscan run, clamd and the wrapper's processes are still ending, and
-  // the empty run alone paid for that.
+// A timed run counts only when it did the job: every upload passed and was
+// moved to the upload directory (a refused connection would be quicker).
+void RequirePassed(const fs::path& root, int uploads, const char* run) {
+  auto moved = std::distance(fs::directory_iterator(root / "BBS/FILES"), fs::directory_iterator());
+  if (moved == uploads) return;
+  std::printf("%s: %ld of %d uploads passed; no figures\n", run, static_cast<long>(moved), uploads);
+  std::exit(1);
+}
+
+void RequireStatus(const Spawned& run, const char* what) {
+  if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) return;
+  std::printf("%s did not end with status 0 (wait status %d); no figures\n", what, run.status);
+  std::exit(1);
+}
+
+// The empty run and /bin/true, side by side, first in the round and in
+// turns which of them goes first, so that neither pays alone for what the
+// round before left the machine doing.
+void EmptyAgainstTrue(const fs::path& viaClamd, int round, Figures& f) {
   MakeUploads(viaClamd, 0);
-  Spawned empty = RunChecker(viaClamd);
-  f.emptyRun.push_back(empty.seconds);
-  f.trueRun.push_back(RunToEnd({"/bin/true"}).seconds);
+  for (int turn = 0; turn < 2; ++turn) {
+    if ((round + turn) % 2 == 0) {
+      Spawned empty = RunChecker(viaClamd);
+      RequireStatus(empty, "the empty run");
+      f.emptyRun.push_back(empty.seconds);
+      f.emptyCpu.push_back(empty.cpuSeconds);
+    } else {
+      f.trueRun.push_back(RunToEnd({"/bin/true"}).seconds);
+    }
+  }
+}
+
+void OneRound(const fs::path& scratch, const Clamd& clamd, int uploads, int round, Figures& f) {
+  fs::path viaClamd = scratch / "clamd", viaWrapper = scratch / "wrapper", minimal = scratch / "minimal";
+  EmptyAgainstTrue(viaClamd, round, f);
   std::string upload = MakeUploads(viaClamd, 1).front();
   f.clamdRun.push_back(RunChecker(viaClamd).seconds);
+  RequirePassed(viaClamd, 1, "the run through clamd:");
   MakeUploads(viaClamd, 1);
-  f.leastClient.push_back(RunToEnd({kBench + "/least_clamd_client", clamd.socket, upload}).seconds);
+  Spawned client = RunToEnd({kBench + "/least_clamd_client", clamd.socket, upload});
+  RequireStatus(client, "the least client");
+  f.leastClient.push_back(client.seconds);
   MakeUploads(viaWrapper, 1);
   f.wrapperRun.push_back(RunChecker(viaWrapper).seconds);
+  RequirePassed(viaWrapper, 1, "the run through the clamdscan wrapper");
   MakeUploads(viaClamd, uploads);
-  f.checkerCpu.push_back((RunChecker(viaClamd).cpuSeconds - empty.cpuSeconds) / uploads);
+  f.checkerCpu.push_back((RunChecker(viaClamd).cpuSeconds - f.emptyCpu.back()) / uploads);
+  RequirePassed(viaClamd, uploads, "the many-upload run through clamd:");
   double none = MinimalCpu(minimal, clamd, {});
   f.minimalCpu.push_back((MinimalCpu(minimal, clamd, MakeUploads(minimal, uploads)) - none) / uploads);
+  RequirePassed(minimal, uploads, "the minimal checker");
 }
 
 }  // namespace
@@ -191,7 +224,8 @@ int main(int argc, char** argv) {
   unsetenv("MERVO_SYSLOG");
   const char* tmp = std::getenv("TMPDIR");
   fs::path scratch = fs::path(tmp != nullptr ? tmp : "/tmp") / ("mervo-clamd-bench-" + std::to_string(getpid()));
-  Clamd clamd = StartClamd(scratch / "clamd", database);
+  // clamd has a directory of its own: making a node empties its tree first.
+  Clamd clamd = StartClamd(scratch / "daemon", database);
   MakeNode(scratch / "clamd", "clamd:" + clamd.socket);
   MakeNode(scratch / "wrapper", "C:\\SCAN.SH");
   WriteFile(scratch / "wrapper/SCAN.SH",
@@ -199,7 +233,7 @@ int main(int argc, char** argv) {
   fs::permissions(scratch / "wrapper/SCAN.SH", fs::perms::owner_all);
   MakeNode(scratch / "minimal", "");
   Figures f;
-  for (int round = 0; round < rounds; ++round) OneRound(scratch, clamd, uploads, f);
+  for (int round = 0; round < rounds; ++round) OneRound(scratch, clamd, uploads, round, f);
   StopClamd(clamd);
   fs::remove_all(scratch);
   auto ms = [](const std::vector<double>& v) { return 1e3 * Median(v); };
