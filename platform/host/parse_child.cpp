@@ -15,10 +15,9 @@
 #include <fstream>
 #include <new>
 
+#include "platform/host/child_signals.h"
 #include "platform/host/parse_filter.h"
 #include "platform/host/seccomp_library.h"
-#include "platform/host/child_signals.h"
-#include "platform/host/wait_program.h"
 #include "platform/host/write_all.h"
 
 namespace host {
@@ -84,7 +83,8 @@ bool SetLimit(int resource, std::uint64_t soft, std::uint64_t hard) {
   return setrlimit(resource, &limit) == 0;
 }
 
-bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::uint64_t size) {
+bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::uint64_t size,
+                const FilterProgram& filter) {
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) return false;
   setpgid(0, 0);
   DefaultSignals();
@@ -93,7 +93,7 @@ bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::u
   if (!SetLimit(RLIMIT_CPU, seconds + 1ULL, seconds + 2ULL)) return false;
   if (!SetLimit(RLIMIT_CORE, 0, 0)) return false;
   if (kLimitAddressSpace && size > 0 && !SetLimit(RLIMIT_AS, size + kChildMemory, size + kChildMemory)) return false;
-  FilterParseCalls(kFileFd, kAnswerFd);
+  InstallParseFilter(filter);
   return true;
 }
 
@@ -106,8 +106,8 @@ bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::u
 }
 
 [[noreturn]] void RunChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::uint64_t size,
-                           const ChildParse& parse) {
-  if (!SetUpChild(parent, fileFd, answerFd, seconds, size)) EndNow(kExitCannotSetUp);
+                           const FilterProgram& filter, const ChildParse& parse) {
+  if (!SetUpChild(parent, fileFd, answerFd, seconds, size, filter)) EndNow(kExitCannotSetUp);
   std::string answer;
   try {
     answer = parse(kFileFd);
@@ -183,14 +183,23 @@ pid_t ReapChild(pid_t pid, int& waitStatus) {
   return got;
 }
 
+// The filter program, compiled once for the run before the first child.
+const FilterProgram& ChildFilter() {
+  static const FilterProgram program = [] {
+    LoadSeccompLibrary();
+    return CompileParseFilter(kFileFd, kAnswerFd);
+  }();
+  return program;
+}
+
 // Starts the child in a group of its own. It is the checker's own work, not
 // an outside program: a break ends the checker, and the child dies with it.
 pid_t StartChild(int fileFd, int answerFd, unsigned seconds, const ChildParse& parse) {
   std::uint64_t size = AddressSpaceSize();
-  LoadSeccompLibrary();
+  const FilterProgram& filter = ChildFilter();
   pid_t parent = getpid();
   pid_t pid = fork();
-  if (pid == 0) RunChild(parent, fileFd, answerFd, seconds, size, parse);
+  if (pid == 0) RunChild(parent, fileFd, answerFd, seconds, size, filter, parse);
   if (pid > 0) setpgid(pid, pid);
   return pid;
 }

@@ -1,7 +1,12 @@
 #include "platform/host/parse_filter.h"
 
 #include <linux/futex.h>
+#include <linux/seccomp.h>
 #include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <initializer_list>
 
@@ -46,16 +51,41 @@ bool AddRules(scmp_filter_ctx filter, int fileFd, int answerFd) {
   return true;
 }
 
+// The program libseccomp made, read back from the memory file it was
+// written to.
+FilterProgram ExportedProgram(scmp_filter_ctx filter) {
+  int fd = memfd_create("parse-filter", MFD_CLOEXEC);
+  if (fd < 0) return {};
+  FilterProgram program;
+  struct stat status {};
+  if (seccomp_export_bpf(filter, fd) == 0 && fstat(fd, &status) == 0 && status.st_size > 0 &&
+      status.st_size % static_cast<off_t>(sizeof(sock_filter)) == 0 &&
+      status.st_size <= static_cast<off_t>(BPF_MAXINSNS * sizeof(sock_filter))) {
+    program.resize(static_cast<std::size_t>(status.st_size) / sizeof(sock_filter));
+    if (pread(fd, program.data(), static_cast<std::size_t>(status.st_size), 0) != status.st_size) program.clear();
+  }
+  close(fd);
+  return program;
+}
+
 }  // namespace
 
-bool FilterParseCalls(int fileFd, int answerFd) {
-  // Loaded by the checker before the child was made: a child never loads it.
-  if (!SeccompLibraryLoaded()) return false;
+FilterProgram CompileParseFilter(int fileFd, int answerFd) {
+  if (!SeccompLibraryLoaded()) return {};
   scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
-  if (filter == nullptr) return false;
-  bool loaded = AddRules(filter, fileFd, answerFd) && seccomp_load(filter) == 0;
+  if (filter == nullptr) return {};
+  FilterProgram program;
+  if (AddRules(filter, fileFd, answerFd)) program = ExportedProgram(filter);
   seccomp_release(filter);
-  return loaded;
+  return program;
+}
+
+// As libseccomp's own load does: no new privileges first, without which
+// only a privileged process may install a filter.
+bool InstallParseFilter(const FilterProgram& program) {
+  if (program.empty()) return false;
+  struct sock_fprog filter {static_cast<unsigned short>(program.size()), const_cast<sock_filter*>(program.data())};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
 }  // namespace host

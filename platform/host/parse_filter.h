@@ -3,13 +3,26 @@
 // munmap, mremap, brk, madvise), writing to its answer pipe, waking futex
 // waiters (libxml2's one-time start-up does), returning from a
 // signal handler and ending. Any other call kills the child.
+//
+// The filter is compiled by libseccomp once, in the checker; a child only
+// installs the finished program, which is two system calls.
 #pragma once
+
+#include <linux/filter.h>
+
+#include <vector>
 
 namespace host {
 
-// Installs the filter for the rest of the process's life. False when the
-// kernel takes no filter, or libseccomp was not loaded before the child was
-// made; the child then goes on under its other limits.
-bool FilterParseCalls(int fileFd, int answerFd);
+using FilterProgram = std::vector<sock_filter>;
+
+// The filter for a child holding its file at `fileFd` and its answer pipe
+// at `answerFd`. Empty when libseccomp is not loaded or cannot build it.
+FilterProgram CompileParseFilter(int fileFd, int answerFd);
+
+// Installs the program for the rest of the process's life. False when it is
+// empty or the kernel takes no filter; the child then goes on under its
+// other limits.
+bool InstallParseFilter(const FilterProgram& program);
 
 }  // namespace host

@@ -11,7 +11,7 @@
   X(int, seccomp_rule_add_array,                                                                            \
     (scmp_filter_ctx filter, uint32_t action, int call, unsigned int count, const struct scmp_arg_cmp* tests), \
     (filter, action, call, count, tests))                                                                   \
-  X(int, seccomp_load, (const scmp_filter_ctx filter), (filter))                                            \
+  X(int, seccomp_export_bpf, (const scmp_filter_ctx filter, int fd), (filter, fd))                          \
   X(void, seccomp_release, (scmp_filter_ctx filter), (filter))
 
 namespace host {
