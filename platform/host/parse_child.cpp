@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <vector>
 
 #include "platform/host/child_signals.h"
 #include "platform/host/parse_filter.h"
@@ -36,6 +37,12 @@ constexpr int kExitCannotAnswer = 5;
 constexpr int kExitCannotSetUp = 6;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// The answer goes in a frame: its length in bytes first (in this
+// machine's order: the child is a fork of the same program), then the
+// answer itself.
+using FrameLength = std::uint64_t;
+constexpr std::size_t kFrameHead = sizeof(FrameLength);
 
 #if defined(MERVO_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kLimitAddressSpace = false;
@@ -105,6 +112,12 @@ bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::u
   _exit(code);
 }
 
+int SendAnswer(const std::string& answer) {
+  FrameLength length = answer.size();
+  int error = WriteAll(kAnswerFd, std::string_view(reinterpret_cast<const char*>(&length), kFrameHead));
+  return error != 0 ? error : WriteAll(kAnswerFd, answer);
+}
+
 [[noreturn]] void RunChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::uint64_t size,
                            const FilterProgram& filter, const ChildParse& parse) {
   if (!SetUpChild(parent, fileFd, answerFd, seconds, size, filter)) EndNow(kExitCannotSetUp);
@@ -116,22 +129,40 @@ bool SetUpChild(pid_t parent, int fileFd, int answerFd, unsigned seconds, std::u
   } catch (...) {
     EndNow(kExitParseFault);
   }
-  EndNow(WriteAll(kAnswerFd, answer) == 0 ? 0 : kExitCannotAnswer);
+  EndNow(SendAnswer(answer) == 0 ? 0 : kExitCannotAnswer);
 }
 
 struct Reading {
-  std::string bytes;
-  bool ended = false;     // the child closed its end
-  bool tooLarge = false;  // more than the largest answer came
+  std::string bytes;      // the frame as far as it came
+  bool whole = false;     // the whole frame came
+  bool ended = false;     // the child closed its end first
+  bool tooLarge = false;  // it states or sends more than the largest answer
   bool timedOut = false;
 };
 
-// Reads the answer until the child closes its end, sends too much or runs
-// out of time.
+// Takes what came; the frame is whole once its stated length has come.
+// What the child sends after it is never read: nothing can change an
+// answer once it is whole.
+void TakeBytes(Reading& reading, const char* chunk, std::size_t got, std::size_t largestAnswer) {
+  reading.bytes.append(chunk, got);
+  if (reading.bytes.size() < kFrameHead) return;
+  FrameLength length = 0;
+  std::memcpy(&length, reading.bytes.data(), kFrameHead);
+  if (length > largestAnswer) {
+    reading.tooLarge = true;
+  } else if (reading.bytes.size() >= kFrameHead + length) {
+    reading.bytes.resize(kFrameHead + length);
+    reading.bytes.erase(0, kFrameHead);
+    reading.whole = true;
+  }
+}
+
+// Reads the answer until its frame is whole, or the child closes its end,
+// sends too much or runs out of time.
 void ReadAnswer(int readEnd, unsigned seconds, std::size_t largestAnswer, Reading& reading) {
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
   char chunk[kReadChunk];
-  while (!reading.ended && !reading.tooLarge) {
+  while (!reading.whole && !reading.ended && !reading.tooLarge) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left < 0) {
       reading.timedOut = true;
@@ -146,8 +177,7 @@ void ReadAnswer(int readEnd, unsigned seconds, std::size_t largestAnswer, Readin
     if (got <= 0) {
       reading.ended = true;
     } else {
-      reading.bytes.append(chunk, static_cast<std::size_t>(got));
-      reading.tooLarge = reading.bytes.size() > largestAnswer;
+      TakeBytes(reading, chunk, static_cast<std::size_t>(got), largestAnswer);
     }
   }
 }
@@ -167,7 +197,7 @@ std::string FailureOf(int waitStatus, const Reading& reading, unsigned seconds, 
     return "was ended by " + SignalText(signal);
   }
   switch (WEXITSTATUS(waitStatus)) {
-    case 0: return reading.ended ? "" : "lost its answer";
+    case 0: return "lost its answer";
     case kExitOutOfMemory: return "ran out of memory";
     case kExitParseFault: return "failed";
     case kExitCannotAnswer: return "could not send its answer";
@@ -182,6 +212,25 @@ pid_t ReapChild(pid_t pid, int& waitStatus) {
   }
   return got;
 }
+
+// A child that has answered is killed at once but reaped later, so the
+// checker goes on while the kernel takes the child's copy of its memory
+// down: whichever have ended are reaped at each later parse, and the rest
+// are waited for when the checker ends.
+std::vector<pid_t> answeredChildren;
+
+void ReapAnsweredChildren(int options) {
+  std::erase_if(answeredChildren, [options](pid_t pid) {
+    pid_t got = 0;
+    while ((got = waitpid(pid, nullptr, options)) < 0 && errno == EINTR) {
+    }
+    return got != 0;
+  });
+}
+
+struct ReapAtEnd {
+  ~ReapAtEnd() { ReapAnsweredChildren(0); }
+} reapAtEnd;
 
 // The filter program, compiled once for the run before the first child.
 const FilterProgram& ChildFilter() {
@@ -204,13 +253,11 @@ pid_t StartChild(int fileFd, int answerFd, unsigned seconds, const ChildParse& p
   return pid;
 }
 
-// Kills the whole group (the child is not reaped yet, so the group is still
-// its own) and reaps the child.
-int EndChild(pid_t pid) {
+// Kills the whole group; the child is not reaped yet, so the group is still
+// its own.
+void KillChild(pid_t pid) {
   kill(-pid, SIGKILL);
   kill(pid, SIGKILL);
-  int waitStatus = 0;
-  return ReapChild(pid, waitStatus) == pid ? waitStatus : -1;
 }
 
 ChildAnswer Failed(std::string why) { return ChildAnswer{false, "", std::move(why)}; }
@@ -228,6 +275,7 @@ ChildAnswer ParseInChild(const std::string& hostPath, unsigned seconds, std::siz
     return Failed(std::string("could not be started: ") + std::strerror(err));
   }
   KeepChildStatuses();
+  ReapAnsweredChildren(WNOHANG);
   pid_t pid = StartChild(fileFd, pipeEnds[1], seconds, parse);
   int err = errno;
   close(pipeEnds[1]);
@@ -239,11 +287,15 @@ ChildAnswer ParseInChild(const std::string& hostPath, unsigned seconds, std::siz
   Reading reading;
   ReadAnswer(pipeEnds[0], seconds, largestAnswer, reading);
   close(pipeEnds[0]);
-  int waitStatus = EndChild(pid);
-  if (waitStatus < 0) return Failed("lost its exit status");
-  std::string failure = FailureOf(waitStatus, reading, seconds, largestAnswer);
-  if (!failure.empty()) return Failed(failure);
-  return ChildAnswer{true, std::move(reading.bytes), ""};
+  KillChild(pid);
+  ReapAnsweredChildren(WNOHANG);
+  if (reading.whole) {
+    answeredChildren.push_back(pid);
+    return ChildAnswer{true, std::move(reading.bytes), ""};
+  }
+  int waitStatus = 0;
+  if (ReapChild(pid, waitStatus) != pid) return Failed("lost its exit status");
+  return Failed(FailureOf(waitStatus, reading, seconds, largestAnswer));
 }
 
 }  // namespace host

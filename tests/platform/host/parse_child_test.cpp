@@ -51,6 +51,13 @@ std::string Crash() {
   return "";
 }
 
+// Sends the head of an answer's frame, as if its stated length of bytes were
+// to follow.
+std::string SendFrameHead(std::uint64_t length) {
+  if (write(4, &length, sizeof length) != sizeof length) return "";
+  return "";
+}
+
 // A child of this process's main thread now, or 0.
 pid_t ChildNow() {
   std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
@@ -95,6 +102,33 @@ TEST_F(ParseChild, TheAnswerComesBackWhole) {
   EXPECT_EQ(ParseInChild(file, 5, kLargest, [](int) { return std::string(); }).answered, true);
 }
 
+// An answer is taken as soon as it is whole; the child is killed then and
+// reaped later, by the next parse. Nothing the child does after the whole
+// answer, such as sending more or crashing, changes what the checker takes.
+TEST_F(ParseChild, AWholeAnswerIsTakenAndTheChildReapedLater) {
+  ChildAnswer first = ParseInChild(file, 5, kLargest, [](int) { return std::string("first"); });
+  ASSERT_TRUE(first.answered) << first.failure;
+  EXPECT_EQ(first.bytes, "first");
+  pid_t answered = ChildNow();
+  ASSERT_NE(answered, 0) << "reaped before the call returned";
+  EXPECT_TRUE(host_test::WaitUntilGone(answered));
+
+  // A parser that writes a whole frame of its own and then more, and then
+  // crashes: the frame is the answer, and the crash comes too late.
+  ChildAnswer forged = ParseInChild(file, 5, kLargest, [](int) {
+    std::uint64_t length = 4;
+    std::string frame(reinterpret_cast<const char*>(&length), sizeof length);
+    frame += "sentMORE";
+    if (write(4, frame.data(), frame.size()) < 0) return std::string();
+    return Crash();
+  });
+  ASSERT_TRUE(forged.answered) << forged.failure;
+  EXPECT_EQ(forged.bytes, "sent");
+  EXPECT_TRUE(host_test::WaitUntilGone(ChildNow()));
+  EXPECT_TRUE(ParseInChild(file, 5, kLargest, [](int) { return std::string(); }).answered);
+  EXPECT_NE(ChildNow(), answered) << "the first child was never reaped";
+}
+
 TEST_F(ParseChild, EachFailureIsToldApart) {
   struct Case {
     const char* what;
@@ -112,6 +146,10 @@ TEST_F(ParseChild, EachFailureIsToldApart) {
        "made a system call that parsing has no need of"},
       {"answers too much", [](int) { return std::string(kLargest + 1, 'x'); },
        "answered with more than " + std::to_string(kLargest) + " bytes"},
+      {"states too long an answer", [](int) { return SendFrameHead(std::uint64_t{kLargest} + 1); },
+       "answered with more than " + std::to_string(kLargest) + " bytes"},
+      {"sends less than it states", [](int) { return SendFrameHead(100) + Crash(); },
+       "was ended by signal 11 (Segmentation fault)"},
       {"throws", [](int) -> std::string { throw std::runtime_error("fault"); }, "failed"},
       {"runs out of memory", [](int) -> std::string { throw std::bad_alloc(); }, "ran out of memory"},
   };
