@@ -135,6 +135,32 @@ Inspection CheckMembers(const std::vector<ArchiveMember>& members, Walk& walk, c
   return {};
 }
 
+// One archive by its head and a ZIP whose end record closes the file is two
+// in one: the head's engine (or, for a nested one, the unpacked file's
+// scan) takes only its own part, and the scanner reads the file as that
+// format too, so the ZIP's content is never seen. A ZIP stored as the last
+// member is followed by the archive's own end, and a head that is no
+// archive (a self-extractor's code) leaves the file a ZIP.
+Inspection TwoArchivesInOne(const ArchiveListing& listing, const Level& level) {
+  if (listing.alsoZip.empty() || !listing.alsoZipClosesFile || listing.format == host::ArchiveFormat::Zip) return {};
+  bool compressed = listing.format == host::ArchiveFormat::None;
+  std::string reason = compressed ? "a ZIP behind compressed data that holds no archive"
+                                  : "a ZIP behind the " + std::string(FormatName(listing.format)) + " archive";
+  if (level.top) reason += compressed ? ", which the scan does not see" : " that its engine does not unpack";
+  return Inspection{kHeldNotFullyUnpacked, reason + host::ScreenLineText(level.where), {}, {}, {}};
+}
+
+// Bytes behind an archive's stated end are no part of it: its engine
+// leaves them and the scanner reads the file as that archive, while
+// another unpacker may find an archive there.
+Inspection DataBehindEnd(const ArchiveListing& listing, const Level& level) {
+  if (listing.bytesBehindEnd == 0) return {};
+  return Inspection{kHeldNotFullyUnpacked,
+                    "data behind the end of the " + std::string(FormatName(listing.format)) + " archive" +
+                        host::ScreenLineText(level.where),
+                    {}, {}, {}};
+}
+
 // The ZIP behind another archive is the same upload seen by another
 // unpacker: its members count from where the listing's own began.
 Inspection InspectLevel(const ArchiveListing& listing, Walk& walk, const Level& level) {
@@ -150,21 +176,8 @@ Inspection InspectLevel(const ArchiveListing& listing, Walk& walk, const Level& 
   if (listing.outcome == ListingOutcome::Doubtful) {
     return Inspection{kHeldDoubtfulListing, "the listing came with a warning" + where + ": " + host::ScreenLineText(listing.complaint), {}, {}, {}};
   }
-  return {};
-}
-
-// One archive by its head and a ZIP whose end record closes the file is two
-// in one: the head's engine unpacks only its own part, and the scanner reads
-// the file as that format too, so the ZIP's content is never seen. A ZIP
-// stored as the last member is followed by the archive's own end, and a
-// head that is no archive (a self-extractor's code) leaves the file a ZIP.
-Inspection TwoArchivesInOne(const ArchiveListing& listing) {
-  if (listing.alsoZip.empty() || !listing.alsoZipClosesFile || listing.format == host::ArchiveFormat::Zip) return {};
-  std::string reason = listing.format == host::ArchiveFormat::None
-                           ? "a ZIP behind compressed data that holds no archive, which the scan does not see"
-                           : "a ZIP behind the " + std::string(FormatName(listing.format)) +
-                                 " archive that its engine does not unpack";
-  return Inspection{kHeldNotFullyUnpacked, reason, {}, {}, {}};
+  if (Inspection found = TwoArchivesInOne(listing, level); found.Status != 0) return found;
+  return DataBehindEnd(listing, level);
 }
 
 host::ListingLimits ListingLimitsOf(const UnpackLimits& limits) {
@@ -199,8 +212,7 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath) {
 
 Inspection InspectMembers(const ArchiveListing& listing, const UnpackLimits& limits) {
   Walk walk{limits, 0, 0};
-  Inspection found = InspectLevel(listing, walk, Level{});
-  return found.Status != 0 ? found : TwoArchivesInOne(listing);
+  return InspectLevel(listing, walk, Level{});
 }
 
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits) {

@@ -48,8 +48,9 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath);
 // The rules applied to a listing, member by member in archive order, to
 // the ZIP that the same file may also be, and to every nested listing with
 // the limits summed over all of them; encrypted headers and a doubtful
-// listing are held after the members passed, and last an upload that is
-// another format by its head and a ZIP by its end.
+// listing are held after the members passed, and last, at every level, an
+// archive that is another format by its head and a ZIP by its end, or that
+// has data behind its stated end.
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits);
 
 // Finds the upload's format and, for an archive, lists it in a child and

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/host/arc_listing.h"
+#include "platform/host/archive_end.h"
 #include "platform/host/arj_listing.h"
 #include "platform/host/description_file.h"
 #include "platform/host/zoo_listing.h"
@@ -228,7 +229,9 @@ void ListNested(struct archive* reader, const ArchiveMember& member, std::string
     MemoryBytes bytes(data);
     inner = ListSource(Source{bytes, -1, data}, level + 1, budget);
   }
-  if (inner.format == ArchiveFormat::None) return;
+  // Compressed data that holds no archive is no archive, unless a ZIP
+  // follows it.
+  if (inner.format == ArchiveFormat::None && inner.alsoZip.empty()) return;
   inner.memberPath = member.path;
   listing.nested.push_back(std::move(inner));
 }
@@ -316,9 +319,22 @@ void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, 
   if (!listedAsZip) {
     listing.alsoZip = std::move(members);
     listing.alsoZipClosesFile = central->closesFile;
-  } else if (whole && SortedNames(listing.members) != SortedNames(members)) {
+    return;
+  }
+  if (whole && SortedNames(listing.members) != SortedNames(members)) {
     MarkDoubtful(listing, "the central directory names other members than the local headers");
   }
+  listing.bytesBehindEnd = BytesBehind(bytes, central->endsAt);
+}
+
+// A 7z or a CAB states where it ends; a stated end that cannot be leaves
+// the listing doubtful, since the engine may not unpack what libarchive
+// listed.
+void CheckStatedEnd(const ArchiveBytes& bytes, ArchiveListing& listing) {
+  std::optional<StatedEnd> end = StatedEndOf(listing.format, bytes);
+  if (!end) return;
+  if (!end->fault.empty()) return MarkDoubtful(listing, end->fault);
+  listing.bytesBehindEnd = BytesBehind(bytes, end->at);
 }
 
 bool IsEncrypted(const ArjEntry& entry) { return entry.encrypted; }
@@ -373,6 +389,7 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
     }
   }
   CheckZipDirectory(source.bytes, listedAsZip, whole, listing);
+  CheckStatedEnd(source.bytes, listing);
   return listing;
 }
 

@@ -41,6 +41,9 @@ struct ArchiveListing {
   // That ZIP's end record closes the file: it lies behind the other format's
   // archive, not in a member of it.
   bool alsoZipClosesFile = false;
+  // Bytes behind the archive's own stated end (a 7z's, a CAB's, a ZIP's end
+  // record) that are more than padding: no unpacker of the format takes them.
+  std::uint64_t bytesBehindEnd = 0;
   // The first kDescriptionLimit bytes of a top-level FILE_ID.DIZ (or else
   // DESC.SDI) member, as the archive holds them; empty when there is none.
   std::string description;

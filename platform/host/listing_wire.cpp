@@ -134,6 +134,7 @@ void WriteListing(Writer& out, const ArchiveListing& listing) {
   WriteMembers(out, listing.members);
   WriteMembers(out, listing.alsoZip);
   out.Byte(listing.alsoZipClosesFile ? 1 : 0);
+  out.Number(listing.bytesBehindEnd, 8);
   out.Text(listing.description);
   out.Byte(listing.encrypted ? 1 : 0);
   out.Text(listing.memberPath);
@@ -149,6 +150,7 @@ ArchiveListing ReadListing(Reader& in, std::uint64_t depth, std::uint64_t deepes
   listing.members = ReadMembers(in);
   listing.alsoZip = ReadMembers(in);
   listing.alsoZipClosesFile = in.Choice(1, "ZIP end flag") == 1;
+  listing.bytesBehindEnd = in.Number(8, "bytes behind the end");
   listing.description = in.Text("description");
   if (listing.description.size() > kDescriptionLimit) in.Refuse("a description longer than its limit");
   listing.encrypted = in.Choice(1, "encryption flag") == 1;

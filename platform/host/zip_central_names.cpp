@@ -41,7 +41,7 @@ std::uint64_t Little(const std::string& bytes, std::size_t at, int size) { retur
 struct Directory {
   std::uint64_t start = 0, size = 0, entries = 0;
   std::uint64_t shift = 0;  // added to the stated offsets: the bytes a self-extractor's code put in front
-  bool closesFile = false;  // the end record and its comment reach the file's end
+  std::uint64_t endsAt = 0;  // where the end record and its comment end
 };
 
 Directory Placed(std::uint64_t endsAt, std::uint64_t size, std::uint64_t entries, std::uint64_t statedStart) {
@@ -97,7 +97,7 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
     std::uint64_t dirSize = Little(*tail, at + 12, 4);
     if (!dir && dirSize > endAt) return std::nullopt;
     if (!dir) dir = Placed(endAt, dirSize, Little(*tail, at + 10, 2), Little(*tail, at + 16, 4));
-    dir->closesFile = recordEnd == tail->size();
+    dir->endsAt = size - tailSize + recordEnd;
     return dir;
   }
   return std::nullopt;
@@ -305,7 +305,8 @@ std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& f
   }
   if (headers.size() != dir->entries) return std::nullopt;
   ZipCentralDirectory central;
-  central.closesFile = dir->closesFile;
+  central.endsAt = dir->endsAt;
+  central.closesFile = dir->endsAt == file.Size();
   for (const Header& h : headers) {
     if (h.badUnicodePath) central.fault = "a Unicode path does not match its member's name";
   }

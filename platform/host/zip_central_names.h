@@ -32,6 +32,7 @@ struct ZipCentralDirectory {
   // Nothing follows the end record but its comment: a ZIP stored as the
   // last member of another archive is followed by that archive's end.
   bool closesFile = false;
+  std::uint64_t endsAt = 0;  // where the end record and its comment end
 };
 
 // Whether the bytes end in a ZIP's end of central directory record whose

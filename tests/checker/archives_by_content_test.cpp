@@ -6,6 +6,7 @@
 // line, and the next upload is checked as usual.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -231,6 +232,56 @@ TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 
+// A 7z, a CAB or a ZIP with a gzipped TAR behind its stated end: its engine
+// unpacks the archive alone, and the scanner reads the file as that
+// archive, while 7z or unar, for one whose header they refuse, unpack what
+// follows. Nested in a ZIP, the same shapes (and a TAR or gzipped text with
+// a ZIP behind) are held too. A 7z whose start header 7z would refuse is
+// doubtful.
+TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
+  WriteHostFile(Work("GAME.COM"), kEicar);
+  Shell("tar -cf INNER.TAR GAME.COM && gzip -c INNER.TAR > INNER.TGZ");
+  std::string behind = ReadHostFile(Work("INNER.TGZ"));
+  Make7z(Work("CLEAN.7Z"), "README.TXT", "fine");
+  std::string sevenZip = ReadHostFile(Work("CLEAN.7Z"));
+  WriteFixtureArchive(Work("CLEAN.ZIP"), "zip", {{"README.TXT", "fine"}});
+  WriteHostFile(Receive("BEHIND.7Z"), sevenZip + behind);
+  WriteHostFile(Receive("BEHIND.CAB"), CabBytes({{"README.TXT", "fine"}}) + behind);
+  WriteHostFile(Receive("BEHIND.ZIP"), ReadHostFile(Work("CLEAN.ZIP")) + behind);
+  std::string badStart = sevenZip + behind;
+  badStart[8] = static_cast<char>(badStart[8] ^ 1);
+  WriteHostFile(Receive("START.7Z"), badStart);
+  WriteFixtureArchive(Work("FRONT.TAR"), "tar", {{"CLEAN.TXT", "fine"}});
+  WriteFixtureArchive(Work("INNER.ZIP"), "zip", {{"GAME.COM", kEicar}});
+  Shell("cat FRONT.TAR INNER.ZIP > NEST.TAR && zip -qA NEST.TAR && echo some words | gzip > WORDS.GZ && "
+        "cat INNER.ZIP >> WORDS.GZ && zip -qA WORDS.GZ");
+  WriteFixtureArchive(Receive("OUTER.ZIP"), "zip", {{"README.TXT", "fine"}, {"SUB/INNER.7Z", sevenZip + behind}});
+  WriteFixtureArchive(Receive("OUTTAR.ZIP"), "zip", {{"NEST.TAR", ReadHostFile(Work("NEST.TAR"))}});
+  WriteFixtureArchive(Receive("OUTGZ.ZIP"), "zip", {{"WORDS.GZ", ReadHostFile(Work("WORDS.GZ"))}});
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  const HeldCase held[] = {
+      {"BEHIND.7Z", kHeldNotFullyUnpacked, "data behind the end of the 7Z archive"},
+      {"BEHIND.CAB", kHeldNotFullyUnpacked, "data behind the end of the CAB archive"},
+      {"BEHIND.ZIP", kHeldNotFullyUnpacked, "data behind the end of the ZIP archive"},
+      {"START.7Z", kHeldDoubtfulListing, "the listing came with a warning: the start header does not match its check value"},
+      {"OUTER.ZIP", kHeldNotFullyUnpacked, "data behind the end of the 7Z archive in SUB/INNER.7Z"},
+      {"OUTTAR.ZIP", kHeldNotFullyUnpacked, "a ZIP behind the TAR archive in NEST.TAR"},
+      {"OUTGZ.ZIP", kHeldNotFullyUnpacked, "a ZIP behind compressed data that holds no archive in WORDS.GZ"},
+  };
+  Names heldNames;
+  for (const HeldCase& c : held) {
+    EXPECT_TRUE(LogHas(run, "--> Error in " + c.name + "!  ERROR: " + std::to_string(c.status))) << c.name << run.log;
+    EXPECT_NE(run.screen.find("Archive refused, " + c.reason + "\n"), std::string::npos) << c.name << run.screen;
+    heldNames.push_back(c.name);
+  }
+  std::sort(heldNames.begin(), heldNames.end());
+  EXPECT_EQ(ListDir(tree.hold), heldNames);
+  EXPECT_TRUE(ListDir(tree.files).empty());
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
 // What the scanner cannot read is held as unchecked, under any name and at
 // any depth: on the archive path in the engine-error line, on the plain
 // path (no engine either way) in the scan-failed line.
@@ -291,8 +342,8 @@ TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
 }
 
 // Clean archives of every format the tools here make (and LZH, CAB, ARC
-// and ZOO, written byte by byte) pass, by their own extension and by another: the
-// new rules hold none of them.
+// and ZOO, written byte by byte) pass, by their own extension and by another,
+// and with padding behind their end: the new rules hold none of them.
 TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   std::filesystem::create_directories(Work("src/DOCS"));
   WriteHostFile(Work("src/README.TXT"), "fine\n");
@@ -308,10 +359,16 @@ TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   WriteHostFile(Receive("C.ARC"), ArcBytes({{"README.TXT", "fine\n"}, {"GUIDE.TXT", "more\n"}}));
   WriteHostFile(Receive("C.ZOO"), ZooBytes({{"README.TXT", "fine\n"}, {"DOCS/GUIDE.TXT", "more\n"}}));
   Shell("echo some words | gzip > '" + Receive("WORDS.GZ") + "' && cat /bin/true C.ZIP > '" + Receive("SFX.EXE") + "' && zip -qA '" + Receive("SFX.EXE") + "'");
+  // Padding behind an archive's end, as a sector-sized write or a transfer
+  // protocol that sends whole blocks leaves it.
+  WriteHostFile(Receive("PADDED.7Z"), ReadHostFile(Work("C.7Z")) + std::string(512, '\0'));
+  WriteHostFile(Receive("PADDED.CAB"), CabBytes({{"README.TXT", "fine\n"}}) + std::string(100, '\x1A'));
+  WriteHostFile(Receive("PADDED.ZIP"), ReadHostFile(Work("C.ZIP")) + std::string(127, '\x1A'));
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
-  Names passed = {"C.7Z",  "C.ARC", "C.ARJ", "C.CAB",      "C.ISO",     "C.LZH",   "C.TAR",
-                  "C.TGZ", "C.ZIP", "C.ZOO", "NESTED.ZIP", "SEVEN.BIN", "SFX.EXE", "WORDS.GZ"};
+  Names passed = {"C.7Z",  "C.ARC", "C.ARJ", "C.CAB",      "C.ISO",     "C.LZH",      "C.TAR",      "C.TGZ",
+                  "C.ZIP", "C.ZOO", "NESTED.ZIP", "PADDED.7Z", "PADDED.CAB", "PADDED.ZIP", "SEVEN.BIN", "SFX.EXE",
+                  "WORDS.GZ"};
   for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log << run.screen;
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);

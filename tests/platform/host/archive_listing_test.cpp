@@ -1,7 +1,9 @@
 #include "platform/host/archive_listing.h"
 
 #include <cstdlib>
+#include <tuple>
 
+#include "platform/host/archive_end.h"
 #include "platform/host/description_file.h"
 #include "platform/host/zip_central_names.h"
 #include "tests/platform/host/host_test_util.h"
@@ -16,6 +18,12 @@ using host::MemberKind;
 // Runs a shell command in the directory; true when it succeeded.
 bool Shell(const std::string& dir, const std::string& command) {
   return std::system(("cd '" + dir + "' && (" + command + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string LittleEndianBytes(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
 }
 
 }  // namespace
@@ -173,4 +181,51 @@ TEST(ListArchive, DataLibarchiveCannotDecodeIsPassedOver) {
   EXPECT_EQ(listing.format, host::ArchiveFormat::Lzh);
   EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << listing.complaint;
   EXPECT_EQ(listing.members.size(), 2U);
+}
+
+// Where a 7z or a ZIP ends by its own headers: what follows is counted
+// unless it is one zero or ^Z byte repeated (a sector's or a transfer
+// block's padding), and a 7z whose start header 7z itself would refuse
+// leaves the listing doubtful.
+TEST(ListArchive, BytesBehindAnArchivesStatedEndAreCounted) {
+  ScratchDir scratch;
+  host_test::WriteText(scratch / "a.txt", "some text\n");
+  ASSERT_TRUE(Shell(scratch.path(), "7z a -bd a.7z a.txt && zip -q a.zip a.txt && gzip -c a.txt > a.gz"));
+  std::string sevenZip = host_test::ReadAll(scratch / "a.7z");
+  std::string zip = host_test::ReadAll(scratch / "a.zip");
+  std::string gzip = host_test::ReadAll(scratch / "a.gz");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t behind;
+  } cases[] = {
+      {"a.7z", sevenZip, 0},
+      {"gz.7z", sevenZip + gzip, gzip.size()},
+      {"zeros.7z", sevenZip + std::string(512, '\0'), 0},
+      {"subs.7z", sevenZip + std::string(300, '\x1A'), 0},
+      {"mixed.7z", sevenZip + std::string(100, '\0') + "x", 101},
+      {"long.7z", sevenZip + std::string(host::kLongestPadding + 1, '\0'), host::kLongestPadding + 1},
+      {"gz.zip", zip + gzip, gzip.size()},
+      {"subs.zip", zip + std::string(127, '\x1A'), 0},
+  };
+  for (const Case& c : cases) {
+    host_test::WriteText(scratch / c.name, c.bytes);
+    ArchiveListing listing = ListArchive(scratch / c.name, {});
+    EXPECT_EQ(listing.outcome, ListingOutcome::Complete) << c.name << ": " << listing.complaint;
+    EXPECT_EQ(listing.bytesBehindEnd, c.behind) << c.name;
+  }
+  // libarchive lists both without a complaint of its own.
+  std::string badStart = sevenZip;
+  badStart[8] = static_cast<char>(badStart[8] ^ 1);
+  std::string longer = sevenZip;
+  longer[27] = '\x01';  // the last header's size
+  longer.replace(8, 4, LittleEndianBytes(host::Crc32(std::string_view(longer).substr(12, 20))));
+  for (const auto& [name, bytes, complaint] :
+       {std::tuple{"start.7z", badStart, "the start header does not match its check value"},
+        std::tuple{"longer.7z", longer, "the file is shorter than the archive's stated size"}}) {
+    host_test::WriteText(scratch / name, bytes);
+    ArchiveListing listing = ListArchive(scratch / name, {});
+    EXPECT_EQ(listing.outcome, ListingOutcome::Doubtful) << name;
+    EXPECT_EQ(listing.complaint, complaint) << name;
+  }
 }

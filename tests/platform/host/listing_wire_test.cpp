@@ -33,6 +33,7 @@ ArchiveListing RichListing() {
                      {"", MemberKind::Special, std::nullopt, true}};
   listing.alsoZip = {{"Z\xff.COM", MemberKind::File, 68, false}};
   listing.alsoZipClosesFile = true;
+  listing.bytesBehindEnd = 0x1'0000'0001;
   listing.description = "GREAT GAME\r\n\xb0\xb1 v1.0";
   listing.encrypted = true;
   ArchiveListing inner;
@@ -60,6 +61,7 @@ void ExpectSame(const ArchiveListing& got, const ArchiveListing& sent) {
   EXPECT_EQ(got.description, sent.description);
   EXPECT_EQ(got.encrypted, sent.encrypted);
   EXPECT_EQ(got.alsoZipClosesFile, sent.alsoZipClosesFile);
+  EXPECT_EQ(got.bytesBehindEnd, sent.bytesBehindEnd);
   EXPECT_EQ(got.memberPath, sent.memberPath);
   for (auto [gotMembers, sentMembers] : {std::pair{&got.members, &sent.members}, {&got.alsoZip, &sent.alsoZip}}) {
     ASSERT_EQ(gotMembers->size(), sentMembers->size());
