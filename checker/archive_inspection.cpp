@@ -203,6 +203,11 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath) {
     if (part == "..") return std::nullopt;
     if (!part.empty() && part != ".") {
       if (!path.empty()) path += '/';
+      // Only ASCII letters are folded: the engines write every other byte
+      // of a name as it is, recoding no code page and folding no other
+      // letter, so two names that differ only in the case of a letter with
+      // an umlaut (in UTF-8 or a code page) unpack as two files, both
+      // scanned.
       for (char c : part) path += UpperAscii(c);
     }
     at = end + 1;

@@ -6,6 +6,7 @@ namespace {
 constexpr unsigned kMark = 0x1A;
 constexpr unsigned kEnd = 0;
 constexpr unsigned kOldStored = 1;  // a header without the unpacked size
+constexpr unsigned kStored = 2;
 constexpr unsigned kLastMethod = 11;
 constexpr unsigned kDirectory = 30;
 constexpr unsigned kDirectoryEnd = 31;
@@ -49,7 +50,7 @@ std::optional<std::vector<ArcEntry>> ArcEntries(const ArchiveBytes& file) {
     std::optional<std::string> header = file.Read(at, method == kOldStored ? kOldHeaderSize : kHeaderSize);
     if (!header) return std::nullopt;
     std::uint64_t packed = LittleEndian(*header, 15, 4);
-    ArcEntry entry{Joined(directories, NameOf(*header)), method == kDirectory, 0};
+    ArcEntry entry{Joined(directories, NameOf(*header)), method == kDirectory, 0, std::nullopt};
     entry.size = method == kOldStored ? packed : LittleEndian(*header, 25, 4);
     at += header->size();
     if (entry.directory) {
@@ -57,6 +58,7 @@ std::optional<std::vector<ArcEntry>> ArcEntries(const ArchiveBytes& file) {
       directories.push_back(NameOf(*header));
       entry.size = 0;
     } else {
+      if ((method == kOldStored || method == kStored) && packed == entry.size) entry.storedAt = at;
       at += packed;
     }
     entries.push_back(std::move(entry));

@@ -16,6 +16,9 @@ struct ArcEntry {
   std::string path;  // the names of the directories it lies in, "/" and its own
   bool directory = false;
   std::uint64_t size = 0;  // the stated unpacked size
+  // Where the member's data begins, when it is stored as it is (the data
+  // is the member); nothing for packed data.
+  std::optional<std::uint64_t> storedAt;
 };
 
 // The entries in archive order, the content of a directory (ARC 6) after

@@ -196,44 +196,85 @@ bool HoldsArchive(const std::string& compressed) {
   return archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN || archive_format(reader.get()) != 0;
 }
 
-// A member that is an archive by content (its first bytes, or all of it
-// when it is that short) is read into memory and listed one level down;
-// one below the last level is only noted.
-void ListNested(struct archive* reader, const ArchiveMember& member, std::string head,
-                std::uint64_t level, Budget& budget, ArchiveListing& listing) {
-  bool whole = head.size() <= kSniffedHead;
-  ArchiveFormat format = whole ? FormatOf(MemoryBytes(head)) : FormatOfHead(std::string_view(head).substr(0, kSniffedHead));
-  if (format == ArchiveFormat::None) return;
-  if (level + 2 > budget.limits.nesting) {
-    if (IsCompressedStream(format) && !HoldsArchive(head)) return;
-    ArchiveListing deeper;
-    deeper.format = format;
-    deeper.outcome = ListingOutcome::TooDeep;
-    deeper.memberPath = member.path;
-    listing.nested.push_back(std::move(deeper));
-    return;
-  }
-  std::string data = std::move(head);
-  std::uint64_t room = budget.limits.nestedBytes > budget.nestedBytes ? budget.limits.nestedBytes - budget.nestedBytes : 0;
-  if (!whole) {
-    MemberData rest = ReadData(reader, room >= data.size() ? room - data.size() + 1 : 0);
-    if (DataStopsListing(rest, reader, member, listing) || rest.failure != ARCHIVE_OK) return;
-    data += rest.bytes;
-  }
+// The format of a member by its first bytes, or by all of it when it is
+// no longer than the sniffed head (then its ZIP end counts too).
+ArchiveFormat SniffedFormat(const std::string& head) {
+  if (head.size() <= kSniffedHead) return FormatOf(MemoryBytes(head));
+  return FormatOfHead(std::string_view(head).substr(0, kSniffedHead));
+}
+
+// A nested archive one below the last level is only noted; true when it
+// was (or when it is compressed data that holds no archive).
+bool BelowTheLastLevel(ArchiveFormat format, const std::string& head, const ArchiveMember& member,
+                       std::uint64_t level, const Budget& budget, ArchiveListing& listing) {
+  if (level + 2 <= budget.limits.nesting) return false;
+  if (IsCompressedStream(format) && !HoldsArchive(head)) return true;
+  ArchiveListing deeper;
+  deeper.format = format;
+  deeper.outcome = ListingOutcome::TooDeep;
+  deeper.memberPath = member.path;
+  listing.nested.push_back(std::move(deeper));
+  return true;
+}
+
+// The bytes of nested archives that may still be read into memory.
+std::uint64_t NestedRoom(const Budget& budget) {
+  return budget.limits.nestedBytes > budget.nestedBytes ? budget.limits.nestedBytes - budget.nestedBytes : 0;
+}
+
+// A member's data in memory (nothing when it is more than the room left)
+// listed one level down.
+void AddNested(ArchiveFormat format, std::optional<std::string> data, const ArchiveMember& member,
+               std::uint64_t level, Budget& budget, ArchiveListing& listing) {
   ArchiveListing inner;
-  if (data.size() > room) {
+  if (!data) {
     inner.format = format;
     inner.outcome = ListingOutcome::TooLarge;
   } else {
-    budget.nestedBytes += data.size();
-    MemoryBytes bytes(data);
-    inner = ListSource(Source{bytes, -1, data}, level + 1, budget);
+    budget.nestedBytes += data->size();
+    MemoryBytes bytes(*data);
+    inner = ListSource(Source{bytes, -1, *data}, level + 1, budget);
   }
   // Compressed data that holds no archive is no archive, unless a ZIP
   // follows it.
   if (inner.format == ArchiveFormat::None && inner.alsoZip.empty()) return;
   inner.memberPath = member.path;
   listing.nested.push_back(std::move(inner));
+}
+
+// A member that is an archive by content (its first bytes, or all of it
+// when it is that short) is read into memory and listed one level down;
+// one below the last level is only noted.
+void ListNested(struct archive* reader, const ArchiveMember& member, std::string head,
+                std::uint64_t level, Budget& budget, ArchiveListing& listing) {
+  ArchiveFormat format = SniffedFormat(head);
+  if (format == ArchiveFormat::None || BelowTheLastLevel(format, head, member, level, budget, listing)) return;
+  std::string data = std::move(head);
+  std::uint64_t room = NestedRoom(budget);
+  if (data.size() > kSniffedHead) {
+    MemberData rest = ReadData(reader, room >= data.size() ? room - data.size() + 1 : 0);
+    if (DataStopsListing(rest, reader, member, listing) || rest.failure != ARCHIVE_OK) return;
+    data += rest.bytes;
+  }
+  AddNested(format, data.size() > room ? std::nullopt : std::optional(std::move(data)), member, level, budget, listing);
+}
+
+// A member stored as it is, in a format the checker reads itself, is its
+// data as it lies in the upload: it is sniffed and listed in the same way.
+// One whose data the upload does not hold whole is left to the engine.
+void ListStored(const ArchiveBytes& bytes, std::uint64_t at, const ArchiveMember& member, std::uint64_t level,
+                Budget& budget, ArchiveListing& listing) {
+  std::uint64_t size = member.size.value_or(0);
+  std::optional<std::string> head = bytes.Read(at, std::min<std::uint64_t>(size, kSniffedHead + 1));
+  if (!head || head->empty()) return;
+  ArchiveFormat format = SniffedFormat(*head);
+  if (format == ArchiveFormat::None || BelowTheLastLevel(format, *head, member, level, budget, listing)) return;
+  std::optional<std::string> data;
+  if (size <= NestedRoom(budget)) {
+    data = size == head->size() ? std::move(head) : bytes.Read(at, size);
+    if (!data) return;
+  }
+  AddNested(format, std::move(data), member, level, budget, listing);
 }
 
 // An error at any header, the first one included, leaves the listing
@@ -343,8 +384,8 @@ bool IsEncrypted(const ZooEntry&) { return false; }  // nor does ZOO
 
 // The members the checker's own reader of a format's headers found.
 template <typename Entry>
-void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* complaint, Budget& budget,
-                 ArchiveListing& listing) {
+void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* complaint, const Source& source,
+                 std::uint64_t level, Budget& budget, ArchiveListing& listing) {
   if (!entries) return MarkDoubtful(listing, complaint);
   listing.outcome = ListingOutcome::Complete;
   for (const Entry& entry : *entries) {
@@ -354,8 +395,11 @@ void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* c
       member.size.reset();
     }
     listing.members.push_back(std::move(member));
+    ++budget.members;
+    if (entry.storedAt && !entry.directory && !budget.Stopped()) {
+      ListStored(source.bytes, *entry.storedAt, listing.members.back(), level, budget, listing);
+    }
   }
-  budget.members += listing.members.size();
 }
 
 int Open(struct archive* reader, const Source& source) {
@@ -373,11 +417,11 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
   if (!reader) {
     MarkDoubtful(listing, "no memory for the listing");
   } else if (listing.format == ArchiveFormat::Arj) {
-    TakeEntries(ArjEntries(source.bytes), "an ARJ header cannot be read", budget, listing);
+    TakeEntries(ArjEntries(source.bytes), "an ARJ header cannot be read", source, level, budget, listing);
   } else if (listing.format == ArchiveFormat::Arc) {
-    TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", budget, listing);
+    TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", source, level, budget, listing);
   } else if (listing.format == ArchiveFormat::Zoo) {
-    TakeEntries(ZooEntries(source.bytes), "a ZOO directory entry cannot be read", budget, listing);
+    TakeEntries(ZooEntries(source.bytes), "a ZOO directory entry cannot be read", source, level, budget, listing);
   } else if (LibarchiveLists(listing.format)) {
     SupportArchiveFormats(reader.get());
     if (Open(reader.get(), source) != ARCHIVE_OK) {

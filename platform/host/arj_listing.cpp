@@ -12,6 +12,7 @@ constexpr std::uint64_t kLongestHeader = 2600;
 constexpr unsigned kGarbled = 0x01;  // encrypted with a password
 constexpr unsigned kDirectory = 3;
 constexpr unsigned kMainHeader = 2;
+constexpr unsigned kStored = 0;
 
 struct Header {
   std::string bytes;         // from the first header size to the comment's end
@@ -50,13 +51,17 @@ std::optional<Header> ReadHeader(const ArchiveBytes& file, std::uint64_t at, boo
   return Header{std::move(*bytes), next, false};
 }
 
-ArjEntry EntryOf(const std::string& header) {
+ArjEntry EntryOf(const std::string& header, std::uint64_t dataEnd) {
   ArjEntry entry;
   std::size_t nameAt = static_cast<unsigned char>(header[0]);
   entry.path = nameAt < header.size() ? ZeroEnded(header, nameAt) : "";
   entry.directory = static_cast<unsigned char>(header[6]) == kDirectory;
   entry.encrypted = (static_cast<unsigned char>(header[4]) & kGarbled) != 0;
   if (!entry.directory) entry.size = LittleEndian(header, 16, 4);
+  std::uint64_t packed = LittleEndian(header, 12, 4);
+  if (!entry.directory && !entry.encrypted && static_cast<unsigned char>(header[5]) == kStored && packed == entry.size) {
+    entry.storedAt = dataEnd - packed;
+  }
   return entry;
 }
 
@@ -70,7 +75,7 @@ std::optional<std::vector<ArjEntry>> ArjEntries(const ArchiveBytes& file) {
     header = ReadHeader(file, header->next, false);
     if (!header) return std::nullopt;
     if (header->end) return entries;
-    entries.push_back(EntryOf(header->bytes));
+    entries.push_back(EntryOf(header->bytes, header->next));
   }
 }
 

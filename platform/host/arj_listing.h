@@ -17,6 +17,9 @@ struct ArjEntry {
   bool directory = false;
   std::uint64_t size = 0;  // the stated unpacked size
   bool encrypted = false;  // garbled with a password
+  // Where the member's data begins, when it is stored as it is and not garbled (the data
+  // is the member); nothing for packed data.
+  std::optional<std::uint64_t> storedAt;
 };
 
 // The entries in archive order; nothing when a header cannot be read whole

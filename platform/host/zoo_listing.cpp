@@ -9,6 +9,7 @@ constexpr std::uint64_t kEntrySize = 51;       // an entry of type 1
 constexpr std::uint64_t kLongEntrySize = 56;   // type 2, before its variable part
 constexpr std::size_t kNameAt = 38;
 constexpr std::size_t kNameSize = 13;
+constexpr char kStored = 0;
 
 std::string ZeroEnded(const std::string& bytes) {
   std::size_t end = bytes.find('\0');
@@ -51,7 +52,9 @@ std::optional<std::vector<ZooEntry>> ZooEntries(const ArchiveBytes& file) {
                                           ? LongPath(file, at, *entry, shortName)
                                           : std::optional(shortName);
     if (!path) return std::nullopt;
-    entries.push_back({*path, false, LittleEndian(*entry, 20, 4)});
+    ZooEntry found{*path, false, LittleEndian(*entry, 20, 4), std::nullopt};
+    if ((*entry)[5] == kStored && LittleEndian(*entry, 24, 4) == found.size) found.storedAt = LittleEndian(*entry, 10, 4);
+    entries.push_back(std::move(found));
     at = next;
   }
 }

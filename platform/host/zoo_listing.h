@@ -16,6 +16,9 @@ struct ZooEntry {
   std::string path;  // the entry's directory, "/" and its long or short name
   bool directory = false;  // ZOO keeps no directory entries
   std::uint64_t size = 0;  // the stated unpacked size
+  // Where the member's data begins, when it is stored as it is (the data
+  // is the member); nothing for packed data.
+  std::optional<std::uint64_t> storedAt;
 };
 
 // The entries in the order of the chain; nothing when the archive's header

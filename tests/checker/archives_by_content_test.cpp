@@ -341,6 +341,35 @@ TEST_F(ArchivesByContent, NestedArchivesAreListedDownToTheNestingLimit) {
   ExpectOrdinaryUploadsChecked("NEXT", two);
 }
 
+// ARJ, ARC and ZOO are listed by the checker's own readers: a member stored
+// as it is lies in the upload as it is, and is looked into like a member
+// libarchive read. A packed one is not (no decompressor of these formats
+// is at hand): its engine unpacks it and the scanner judges what it holds.
+TEST_F(ArchivesByContent, StoredMembersOfArjArcAndZooAreLookedInto) {
+  // A TAR: a ZIP stored in them would be found by its end record already.
+  WriteFixtureArchive(Work("TWICE.TAR"), "tar", {{"GAME.COM", kEicar}, {"game.com", "harmless"}});
+  WriteFixtureArchive(Work("CLEAN.ZIP"), "zip", {{"README.TXT", "fine"}});
+  std::string twice = ReadHostFile(Work("TWICE.TAR"));
+  Shell("arj a -m0 STORED.ARJ TWICE.TAR && arj a -m1 PACKED.ARJ TWICE.TAR && arj a -m0 GOOD.ARJ CLEAN.ZIP");
+  Shell("cp STORED.ARJ PACKED.ARJ GOOD.ARJ '" + tree.receive + "'");
+  WriteHostFile(Receive("STORED.ARC"), ArcBytes({{"README.TXT", "fine"}, {"TWICE.TAR", twice}}));
+  WriteHostFile(Receive("STORED.ZOO"), ZooBytes({{"README.TXT", "fine"}, {"SUB/TWICE.TAR", twice}}));
+  WriteHostFile(Receive("GOOD.ARC"), ArcBytes({{"CLEAN.ZIP", ReadHostFile(Work("CLEAN.ZIP"))}}));
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  for (const char* name : {"STORED.ARJ", "STORED.ARC", "STORED.ZOO"}) {
+    EXPECT_TRUE(LogHas(run, std::string("--> Error in ") + name + "!  ERROR: " + std::to_string(kHeldDuplicateMember)))
+        << name << run.log;
+  }
+  EXPECT_NE(run.screen.find("Archive refused, member named twice: game.com in TWICE.TAR\n"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("Archive refused, member named twice: game.com in SUB/TWICE.TAR\n"), std::string::npos)
+      << run.screen;
+  EXPECT_TRUE(LogHas(run, "PACKED.ARJ FAILED virus scan!   ERROR: 1")) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"PACKED.ARJ", "STORED.ARC", "STORED.ARJ", "STORED.ZOO"}));
+  EXPECT_EQ(ListDir(tree.files), (Names{"GOOD.ARC", "GOOD.ARJ"}));
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
 // Clean archives of every format the tools here make (and LZH, CAB, ARC
 // and ZOO, written byte by byte) pass, by their own extension and by another,
 // and with padding behind their end: the new rules hold none of them.
