@@ -146,6 +146,15 @@ struct Source {
 
 ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& budget);
 
+// One level being listed: how deep it lies, its bytes, and, when the data
+// of a member that is a ZIP is also the last bytes of this level's file,
+// where in the file that ZIP begins.
+struct Level {
+  std::uint64_t depth;
+  const ArchiveBytes& bytes;
+  std::optional<std::uint64_t> zipMemberStart;
+};
+
 void MarkDoubtful(ArchiveListing& listing, std::string complaint) {
   if (listing.outcome == ListingOutcome::Doubtful) return;
   listing.outcome = ListingOutcome::Doubtful;
@@ -206,8 +215,8 @@ ArchiveFormat SniffedFormat(const std::string& head) {
 // A nested archive one below the last level is only noted; true when it
 // was (or when it is compressed data that holds no archive).
 bool BelowTheLastLevel(ArchiveFormat format, const std::string& head, const ArchiveMember& member,
-                       std::uint64_t level, const Budget& budget, ArchiveListing& listing) {
-  if (level + 2 <= budget.limits.nesting) return false;
+                       const Level& level, const Budget& budget, ArchiveListing& listing) {
+  if (level.depth + 2 <= budget.limits.nesting) return false;
   if (IsCompressedStream(format) && !HoldsArchive(head)) return true;
   ArchiveListing deeper;
   deeper.format = format;
@@ -222,10 +231,27 @@ std::uint64_t NestedRoom(const Budget& budget) {
   return budget.limits.nestedBytes > budget.nestedBytes ? budget.limits.nestedBytes - budget.nestedBytes : 0;
 }
 
+// Whether the file ends in exactly these bytes; its last few are compared
+// first.
+bool EndsWith(const ArchiveBytes& file, const std::string& data) {
+  constexpr std::size_t kFirstLook = 64;
+  if (data.size() > file.Size()) return false;
+  std::size_t first = std::min(data.size(), kFirstLook);
+  std::optional<std::string> last = file.Read(file.Size() - first, first);
+  if (!last || std::string_view(data).substr(data.size() - first) != *last) return false;
+  std::optional<std::string> all = file.Read(file.Size() - data.size(), data.size());
+  return all && *all == data;
+}
+
+void NoteZipMemberAtEnd(Level& level, const MemoryBytes& member) {
+  std::optional<ZipCentralDirectory> central = ReadZipCentralDirectory(member);
+  if (central) level.zipMemberStart = level.bytes.Size() - member.Size() + central->startsAt;
+}
+
 // A member's data in memory (nothing when it is more than the room left)
 // listed one level down.
 void AddNested(ArchiveFormat format, std::optional<std::string> data, const ArchiveMember& member,
-               std::uint64_t level, Budget& budget, ArchiveListing& listing) {
+               Level& level, Budget& budget, ArchiveListing& listing) {
   ArchiveListing inner;
   if (!data) {
     inner.format = format;
@@ -233,7 +259,8 @@ void AddNested(ArchiveFormat format, std::optional<std::string> data, const Arch
   } else {
     budget.nestedBytes += data->size();
     MemoryBytes bytes(*data);
-    inner = ListSource(Source{bytes, -1, *data}, level + 1, budget);
+    inner = ListSource(Source{bytes, -1, *data}, level.depth + 1, budget);
+    if (inner.format == ArchiveFormat::Zip && EndsWith(level.bytes, *data)) NoteZipMemberAtEnd(level, bytes);
   }
   // Compressed data that holds no archive is no archive, unless a ZIP
   // follows it.
@@ -245,8 +272,8 @@ void AddNested(ArchiveFormat format, std::optional<std::string> data, const Arch
 // A member that is an archive by content (its first bytes, or all of it
 // when it is that short) is read into memory and listed one level down;
 // one below the last level is only noted.
-void ListNested(struct archive* reader, const ArchiveMember& member, std::string head,
-                std::uint64_t level, Budget& budget, ArchiveListing& listing) {
+void ListNested(struct archive* reader, const ArchiveMember& member, std::string head, Level& level,
+                Budget& budget, ArchiveListing& listing) {
   ArchiveFormat format = SniffedFormat(head);
   if (format == ArchiveFormat::None || BelowTheLastLevel(format, head, member, level, budget, listing)) return;
   std::string data = std::move(head);
@@ -262,16 +289,15 @@ void ListNested(struct archive* reader, const ArchiveMember& member, std::string
 // A member stored as it is, in a format the checker reads itself, is its
 // data as it lies in the upload: it is sniffed and listed in the same way.
 // One whose data the upload does not hold whole is left to the engine.
-void ListStored(const ArchiveBytes& bytes, std::uint64_t at, const ArchiveMember& member, std::uint64_t level,
-                Budget& budget, ArchiveListing& listing) {
+void ListStored(std::uint64_t at, const ArchiveMember& member, Level& level, Budget& budget, ArchiveListing& listing) {
   std::uint64_t size = member.size.value_or(0);
-  std::optional<std::string> head = bytes.Read(at, std::min<std::uint64_t>(size, kSniffedHead + 1));
+  std::optional<std::string> head = level.bytes.Read(at, std::min<std::uint64_t>(size, kSniffedHead + 1));
   if (!head || head->empty()) return;
   ArchiveFormat format = SniffedFormat(*head);
   if (format == ArchiveFormat::None || BelowTheLastLevel(format, *head, member, level, budget, listing)) return;
   std::optional<std::string> data;
   if (size <= NestedRoom(budget)) {
-    data = size == head->size() ? std::move(head) : bytes.Read(at, size);
+    data = size == head->size() ? std::move(head) : level.bytes.Read(at, size);
     if (!data) return;
   }
   AddNested(format, std::move(data), member, level, budget, listing);
@@ -293,7 +319,7 @@ void ListingFailed(struct archive* reader, ArchiveListing& listing) {
   MarkDoubtful(listing, ComplaintOf(reader));
 }
 
-void ReadMembers(struct archive* reader, std::uint64_t level, Budget& budget, ArchiveListing& listing) {
+void ReadMembers(struct archive* reader, Level& level, Budget& budget, ArchiveListing& listing) {
   struct archive_entry* entry = nullptr;
   int descriptionRank = 0;
   listing.outcome = ListingOutcome::Complete;
@@ -311,7 +337,7 @@ void ReadMembers(struct archive* reader, std::uint64_t level, Budget& budget, Ar
     MemberData head = ReadData(reader, kSniffedHead + 1);
     if (DataStopsListing(head, reader, member, listing)) return;
     if (head.failure != ARCHIVE_OK) continue;
-    if (level == 0 && IsBetterDescription(entry, member, descriptionRank)) {
+    if (level.depth == 0 && IsBetterDescription(entry, member, descriptionRank)) {
       listing.description = head.bytes.substr(0, kDescriptionLimit);
     }
     ListNested(reader, member, std::move(head.bytes), level, budget, listing);
@@ -347,8 +373,8 @@ bool IsZip(struct archive* reader) {
 // file that is another archive (or none) to libarchive and a ZIP at its end
 // is two archives in one, so the ZIP's members are handed on to be judged
 // too.
-void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, ArchiveListing& listing) {
-  std::optional<ZipCentralDirectory> central = ReadZipCentralDirectory(bytes);
+void CheckZipDirectory(const Level& level, bool listedAsZip, bool whole, ArchiveListing& listing) {
+  std::optional<ZipCentralDirectory> central = ReadZipCentralDirectory(level.bytes);
   if (!central) {
     if (listedAsZip) MarkDoubtful(listing, "the central directory cannot be read");
     return;
@@ -359,13 +385,17 @@ void CheckZipDirectory(const ArchiveBytes& bytes, bool listedAsZip, bool whole, 
   if (!central->fault.empty()) MarkDoubtful(listing, central->fault);
   if (!listedAsZip) {
     listing.alsoZip = std::move(members);
-    listing.alsoZipClosesFile = central->closesFile;
+    // A ZIP member whose data ends the file (the last member of a CAB or
+    // an ar that stores it as it is) is that ZIP, if it begins where the
+    // member does: unpacked as a member and looked into as one, not an
+    // archive behind the other.
+    listing.alsoZipClosesFile = central->closesFile && level.zipMemberStart != central->startsAt;
     return;
   }
   if (whole && SortedNames(listing.members) != SortedNames(members)) {
     MarkDoubtful(listing, "the central directory names other members than the local headers");
   }
-  listing.bytesBehindEnd = BytesBehind(bytes, central->endsAt);
+  listing.bytesBehindEnd = BytesBehind(level.bytes, central->endsAt);
 }
 
 // A 7z or a CAB states where it ends; a stated end that cannot be leaves
@@ -384,8 +414,8 @@ bool IsEncrypted(const ZooEntry&) { return false; }  // nor does ZOO
 
 // The members the checker's own reader of a format's headers found.
 template <typename Entry>
-void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* complaint, const Source& source,
-                 std::uint64_t level, Budget& budget, ArchiveListing& listing) {
+void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* complaint, Level& level,
+                 Budget& budget, ArchiveListing& listing) {
   if (!entries) return MarkDoubtful(listing, complaint);
   listing.outcome = ListingOutcome::Complete;
   for (const Entry& entry : *entries) {
@@ -397,7 +427,7 @@ void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* c
     listing.members.push_back(std::move(member));
     ++budget.members;
     if (entry.storedAt && !entry.directory && !budget.Stopped()) {
-      ListStored(source.bytes, *entry.storedAt, listing.members.back(), level, budget, listing);
+      ListStored(*entry.storedAt, listing.members.back(), level, budget, listing);
     }
   }
 }
@@ -411,28 +441,29 @@ int Open(struct archive* reader, const Source& source) {
 ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& budget) {
   ArchiveListing listing;
   listing.format = FormatOf(source.bytes);
+  Level here{level, source.bytes, std::nullopt};
   bool listedAsZip = false;
   bool whole = true;
   Reader reader(archive_read_new(), archive_read_free);
   if (!reader) {
     MarkDoubtful(listing, "no memory for the listing");
   } else if (listing.format == ArchiveFormat::Arj) {
-    TakeEntries(ArjEntries(source.bytes), "an ARJ header cannot be read", source, level, budget, listing);
+    TakeEntries(ArjEntries(source.bytes), "an ARJ header cannot be read", here, budget, listing);
   } else if (listing.format == ArchiveFormat::Arc) {
-    TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", source, level, budget, listing);
+    TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", here, budget, listing);
   } else if (listing.format == ArchiveFormat::Zoo) {
-    TakeEntries(ZooEntries(source.bytes), "a ZOO directory entry cannot be read", source, level, budget, listing);
+    TakeEntries(ZooEntries(source.bytes), "a ZOO directory entry cannot be read", here, budget, listing);
   } else if (LibarchiveLists(listing.format)) {
     SupportArchiveFormats(reader.get());
     if (Open(reader.get(), source) != ARCHIVE_OK) {
       ListingFailed(reader.get(), listing);
     } else {
-      ReadMembers(reader.get(), level, budget, listing);
+      ReadMembers(reader.get(), here, budget, listing);
       whole = !budget.Stopped();
       listedAsZip = IsZip(reader.get());
     }
   }
-  CheckZipDirectory(source.bytes, listedAsZip, whole, listing);
+  CheckZipDirectory(here, listedAsZip, whole, listing);
   CheckStatedEnd(source.bytes, listing);
   return listing;
 }

@@ -306,6 +306,7 @@ std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& f
   if (headers.size() != dir->entries) return std::nullopt;
   ZipCentralDirectory central;
   central.endsAt = dir->endsAt;
+  central.startsAt = dir->shift;
   central.closesFile = dir->endsAt == file.Size();
   for (const Header& h : headers) {
     if (h.badUnicodePath) central.fault = "a Unicode path does not match its member's name";

@@ -33,6 +33,9 @@ struct ZipCentralDirectory {
   // last member of another archive is followed by that archive's end.
   bool closesFile = false;
   std::uint64_t endsAt = 0;  // where the end record and its comment end
+  // Where the ZIP begins: the bytes in front of what its stated offsets
+  // count from (a self-extractor's code, or the archive it is stored in).
+  std::uint64_t startsAt = 0;
 };
 
 // Whether the bytes end in a ZIP's end of central directory record whose

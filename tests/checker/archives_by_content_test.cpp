@@ -215,6 +215,16 @@ TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
         "' && cat WORDS.GZ BEHIND.ZIP > '" + Receive("NEST.TXT") + "' && cat STUB.EXE CLEAN.ZIP > '" +
         Receive("SFX.EXE") + "' && zip -qA '" + Receive("NEST.ZIP") + "' && zip -qA '" + Receive("NEST.TXT") +
         "' && zip -qA '" + Receive("SFX.EXE") + "'");
+  // A ZIP stored as the last member of a CAB or an ar ends the file too,
+  // but it is that member (ar pads a member of odd size, so the ZIP is
+  // made of even size).
+  WriteHostFile(Receive("LAST.CAB"), CabBytes({{"README.TXT", "fine"}, {"INNER.ZIP", ReadHostFile(Work("CLEAN.ZIP"))}}));
+  std::string filler;
+  do {
+    filler += "x";
+    WriteFixtureArchive(Work("EVEN.ZIP"), "zip", {{"README.TXT", "fine" + filler}});
+  } while (ReadHostFile(Work("EVEN.ZIP")).size() % 2 != 0);
+  Shell("bsdtar --format ar -cf '" + Receive("LAST.A") + "' STUB.EXE EVEN.ZIP");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   std::string status = std::to_string(kHeldNotFullyUnpacked);
@@ -227,7 +237,9 @@ TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
   EXPECT_NE(run.caller.find("    Scanning NEST.TXT for virus, please wait..."), std::string::npos) << run.caller;
   EXPECT_EQ(ListDir(tree.hold), (Names{"NEST.TXT", "NEST.ZIP"}));
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
-  EXPECT_EQ(ListDir(tree.files), Names{"SFX.EXE"});
+  EXPECT_TRUE(LogHas(run, "LAST.CAB passed CAB test.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "LAST.A passed VIRUS scan.")) << run.log;
+  EXPECT_EQ(ListDir(tree.files), (Names{"LAST.A", "LAST.CAB", "SFX.EXE"}));
   EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
 }
