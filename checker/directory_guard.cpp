@@ -1,11 +1,12 @@
 #include "checker/directory_guard.h"
 
+#include <vector>
+
 #include "platform/dos/held_dir.h"
 
 namespace {
 
 using dos::HeldDir;
-using dos::LiesBelow;
 using dos::SameDirectory;
 
 struct NamedDirectory {
@@ -23,9 +24,12 @@ std::string TestDirConflict(const RunState& state) {
                                    {state.Upload, "upload directory"},
                                    {state.Home, "home directory"},
                                    {state.LogDir, "log file's directory"}};
-  for (const NamedDirectory& other : others) {
-    if (SameDirectory(state.Test, other.dir)) return std::string("The test directory is the ") + other.label;
-    if (LiesBelow(other.dir, state.Test)) return std::string("The ") + other.label + " lies in the test directory";
+  std::vector<const HeldDir*> held;
+  for (const NamedDirectory& other : others) held.push_back(&other.dir);
+  std::vector<bool> below = dos::WhichLieBelow(held, state.Test);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (SameDirectory(state.Test, others[i].dir)) return std::string("The test directory is the ") + others[i].label;
+    if (below[i]) return std::string("The ") + others[i].label + " lies in the test directory";
   }
   return "";
 }

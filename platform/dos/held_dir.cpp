@@ -1,9 +1,13 @@
 #include "platform/dos/held_dir.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/path_walk.h"
@@ -18,6 +22,69 @@ bool IdOfDescriptor(int fd, FileId& id) {
   if (fstat(fd, &info) != 0) return false;
   id = IdOf(info);
   return true;
+}
+
+// A directory met on a climb. Within one mount every directory has one
+// parent, so its mount, device and inode tell it apart from a bind mount of
+// it elsewhere, whose ".." leads somewhere else; mount 0 is not known.
+struct Place {
+  FileId id;
+  std::uint64_t mount = 0;
+  friend bool operator==(const Place&, const Place&) = default;
+};
+
+// A directory an earlier climb passed, and whether that climb met `outer`
+// above it.
+struct Passed {
+  Place place;
+  bool outerAbove = false;
+};
+
+bool PlaceOf(int fd, Place& place) {
+  struct statx info {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &info) != 0) return false;
+  place.id = FileId{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
+  place.mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+  return true;
+}
+
+const Passed* PassedBefore(const std::vector<Passed>& passed, const Place& place) {
+  if (place.mount == 0) return nullptr;
+  auto found = std::find_if(passed.begin(), passed.end(), [&](const Passed& p) { return p.place == place; });
+  return found == passed.end() ? nullptr : &*found;
+}
+
+// Climbs from `inner` through ".." until `outer`, the root, or a directory
+// in `passed`; a climb that ended so adds the directories on its way.
+bool ClimbsTo(const HeldDir& inner, const HeldDir& outer, std::vector<Passed>& passed) {
+  if (inner.error != kOk || outer.error != kOk || inner.id == outer.id) return false;
+  std::vector<Place> way;
+  FileId below = inner.id;
+  int fd = openat(inner.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ended = false, found = false;
+  for (int step = 0; fd >= 0 && step < kDeepestClimb; ++step) {
+    Place place;
+    if (!PlaceOf(fd, place)) break;
+    ended = place.id == below || place.id == outer.id;  // the root is its own parent
+    found = place.id == outer.id;
+    if (const Passed* before = PassedBefore(passed, place); !ended && before != nullptr) {
+      ended = true;
+      found = before->outerAbove;
+    }
+    if (ended) break;
+    way.push_back(place);
+    below = place.id;
+    int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = parent;
+  }
+  if (fd >= 0) close(fd);
+  if (ended) {
+    for (const Place& place : way) {
+      if (place.mount != 0) passed.push_back(Passed{place, found});
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -81,25 +148,13 @@ bool IsHostRoot(const HeldDir& dir) {
   return dir.error == kOk && IdOfHostFile("/", root) && dir.id == root;
 }
 
-bool LiesBelow(const HeldDir& inner, const HeldDir& outer) {
-  if (inner.error != kOk || outer.error != kOk || inner.id == outer.id) return false;
-  int fd = openat(inner.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  FileId below = inner.id;
-  bool found = false;
-  for (int step = 0; fd >= 0 && step < kDeepestClimb; ++step) {
-    FileId id;
-    if (!IdOfDescriptor(fd, id) || id == below) break;  // the root is its own parent
-    if (id == outer.id) {
-      found = true;
-      break;
-    }
-    below = id;
-    int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = parent;
-  }
-  if (fd >= 0) close(fd);
-  return found;
+bool LiesBelow(const HeldDir& inner, const HeldDir& outer) { return WhichLieBelow({&inner}, outer).front(); }
+
+std::vector<bool> WhichLieBelow(const std::vector<const HeldDir*>& inners, const HeldDir& outer) {
+  std::vector<Passed> passed;
+  std::vector<bool> below;
+  for (const HeldDir* inner : inners) below.push_back(ClimbsTo(*inner, outer, passed));
+  return below;
 }
 
 }  // namespace dos

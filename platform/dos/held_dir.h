@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/file_id.h"
 
@@ -48,5 +49,10 @@ bool IsHostRoot(const HeldDir& dir);
 // `inner` is held and lies somewhere below `outer` (not `outer` itself),
 // judged by climbing from `inner` through "..".
 bool LiesBelow(const HeldDir& inner, const HeldDir& outer);
+
+// LiesBelow for each of `inners`, in their order. Directories that share
+// their way up are climbed once: a climb ends at a directory an earlier one
+// passed, whose answer holds for it too.
+std::vector<bool> WhichLieBelow(const std::vector<const HeldDir*>& inners, const HeldDir& outer);
 
 }  // namespace dos

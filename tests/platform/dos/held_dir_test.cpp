@@ -1,9 +1,13 @@
 #include "platform/dos/held_dir.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "tests/support/drive_map_fixture.h"
 
@@ -77,6 +81,63 @@ TEST_F(HoldFromTest, ARelativePathIsTakenFromTheHeldDirectoryAsIfItWereCurrent) 
     EXPECT_EQ(HostPathEntered(c.base, c.dosPath), expected);
     EXPECT_EQ(CurrentDirectory(), start);
   }
+}
+
+class ClimbTest : public DosTree {
+ protected:
+  // Which of the directories lie below `outer`, all at once and one by one.
+  std::vector<bool> Below(const std::vector<std::string>& inners, const std::string& outer, std::vector<bool>& alone) {
+    dos::HeldDir outerDir;
+    dos::HoldDirectory(Host(outer), outerDir);
+    std::vector<dos::HeldDir> held(inners.size());
+    std::vector<const dos::HeldDir*> pointers;
+    alone.clear();
+    for (std::size_t i = 0; i < inners.size(); ++i) {
+      dos::HoldDirectory(Host(inners[i]), held[i]);
+      pointers.push_back(&held[i]);
+      alone.push_back(dos::LiesBelow(held[i], outerDir));
+    }
+    std::vector<bool> together = dos::WhichLieBelow(pointers, outerDir);
+    for (dos::HeldDir& dir : held) dos::ReleaseDirectory(dir);
+    dos::ReleaseDirectory(outerDir);
+    return together;
+  }
+};
+
+TEST_F(ClimbTest, DirectoriesSharingTheirWayUpAreJudgedAsEachAlone) {
+  for (const char* dir : {"bbs/test/deep/er", "bbs/hold", "bbs/files", "bbs/temp/in", "other"}) MakeDir(dir);
+  const std::vector<std::string> inners = {"bbs/hold", "bbs/test/deep/er", "bbs/files", "bbs/test", "bbs/test/deep",
+                                           "bbs/temp/in", "other", "bbs"};
+  std::vector<bool> alone;
+  EXPECT_EQ(Below(inners, "bbs/test", alone), (std::vector<bool>{false, true, false, false, true, false, false, false}));
+  EXPECT_EQ(Below(inners, "bbs/test", alone), alone);
+  EXPECT_EQ(Below(inners, "bbs", alone), (std::vector<bool>{true, true, true, true, true, true, false, false}));
+  EXPECT_EQ(Below(inners, "bbs", alone), alone);
+  EXPECT_EQ(Below(inners, "", alone), std::vector<bool>(inners.size(), true));
+}
+
+// A directory below the test directory, bind-mounted elsewhere: through
+// the mount it lies outside, and the climb that passed it there must not
+// answer for the climb from inside, nor the other way round.
+TEST_F(ClimbTest, ABindMountOfADirectoryIsClimbedWhereItIsMounted) {
+  for (const char* dir : {"bbs/test/sub/in", "elsewhere/sub"}) MakeDir(dir);
+  pid_t child = fork();
+  if (child == 0) {
+    bool isolated = unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+    if (!isolated || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(Host("bbs/test/sub").c_str(), Host("elsewhere/sub").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      _exit(77);
+    }
+    std::vector<bool> alone;
+    bool outsideFirst = Below({"elsewhere/sub/in", "bbs/test/sub/in"}, "bbs/test", alone) == std::vector<bool>{false, true};
+    bool insideFirst = Below({"bbs/test/sub/in", "elsewhere/sub/in"}, "bbs/test", alone) == std::vector<bool>{true, false};
+    _exit(outsideFirst && insideFirst ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
