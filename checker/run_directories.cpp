@@ -40,6 +40,18 @@ void KeepPrograms(const ConfigRecord& config, std::vector<dos::FileId>& keep) {
   }
 }
 
+// What a move must never replace; only rules that replace older entries
+// ask, and the run's own never do, so the scanner and the engines are not
+// looked up for them at every start.
+void KeepOwnFiles(RunState& state, dos::MoveRules& rules) {
+  std::vector<dos::FileId> keep;
+  dos::FileId log;
+  if (LogFileId(state.Log, log)) keep.push_back(log);
+  KeepPrograms(state.Config, keep);
+  rules.keepNames = CheckerFileNames();
+  rules.keep.insert(rules.keep.end(), keep.begin(), keep.end());
+}
+
 }  // namespace
 
 std::string HoldDirectoryOf(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
@@ -77,14 +89,8 @@ void HoldRunDirectories(RunState& state) {
 }
 
 void PrepareMoves(RunState& state) {
-  std::vector<dos::FileId> keep;
-  dos::FileId log;
-  if (LogFileId(state.Log, log)) keep.push_back(log);
-  KeepPrograms(state.Config, keep);
-  std::vector<std::string> names = CheckerFileNames();
   for (dos::MoveRules* rules : {&state.HoldRules, &state.UploadRules}) {
-    rules->keepNames = names;
-    rules->keep.insert(rules->keep.end(), keep.begin(), keep.end());
+    if (rules->replaceEarlier) KeepOwnFiles(state, *rules);
   }
   dos::RemoveStaleTempFiles(state.Hold);
   if (state.CopyPassed) dos::RemoveStaleTempFiles(state.Upload);

@@ -21,8 +21,9 @@ std::string HoldDirectoryOf(const std::string& holdDir);
 // unless that is a root.
 std::string UploadDirectory(const std::string& uploadPath);
 
-// The move rules of the run: besides the files the run places, neither the
-// log in use, the scanner's or an engine's program, nor a file called
-// MERVOCK.CFG or MERVO0.CFG to MERVO9.CFG is replaced. The checker's own
-// stale temporary files in the hold and upload directories go.
+// The move rules of the run. Its moves replace nothing; a rule that did
+// would never replace, besides the files the run places, the log in use,
+// the scanner's or an engine's program, nor a file called MERVOCK.CFG or
+// MERVO0.CFG to MERVO9.CFG. The checker's own stale temporary files in the
+// hold and upload directories go.
 void PrepareMoves(RunState& state);
