@@ -17,7 +17,7 @@ namespace {
 std::string ReceiveDirectory(const std::string& receiveDir) { return receiveDir.empty() ? "." : receiveDir; }
 
 void HoldIfSet(const std::string& dosPath, dos::HeldDir& dir, const dos::FileId* linksRefusedIn = nullptr,
-               const dos::HeldDir* from = nullptr) {
+               const dos::FoundDirectory* from = nullptr) {
   if (!dosPath.empty()) dos::HoldDirectory(dosPath, dir, linksRefusedIn, from);
 }
 
@@ -80,12 +80,13 @@ void HoldRunDirectories(RunState& state) {
   // Every entry of the receive directory is a caller's: a symbolic link
   // there never stands for one of the checker's directories.
   const dos::FileId* callers = state.Receive.error == 0 ? &state.Receive.id : nullptr;
-  const dos::HeldDir* from = state.Receive.error == 0 ? &state.Receive : &state.Start;
-  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers, from);
-  HoldIfSet(state.TestDir, state.Test, callers, from);
-  dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers, from);
-  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers, from);
-  HoldIfSet(state.HomeDir, state.Home, callers, from);
+  const dos::HeldDir& base = state.Receive.error == 0 ? state.Receive : state.Start;
+  const dos::FoundDirectory from = dos::LocationOfDirectory(base.fd);
+  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers, &from);
+  HoldIfSet(state.TestDir, state.Test, callers, &from);
+  dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers, &from);
+  dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers, &from);
+  HoldIfSet(state.HomeDir, state.Home, callers, &from);
 }
 
 void PrepareMoves(RunState& state) {

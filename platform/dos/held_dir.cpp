@@ -96,16 +96,14 @@ bool IdOfHostFile(const std::string& hostPath, FileId& id) {
   return true;
 }
 
-int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn, const HeldDir* from) {
+int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn, const FoundDirectory* from) {
   ReleaseDirectory(dir);
-  FoundDirectory start;
-  if (from != nullptr) start = LocationOfDirectory(from->fd);
-  if (start.error != kOk) {
-    dir.error = start.error;
+  if (from != nullptr && from->error != kOk) {
+    dir.error = from->error;
     return dir.error;
   }
   FoundDirectory found = WalkToDirectory(dosPath.empty() ? std::string_view(".") : dosPath, linksRefusedIn,
-                                         from != nullptr ? &start.directory : nullptr);
+                                         from != nullptr ? &from->directory : nullptr);
   dir.error = found.error;
   if (dir.error != kOk) return dir.error;
   std::string hostPath = HostPathOf(found.directory);

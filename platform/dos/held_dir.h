@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/file_id.h"
+#include "platform/dos/path_walk.h"
 
 namespace dos {
 
@@ -26,10 +27,12 @@ struct HeldDir {
 // Resolves a DOS path to a directory only (see WalkToDirectory, also for
 // linksRefusedIn) and opens it; an empty text is the current directory.
 // Returns dir.error: 0, 3 for no such directory, 15 for a drive not mapped.
-// With `from` (held), a relative path is taken from there instead, as if
-// it were the current directory.
+// With `from`, a relative path is taken from there instead, as if it were
+// the current directory: a held directory's place as the kernel names it
+// (LocationOfDirectory of its descriptor, found once for all the paths
+// taken from it); its error, when it has one, is the answer.
 int HoldDirectory(std::string_view dosPath, HeldDir& dir, const FileId* linksRefusedIn = nullptr,
-                  const HeldDir* from = nullptr);
+                  const FoundDirectory* from = nullptr);
 void ReleaseDirectory(HeldDir& dir);
 
 // Makes a held directory current; a directory that could not be held gives

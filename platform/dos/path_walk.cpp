@@ -126,30 +126,36 @@ int WalkByNames(Location& directory, const std::vector<std::string_view>& parts)
   return kOk;
 }
 
-bool IsDirectoryItself(const std::string& path) {
+// A directory (links followed when `linkFollowed`), and its identity.
+bool IsDirectorySeen(const std::string& path, bool linkFollowed, FileId& id) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if ((linkFollowed ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0 || !S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  id = IdOf(info);
+  return true;
 }
 
 // The first of the entries that FindEntry would consider for a typed name,
-// in its order, that is a directory. A directory itself goes before a
-// symbolic link to one: beside the receive directory's own `test`, an
-// upload that is a link named TEST must not stand for the test directory
-// (which is emptied after every file).
-std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed, bool linksTaken) {
+// in its order, that is a directory, and that directory's identity. A
+// directory itself goes before a symbolic link to one: beside the receive
+// directory's own `test`, an upload that is a link named TEST must not
+// stand for the test directory (which is emptied after every file).
+std::optional<std::string> DirectoryEntry(const std::string& hostDir, std::string_view typed, bool linksTaken,
+                                          FileId& id) {
   if (typed.empty() || !IsAllowedInName(typed)) return std::nullopt;
   std::string upper = UpperStr(typed);
-  if (!HasAliasShape(upper) && IsDirectoryItself(JoinHost(hostDir, typed))) return std::string(typed);
+  if (!HasAliasShape(upper) && IsDirectorySeen(JoinHost(hostDir, typed), false, id)) return std::string(typed);
   const DirNames* names = NamesOfDirectory(hostDir).names;
   if (names == nullptr) return std::nullopt;
   std::vector<std::string> candidates = CaseTwinsOf(*names, upper);
   if (const std::string* host = HostOfDosName(*names, upper)) candidates.insert(candidates.begin(), *host);
   if (const std::string* host = HostOfFirstAlias(*names, upper)) candidates.push_back(*host);
   if (!HasAliasShape(upper)) candidates.insert(candidates.begin(), std::string(typed));
-  for (bool (*isDirectory)(const std::string&) : {IsDirectoryItself, IsDirectoryOnHost}) {
-    if (isDirectory == IsDirectoryOnHost && !linksTaken) break;
+  for (bool linkFollowed : {false, true}) {
+    if (linkFollowed && !linksTaken) break;
     for (const std::string& candidate : candidates) {
-      if (isDirectory(JoinHost(hostDir, candidate))) return candidate;
+      if (IsDirectorySeen(JoinHost(hostDir, candidate), linkFollowed, id)) return candidate;
     }
   }
   return std::nullopt;
@@ -256,18 +262,23 @@ FoundDirectory WalkToDirectory(std::string_view dosPath, const FileId* linksRefu
     directory = std::move(exact);
     return found;
   }
+  std::optional<FileId> here;  // the identity of `directory`, once the walk saw it
   for (std::string_view part : parts) {
     if (IsDirectoryReference(part)) {
       StepToReference(directory, part);
+      here.reset();
       continue;
     }
     std::string hostDir = HostPathOf(directory);
-    bool linksTaken = linksRefusedIn == nullptr || !IsDirectoryWithId(hostDir, *linksRefusedIn);
-    std::optional<std::string> name = DirectoryEntry(hostDir, part, linksTaken);
+    bool inRefused = linksRefusedIn != nullptr &&
+                     (here ? *here == *linksRefusedIn : IsDirectoryWithId(hostDir, *linksRefusedIn));
+    FileId id;
+    std::optional<std::string> name = DirectoryEntry(hostDir, part, !inRefused, id);
     if (!name) return FoundDirectory{kPathNotFound, {}};
     directory.names.push_back(std::move(*name));
+    here = id;
   }
-  if (!IsDirectoryOnHost(HostPathOf(directory))) found.error = kPathNotFound;
+  if (!here && !IsDirectoryOnHost(HostPathOf(directory))) found.error = kPathNotFound;
   return found;
 }
 

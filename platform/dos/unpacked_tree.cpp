@@ -94,11 +94,9 @@ struct Auditor {
 
 }  // namespace
 
-int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn, const HeldDir* from) {
-  FoundDirectory start;
-  if (from != nullptr) start = LocationOfDirectory(from->fd);
-  if (start.error != kOk) return start.error;
-  FoundDirectory found = WalkToDirectory(dosDirectory, linksRefusedIn, from != nullptr ? &start.directory : nullptr);
+int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn, const FoundDirectory* from) {
+  if (from != nullptr && from->error != kOk) return from->error;
+  FoundDirectory found = WalkToDirectory(dosDirectory, linksRefusedIn, from != nullptr ? &from->directory : nullptr);
   if (found.error != kOk) return found.error;
   int fd = open(HostPathOf(found.directory).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return DosErrorOf(errno);

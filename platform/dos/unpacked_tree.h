@@ -23,7 +23,7 @@ namespace dos {
 // locked, before it is held (holding needs those rights); found as
 // HoldDirectory finds it (also for `from`). Returns 0 or the DOS error.
 int MendDirectoryMode(std::string_view dosDirectory, const FileId* linksRefusedIn = nullptr,
-                      const HeldDir* from = nullptr);
+                      const FoundDirectory* from = nullptr);
 
 // The held directory's own mode, taken before an unpack: read, write and
 // search for its owner are added (and set) when it lacks them. Returns 0 or

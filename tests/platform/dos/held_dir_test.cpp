@@ -46,7 +46,8 @@ class HoldFromTest : public DosTree {
   std::string HostPathFrom(const std::string& base, const std::string& dosPath) {
     dos::HeldDir from, dir;
     dos::HoldDirectory(base, from);
-    dos::HoldDirectory(dosPath, dir, nullptr, &from);
+    dos::FoundDirectory start = dos::LocationOfDirectory(from.fd);
+    dos::HoldDirectory(dosPath, dir, nullptr, &start);
     std::string found = dir.error == 0 ? dir.hostPath : "error " + std::to_string(dir.error);
     dos::ReleaseDirectory(dir);
     dos::ReleaseDirectory(from);
