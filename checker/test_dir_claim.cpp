@@ -25,7 +25,7 @@ std::string ForeignTestDirReason(const RunState& state) {
 // A marked directory needs no lock: only an unmarked one may be taken, and
 // what another node is unpacking there must not look like someone's files.
 Refusal ClaimTestDir(RunState& state) {
-  if (state.Test.error != 0 || dos::LookForMarker(state.Test, kTestDirMarker).marked) return {};
+  if (state.Test.error != 0 || dos::HasMarker(state.Test, kTestDirMarker)) return {};
   host::DirectoryLock lock{};
   ThrowIfFailed(host::LockHeldDirectory(state.Test, lock), "cannot lock " + state.TestDir, state.Test.hostPath);
   dos::MarkerLook look = dos::LookForMarker(state.Test, kTestDirMarker);

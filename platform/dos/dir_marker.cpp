@@ -13,10 +13,13 @@
 namespace dos {
 namespace {
 
-bool IsMarker(const HeldDir& dir, const char* name, std::string_view marker) {
+bool IsMarkerFile(const HeldDir& dir, const char* name) {
   struct stat info {};
-  return name == marker && fstatat(dir.fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-         info.st_nlink == 1;
+  return fstatat(dir.fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+bool IsMarker(const HeldDir& dir, const char* name, std::string_view marker) {
+  return name == marker && IsMarkerFile(dir, name);
 }
 
 }  // namespace
@@ -39,6 +42,10 @@ MarkerLook LookForMarker(const HeldDir& dir, std::string_view marker) {
   }
   closedir(listing);
   return look;
+}
+
+bool HasMarker(const HeldDir& dir, std::string_view marker) {
+  return dir.error == kOk && IsMarkerFile(dir, std::string(marker).c_str());
 }
 
 int PlaceMarker(const HeldDir& dir, std::string_view marker) {

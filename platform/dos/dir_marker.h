@@ -17,6 +17,9 @@ struct MarkerLook {
 
 MarkerLook LookForMarker(const HeldDir& dir, std::string_view marker);
 
+// Only whether the marker is there, by its name: no reading of the directory.
+bool HasMarker(const HeldDir& dir, std::string_view marker);
+
 // Makes the marker, an empty file; one made meanwhile by another process
 // is as good. Returns 0 or a DOS error.
 int PlaceMarker(const HeldDir& dir, std::string_view marker);
