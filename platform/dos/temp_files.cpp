@@ -1,6 +1,5 @@
 #include "platform/dos/temp_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -11,7 +10,10 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/dos/dir_entries.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/proc_path.h"
 #include "platform/dos/rename_at.h"
@@ -168,15 +170,13 @@ namespace {
 
 void RemoveUnusedMatching(int dirFd, bool (*matches)(std::string_view)) {
   int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
-  if (listing == nullptr) {
-    if (fd >= 0) close(fd);
-    return;
+  if (fd < 0) return;
+  std::vector<std::string> names;
+  NamesFrom(fd, names);
+  close(fd);
+  for (const std::string& name : names) {
+    if (matches(name)) RemoveIfUnused(dirFd, name.c_str());
   }
-  while (const dirent* entry = readdir(listing)) {
-    if (matches(entry->d_name)) RemoveIfUnused(dirFd, entry->d_name);
-  }
-  closedir(listing);
 }
 
 bool AllDigits(std::string_view text) {

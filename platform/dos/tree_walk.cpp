@@ -1,12 +1,12 @@
 #include "platform/dos/tree_walk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
+#include "platform/dos/dir_entries.h"
 #include "platform/dos/proc_path.h"
 
 namespace dos {
@@ -27,19 +27,9 @@ struct Level {
 int NamesIn(int directoryFd, std::vector<std::string>& names) {
   int listFd = dup(directoryFd);
   if (listFd < 0) return errno;
-  DIR* listing = fdopendir(listFd);
-  if (listing == nullptr) {
-    int err = errno;
-    close(listFd);
-    return err;
-  }
-  rewinddir(listing);
-  while (const struct dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
-  closedir(listing);
-  return 0;
+  int err = lseek(listFd, 0, SEEK_SET) < 0 ? errno : NamesFrom(listFd, names);
+  close(listFd);
+  return err;
 }
 
 void GiveOwnerAll(int fd, const char* procPath) {
