@@ -2,14 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/host/lazy_library.h"
 
 // Every libarchive function the checker calls: return type, name, parameter
-// list, arguments. A function missing here is a link error, not a silent
-// second copy of the library.
+// list, arguments.
 #define MERVO_ARCHIVE_CALLS(X)                                                                            \
   X(struct archive*, archive_read_new, (void), ())                                                        \
   X(int, archive_read_free, (struct archive * a), (a))                                                    \
@@ -100,61 +97,10 @@
   X(la_ssize_t, archive_write_data, (struct archive * a, const void* bytes, size_t size), (a, bytes, size)) \
   X(int, archive_write_close, (struct archive * a), (a))
 
+MERVO_LAZY_LIBRARY(libarchive, kArchiveLibraryName, MERVO_ARCHIVE_CALLS)
+
 namespace host {
-namespace {
 
-#define MERVO_ARCHIVE_INDEX(ret, name, params, args) k_##name,
-enum ArchiveCall { MERVO_ARCHIVE_CALLS(MERVO_ARCHIVE_INDEX) kArchiveCalls };
-
-#define MERVO_ARCHIVE_NAME(ret, name, params, args) #name,
-constexpr const char* kCallNames[kArchiveCalls] = {MERVO_ARCHIVE_CALLS(MERVO_ARCHIVE_NAME)};
-
-void* functions[kArchiveCalls] = {};
-void* library = nullptr;
-
-// The library stays loaded for the run: only the first load's outcome is
-// looked at again.
-std::string Load() {
-  void* handle = dlopen(kArchiveLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    return std::string("cannot load ") + kArchiveLibraryName + ": " + (why != nullptr ? why : "unknown fault");
-  }
-  for (int call = 0; call < kArchiveCalls; ++call) {
-    functions[call] = dlsym(handle, kCallNames[call]);
-    if (functions[call] == nullptr) {
-      dlclose(handle);
-      return std::string(kArchiveLibraryName) + " lacks " + kCallNames[call];
-    }
-  }
-  library = handle;
-  return "";
-}
-
-}  // namespace
-
-std::string LoadArchiveLibrary() {
-  static const std::string complaint = Load();
-  return complaint;
-}
-
-bool ArchiveLibraryLoaded() { return library != nullptr; }
-
-// A call made before the load loads the library; one that cannot be made
-// ends the checker, as a missing shared library would at its start.
-void* ArchiveFunction(int call) {
-  if (library == nullptr) {
-    std::string complaint = LoadArchiveLibrary();
-    if (library == nullptr) {
-      std::fprintf(stderr, "%s\n", complaint.c_str());
-      std::abort();
-    }
-  }
-  return functions[call];
-}
+std::string LoadArchiveLibrary() { return LoadLazyLibrary(libarchive); }
 
 }  // namespace host
-
-#define MERVO_ARCHIVE_FORWARD(ret, name, params, args) \
-  extern "C" ret name params { return reinterpret_cast<decltype(&::name)>(host::ArchiveFunction(host::k_##name)) args; }
-MERVO_ARCHIVE_CALLS(MERVO_ARCHIVE_FORWARD)

@@ -16,6 +16,4 @@ inline constexpr const char* kArchiveLibraryName = "libarchive.so.13";
 // it stays for the run. The complaint, when it cannot: empty on success.
 std::string LoadArchiveLibrary();
 
-bool ArchiveLibraryLoaded();
-
 }  // namespace host
