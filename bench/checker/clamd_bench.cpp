@@ -12,27 +12,21 @@
 // but stops without figures when a timed run did not pass its upload.
 //
 //   bench/clamd_bench [--database DIR] [--uploads N] [--rounds R]
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/run_to_end.h"
 #include "config/config_defaults.h"
+#include "platform/hex_text.h"
+#include "tests/support/private_clamd.h"
 
 namespace {
 
@@ -51,57 +45,16 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool Answers(const std::string& socketPath) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return connected;
-}
-
-struct Clamd {
-  fs::path dir;
-  std::string socket, config;
-  pid_t pid = -1;
-};
-
-Clamd StartClamd(const fs::path& dir, const std::string& database) {
-  Clamd clamd{dir, (dir / "clamd.sock").string(), (dir / "clamd.conf").string(), -1};
-  fs::create_directories(dir / "db");
-  std::string eicar = "EICAR-STANDARD-ANTIVIRUS-TEST-FILE", hex;
-  for (unsigned char c : eicar) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02x", c);
-    hex += two;
-  }
-  WriteFile(dir / "db/BENCH.NDB", "Bench.Eicar:0:*:" + hex + "\n");
-  std::string databases = database.empty() ? (dir / "db").string() : database;
-  WriteFile(clamd.config, "LocalSocket " + clamd.socket + "\nDatabaseDirectory " + databases +
-                              "\nTemporaryDirectory " + dir.string() + "\nForeground yes\nAlertExceedsMax yes\n");
-  clamd.pid = fork();
-  if (clamd.pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl("/usr/sbin/clamd", "clamd", "-c", clamd.config.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  for (int waited = 0; waited < 6000 && !Answers(clamd.socket); ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!Answers(clamd.socket)) {
-    std::printf("clamd did not start\n");
+// A private clamd with the EICAR signature, or the databases of `database`.
+PrivateClamd StartBenchClamd(const std::string& database) {
+  ClamdOptions options;
+  if (!database.empty()) options.moreConfig = "DatabaseDirectory " + database + "\n";
+  try {
+    return StartClamd("BENCH.NDB", "Bench.Eicar:0:*:" + HexOf("EICAR-STANDARD-ANTIVIRUS-TEST-FILE") + "\n", options);
+  } catch (const std::exception& failure) {
+    std::printf("%s\n", failure.what());
     std::exit(1);
   }
-  return clamd;
-}
-
-void StopClamd(Clamd& clamd) {
-  kill(clamd.pid, SIGTERM);
-  waitpid(clamd.pid, nullptr, 0);
 }
 
 // A BBS tree with its receive directory emptied, scanning with `scanner`
@@ -142,7 +95,7 @@ double Median(std::vector<double> values) {
 }
 
 // The minimal checker over the uploads; its own CPU seconds.
-double MinimalCpu(const fs::path& root, const Clamd& clamd, const std::vector<std::string>& uploads) {
+double MinimalCpu(const fs::path& root, const PrivateClamd& clamd, const std::vector<std::string>& uploads) {
   std::string cpuFile = (root / "CPU.TXT").string();
   std::vector<std::string> argv = {kBench + "/minimal_checker", cpuFile, (root / "BBS/MERVO/FILE.LOG").string(),
                                    (root / "BBS/FILES").string(), kBench + "/least_clamd_client", clamd.socket, "--"};
@@ -188,7 +141,7 @@ void EmptyAgainstTrue(const fs::path& viaClamd, int round, Figures& f) {
   }
 }
 
-void OneRound(const fs::path& scratch, const Clamd& clamd, int uploads, int round, Figures& f) {
+void OneRound(const fs::path& scratch, const PrivateClamd& clamd, int uploads, int round, Figures& f) {
   fs::path viaClamd = scratch / "clamd", viaWrapper = scratch / "wrapper", minimal = scratch / "minimal";
   EmptyAgainstTrue(viaClamd, round, f);
   std::string upload = MakeUploads(viaClamd, 1).front();
@@ -224,12 +177,13 @@ int main(int argc, char** argv) {
   unsetenv("MERVO_SYSLOG");
   const char* tmp = std::getenv("TMPDIR");
   fs::path scratch = fs::path(tmp != nullptr ? tmp : "/tmp") / ("mervo-clamd-bench-" + std::to_string(getpid()));
-  // clamd has a directory of its own: making a node empties its tree first.
-  Clamd clamd = StartClamd(scratch / "daemon", database);
+  // clamd has a directory of its own (its scratch directory): making a node
+  // empties its tree first.
+  PrivateClamd clamd = StartBenchClamd(database);
   MakeNode(scratch / "clamd", "clamd:" + clamd.socket);
   MakeNode(scratch / "wrapper", "C:\\SCAN.SH");
   WriteFile(scratch / "wrapper/SCAN.SH",
-            "#!/bin/sh\nexec /usr/bin/clamdscan --config-file=" + clamd.config + " --fdpass --no-summary \"$@\"\n");
+            "#!/bin/sh\nexec " + ClamdscanCommand(clamd) + " \"$@\"\n");
   fs::permissions(scratch / "wrapper/SCAN.SH", fs::perms::owner_all);
   MakeNode(scratch / "minimal", "");
   Figures f;

@@ -2,7 +2,6 @@
 // clamd instances on a local socket and on two TCP ports, started once for
 // these tests, and a fake daemon written here for the answers no clamd gives.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,13 +72,7 @@ class FakeClamd {
   enum Answer { Garbage, Late, ClosesAtOnce };
   explicit FakeClamd(Answer answer) : answer_(answer) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    port_ = BindToFreeLoopbackPort(listener_);
     listen(listener_, 8);
     server_ = std::thread([this] { Serve(); });
   }

@@ -45,14 +45,9 @@ bool Answers(const std::string& socketPath) {
 // A port of 127.0.0.1 that nothing listens on now.
 int FreeTcpPort() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  int port = BindToFreeLoopbackPort(fd);
   close(fd);
-  return ntohs(address.sin_port);
+  return port;
 }
 
 bool Ended(int pid) {
@@ -78,6 +73,16 @@ int SpawnClamd(const PrivateClamd& clamd) {
 }
 
 }  // namespace
+
+int BindToFreeLoopbackPort(int fd) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
 
 PrivateClamd StartClamd(const std::string& signatureFileName, const std::string& signatures,
                         const ClamdOptions& options) {

@@ -24,5 +24,8 @@ PrivateClamd StartClamd(const std::string& signatureFileName, const std::string&
                         const ClamdOptions& options = {});
 void StopClamd(PrivateClamd& clamd);
 
+// Binds `fd`, a TCP socket, to a free port of 127.0.0.1; that port.
+int BindToFreeLoopbackPort(int fd);
+
 // A shell line that scans its arguments through this clamd, for a wrapper.
 std::string ClamdscanCommand(const PrivateClamd& clamd);
