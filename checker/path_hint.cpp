@@ -21,7 +21,7 @@ std::string ParentPart(const std::string& path, std::size_t cut) {
 
 // The host path of the longest existing part and the rest as written, or
 // the empty text when not even the drive's root exists.
-std::string HostPathLookedAt(const std::string& dosPath) {
+std::string HostPathLookedAt(const std::string& dosPath, const dos::HeldDir* from) {
   std::string known = dosPath;
   std::string rest;
   for (;;) {
@@ -29,15 +29,15 @@ std::string HostPathLookedAt(const std::string& dosPath) {
     std::string parent = cut == std::string::npos ? "." : ParentPart(known, cut);
     if (parent == known) return "";
     rest = "/" + known.substr(cut == std::string::npos ? 0 : cut + 1) + rest;
-    dos::HostPath host = dos::ResolveExisting(parent);
+    dos::HostPath host = dos::ResolveExisting(parent, from);
     if (host.error == 0) return (host.path == "/" ? "" : host.path) + rest;
     known = parent;
   }
 }
 
-std::string DriveMapOf(const std::string& dosPath) {
+std::string DriveMapOf(const std::string& dosPath, const dos::HeldDir* from) {
   if (!dosPath.empty() && dosPath[0] == '/') return "a host path, no drive map";
-  std::string current = dos::CurrentDirectory();
+  std::string current = from != nullptr ? dos::DosPathOf(*from) : dos::CurrentDirectory();
   char letter = HasDriveLetter(dosPath) ? dosPath[0] : current.empty() ? 'C' : current[0];
   letter = UpperAscii(letter);
   std::string drive = std::string(1, letter) + ":";
@@ -47,7 +47,7 @@ std::string DriveMapOf(const std::string& dosPath) {
 
 }  // namespace
 
-std::string WhereLookedFor(const std::string& dosPath) {
-  std::string host = HostPathLookedAt(dosPath);
-  return (host.empty() ? "looked for" : "looked for at " + host) + " (" + DriveMapOf(dosPath) + ")";
+std::string WhereLookedFor(const std::string& dosPath, const dos::HeldDir* from) {
+  std::string host = HostPathLookedAt(dosPath, from);
+  return (host.empty() ? "looked for" : "looked for at " + host) + " (" + DriveMapOf(dosPath, from) + ")";
 }

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "platform/dos/held_dir.h"
+
 // "looked for at /srv/bbs/BBS/HOLD (C: is /srv/bbs by MERVO_DRIVE_C)": the
 // longest part of the path that exists, as the host has it, with the rest
 // as written, and the drive map entry that put it there (or that none did).
-std::string WhereLookedFor(const std::string& dosPath);
+// A relative path is taken from `from` when given, else from the current
+// directory.
+std::string WhereLookedFor(const std::string& dosPath, const dos::HeldDir* from = nullptr);

@@ -16,8 +16,8 @@
 #include "config/config_file.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/held_dir.h"
 #include "platform/host/access_check.h"
-#include "platform/host/working_directory.h"
 #include "shared/whole_number.h"
 
 namespace {
@@ -31,8 +31,8 @@ constexpr std::string_view kCreateIt = "create it (the setup offers to) or corre
 
 // A missing directory is named where it was looked for, so a drive map
 // that points elsewhere shows.
-std::string MissingHint(const std::string& dosPath, std::string_view remedy) {
-  return "does not exist, " + WhereLookedFor(dosPath) + ": " + std::string(remedy);
+std::string MissingHint(const std::string& dosPath, std::string_view remedy, const dos::HeldDir* from = nullptr) {
+  return "does not exist, " + WhereLookedFor(dosPath, from) + ": " + std::string(remedy);
 }
 
 std::string HintFor(int code, const std::string& dosPath) {
@@ -50,36 +50,40 @@ std::string HintFor(int code, const std::string& dosPath) {
   }
 }
 
+// A relative `dosDir` is taken from `from` when given, else from the
+// current directory.
 void CheckDirectory(SelfTestReport& report, const std::string& label, const std::string& dosDir,
-                    std::string_view missingRemedy = kCreateIt) {
-  dos::HostPath host = dos::ResolveExisting(dosDir);
+                    const dos::HeldDir* from = nullptr, std::string_view missingRemedy = kCreateIt) {
+  dos::HostPath host = dos::ResolveExisting(dosDir, from);
   int code = host.error != 0 ? host.error : host::CheckUsableDirectory(host.path);
   // A missing directory is named where it would be made, so a drive map
   // that points elsewhere shows.
-  std::string check = label + " " + dosDir + HostPart(host.error == 0 ? host : dos::ResolveForCreate(dosDir));
+  std::string check =
+      label + " " + dosDir + HostPart(host.error == 0 ? host : dos::ResolveForCreate(dosDir, dos::NewName::UpperCase, from));
   if (code == dos::kOk) return ReportOk(report, check);
   bool missing = code == dos::kFileNotFound || code == dos::kPathNotFound;
-  ReportFailed(report, check, missing ? MissingHint(dosDir, missingRemedy) : HintFor(code, dosDir));
+  ReportFailed(report, check, missing ? MissingHint(dosDir, missingRemedy, from) : HintFor(code, dosDir));
 }
 
-// Each directory as the run sees it: the receive directory from the home
-// directory, the others with the receive directory current. The upload
-// directory is the one the run's UploadPath names (the root of the drive
-// without one), since a missing one stops the run at the first passed file.
+// Each directory as the run sees it: the receive directory from the current
+// one, the others from the receive directory (from the current one when the
+// receive directory cannot be entered). The upload directory is the one the
+// run's UploadPath names (the root of the drive without one), since a
+// missing one stops the run at the first passed file.
 void CheckDirectories(SelfTestReport& report, const RunState& state) {
   std::string receive = state.ReceiveDir.empty() ? "." : state.ReceiveDir;
   CheckDirectory(report, "Receive directory", receive);
-  host::KeptDirectory start;
-  if (host::KeepWorkingDirectory(start) != dos::kOk) return;
-  dos::ChangeDirectory(receive);
-  CheckDirectory(report, "Test directory", state.TestDir.empty() ? "." : state.TestDir);
-  CheckDirectory(report, "Hold directory", state.HoldDir.empty() ? "\\" : state.HoldDir);
+  dos::HeldDir held;
+  dos::HoldDirectory(receive, held);
+  const dos::HeldDir* from = dos::CheckEnterable(held) == dos::kOk ? &held : nullptr;
+  CheckDirectory(report, "Test directory", state.TestDir.empty() ? "." : state.TestDir, from);
+  CheckDirectory(report, "Hold directory", state.HoldDir.empty() ? "\\" : state.HoldDir, from);
   if (state.CopyPassed) {
-    CheckDirectory(report, "Upload directory", UploadDirectory(state.UploadPath),
+    CheckDirectory(report, "Upload directory", UploadDirectory(state.UploadPath), from,
                    "create it, or give the UploadPath the node's script gives the checker");
   }
-  if (!state.HomeDir.empty()) CheckDirectory(report, "Home directory", state.HomeDir);
-  host::ReturnToKeptDirectory(start);
+  if (!state.HomeDir.empty()) CheckDirectory(report, "Home directory", state.HomeDir, from);
+  dos::ReleaseDirectory(held);
 }
 
 void CheckDirectorySettings(SelfTestReport& report, const RunState& state) {

@@ -8,10 +8,10 @@
 #include "checker/self_test_samples.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/held_dir.h"
 #include "platform/host/output_capture.h"
 #include "platform/host/run_program.h"
 #include "platform/host/scratch_files.h"
-#include "platform/host/working_directory.h"
 #include "shared/text.h"
 
 namespace {
@@ -52,20 +52,19 @@ Outcome StartFailure(const HostCommand& command, const host::ProgramRun& run) {
   return outcome;
 }
 
-// Runs the program with `dir` current and its output kept in the scratch
-// directory, then comes back to the directory the self-test started in.
+// Runs the program in `dir`, with its output kept in the scratch directory.
 Outcome RunIn(Scratch& scratch, const HostCommand& command, const std::string& dir) {
   if (command.Program.empty()) return StartFailure(command, {host::kStatusNotFound, ""});
   std::string outputFile = scratch.root + "/OUTPUT" + std::to_string(++scratch.runs) + ".TXT";
-  host::KeptDirectory start;
+  dos::HeldDir runDir;
   host::CapturedOutput captured;
   host::ProgramRun run{host::kStatusCannotRun, "cannot enter the scratch directory " + dir};
-  if (host::KeepWorkingDirectory(start) == dos::kOk && dos::ChangeDirectory(dir) == dos::kOk &&
+  if (dos::HoldDirectory(dir, runDir) == dos::kOk && dos::CheckEnterable(runDir) == dos::kOk &&
       host::CaptureOutput(outputFile, captured) == dos::kOk) {
-    run = host::RunHostProgram(command.Program, command.Arguments);
+    run = host::RunHostProgram(command.Program, command.Arguments, {}, runDir.fd);
     host::RestoreOutput(captured);
   }
-  host::ReturnToKeptDirectory(start);
+  dos::ReleaseDirectory(runDir);
   bool cannotStart = run.status == host::kStatusNotFound || run.status == host::kStatusCannotRun;
   if (cannotStart && !run.failure.empty()) return StartFailure(command, run);
   return Outcome{run.status, true, "", LastLine(host::ReadScratchFile(outputFile, kOutputLimit).value_or(""))};

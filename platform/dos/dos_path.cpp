@@ -73,10 +73,16 @@ struct LastName {
   std::string hostPath;      // of that entry
 };
 
-LastName WalkToLastName(std::string_view dosPath) {
+LastName WalkToLastName(std::string_view dosPath, const HeldDir* from) {
   LastName last;
-  PathEnd end = WalkToLast(dosPath);
   last.done = true;
+  FoundDirectory start;
+  if (from != nullptr) start = LocationOfDirectory(from->fd);
+  if (start.error != kOk) {
+    last.result = Failed(start.error);
+    return last;
+  }
+  PathEnd end = WalkToLast(dosPath, from != nullptr ? &start.directory : nullptr);
   if (end.error != kOk) {
     last.result = Failed(end.error);
   } else if (IsDirectoryReference(end.last)) {
@@ -100,9 +106,9 @@ struct Existing {
   bool isDirectory = false;  // seen to be a directory (not a link) on the way
 };
 
-Existing FindExisting(std::string_view dosPath) {
+Existing FindExisting(std::string_view dosPath, const HeldDir* from = nullptr) {
   if (dosPath.empty()) return {Failed(kFileNotFound)};
-  LastName last = WalkToLastName(dosPath);
+  LastName last = WalkToLastName(dosPath, from);
   if (last.done) return {last.result};
   if (last.isHostName) return {AtHost(std::move(last.hostPath)), last.isDirectory};
   Entry entry = FindEntry(last.hostDir, last.name);
@@ -112,11 +118,11 @@ Existing FindExisting(std::string_view dosPath) {
 
 }  // namespace
 
-HostPath ResolveExisting(std::string_view dosPath) { return FindExisting(dosPath).host; }
+HostPath ResolveExisting(std::string_view dosPath, const HeldDir* from) { return FindExisting(dosPath, from).host; }
 
-HostPath ResolveForCreate(std::string_view dosPath, NewName newName) {
+HostPath ResolveForCreate(std::string_view dosPath, NewName newName, const HeldDir* from) {
   if (dosPath.empty()) return Failed(kPathNotFound);
-  LastName last = WalkToLastName(dosPath);
+  LastName last = WalkToLastName(dosPath, from);
   if (last.done) return last.result;
   if (!IsCreatableName(last.name)) return Failed(kPathNotFound);
   if (last.isHostName) return AtHost(std::move(last.hostPath));
@@ -135,6 +141,8 @@ HostPath ResolveDirectory(std::string_view dosDirectory) {
 std::string CurrentDirectory() {
   return DosFormOf(CurrentLocation().directory);
 }
+
+std::string DosPathOf(const HeldDir& dir) { return DosFormOf(LocationOfDirectory(dir.fd).directory); }
 
 // A directory that the walk has just seen is not looked at again before the
 // change; should the change fail, it is, so that a directory gone in the

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/held_dir.h"
 
 namespace dos {
 
@@ -24,7 +25,9 @@ struct HostPath {
 };
 
 // The existing entry that a DOS path names (files, directories, links).
-HostPath ResolveExisting(std::string_view dosPath);
+// With `from` (held), a relative path is taken from there instead of the
+// current directory, here and in ResolveForCreate, as if it were current.
+HostPath ResolveExisting(std::string_view dosPath, const HeldDir* from = nullptr);
 
 // How the last name of a new entry is written on the host: in upper case as
 // DOS writes it, or as given (a name a sysop typed for a host file).
@@ -34,7 +37,8 @@ enum class NewName { UpperCase, AsGiven };
 // directories must exist; the last name resolves to an existing entry when one
 // matches (case-insensitive or alias), else to the name as given, in upper
 // case unless asked otherwise.
-HostPath ResolveForCreate(std::string_view dosPath, NewName newName = NewName::UpperCase);
+HostPath ResolveForCreate(std::string_view dosPath, NewName newName = NewName::UpperCase,
+                          const HeldDir* from = nullptr);
 
 // The host directory that a DOS path names, to be opened as one: 3 when
 // nothing or a device has that name.
@@ -42,6 +46,10 @@ HostPath ResolveDirectory(std::string_view dosDirectory);
 
 // Current drive and directory in DOS form, e.g. "C:\BBS\TEMP".
 std::string CurrentDirectory();
+
+// The same for a held directory: the current one would be after a change
+// into it.
+std::string DosPathOf(const HeldDir& dir);
 
 // Changes drive and directory (like DOS 0Eh + 3Bh). An empty text changes nothing.
 int ChangeDirectory(std::string_view dosPath);

@@ -224,10 +224,10 @@ bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
 
-PathEnd WalkToLast(std::string_view dosPath) {
+PathEnd WalkToLast(std::string_view dosPath, const Location* from) {
   PathEnd end;
   std::string_view rest = dosPath;
-  end.directory = StartOf(rest, end.error);
+  end.directory = StartOf(rest, end.error, from);
   if (end.error != kOk) return end;
   std::vector<std::string_view> parts = SplitParts(rest);
   if (parts.empty()) return end;

@@ -54,7 +54,8 @@ struct PathEnd {
   bool lastIsDirectory = false;
   std::string lastHostPath;
 };
-PathEnd WalkToLast(std::string_view dosPath);
+// A relative path starts from `from` when given, as in WalkToDirectory.
+PathEnd WalkToLast(std::string_view dosPath, const Location* from = nullptr);
 
 // The directory that a DOS path names, every name on the way taken as a
 // directory (links to one followed): an entry of another kind that has the

@@ -139,6 +139,41 @@ TEST_F(SelfTest, ALogThatIsADeviceIsNamedAsOne) {
   EXPECT_EQ(LinesStartingWith(run.screen, "OK      Log "), Names{"OK      Log NUL, a device"}) << run.screen;
 }
 
+// Relative directory settings are taken as the run takes them: the receive
+// directory from the home directory, the others from the receive directory.
+// The checker itself stays where it started: the scanner, started from it,
+// finds it in the home directory every time.
+TEST_F(SelfTest, RelativeDirectoriesAreLookedAtFromTheReceiveDirectoryWhileTheCheckerStaysWhereItStarted) {
+  StoreText(tree.config.ReceiveDir, "..\\TEMP");
+  StoreText(tree.config.TestDir, "TEST");
+  StoreText(tree.config.HoldDir, "..\\HOLD");
+  StoreText(tree.config.HomeDir, "..\\MERVO");
+  WriteScript(tree, "SCAN.SH",
+              "readlink /proc/$PPID/cwd >>\"$(dirname \"$0\")/CWD.TXT\"\n" + WithTestSignatures(kScannerOptions));
+  WriteConfig(tree);
+  RunResult good = SelfTestRun(tree, {"--self-test", "1", "..\\FILES"});
+  EXPECT_EQ(good.exitCode, 0) << good.screen;
+  for (const std::string& check :
+       Names{"OK      Receive directory ..\\TEMP (" + tree.receive + ")", "OK      Test directory TEST (" + tree.test + ")",
+             "OK      Hold directory ..\\HOLD (" + tree.hold + ")", "OK      Upload directory ..\\FILES (" + tree.files + ")",
+             "OK      Home directory ..\\MERVO (" + tree.home + ")"}) {
+    EXPECT_EQ(LinesStartingWith(good.screen, check), Names{check}) << good.screen;
+  }
+  std::istringstream seen(ReadHostFile(tree.util + "/CWD.TXT"));
+  int scans = 0;
+  for (std::string cwd; std::getline(seen, cwd); ++scans) EXPECT_EQ(cwd, tree.home);
+  EXPECT_GE(scans, 4);
+
+  StoreText(tree.config.HoldDir, "..\\GONE");
+  WriteConfig(tree);
+  RunResult missing = SelfTestRun(tree, {"--self-test", "1", "..\\FILES"});
+  EXPECT_EQ(LinesStartingWith(missing.screen, "FAILED"),
+            Names{"FAILED  Hold directory ..\\GONE (" + tree.root + "/BBS/GONE): does not exist, looked for at " +
+                  tree.root + "/BBS/GONE (C: is " + tree.root + " by MERVO_DRIVE_C): create it (the setup offers to) "
+                  "or correct the setting"})
+      << missing.screen;
+}
+
 struct Fault {
   const char* what;
   std::function<void(BbsTree&)> make;

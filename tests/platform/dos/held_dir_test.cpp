@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_path.h"
 #include "tests/support/drive_map_fixture.h"
 
 namespace {
@@ -81,6 +82,39 @@ TEST_F(HoldFromTest, ARelativePathIsTakenFromTheHeldDirectoryAsIfItWereCurrent) 
     EXPECT_EQ(HostPathFrom(c.base, c.dosPath), expected);
     EXPECT_EQ(HostPathEntered(c.base, c.dosPath), expected);
     EXPECT_EQ(CurrentDirectory(), start);
+  }
+}
+
+// Entries of any kind, and the names new ones would get, resolved from a
+// held directory as they are once it is entered; the current directory
+// stays.
+TEST_F(HoldFromTest, EntriesAndNewNamesAreResolvedFromTheHeldDirectoryAsOnceItIsEntered) {
+  MakeFile("c/bbs/recv/Upload.Zip", "");
+  auto text = [](const dos::HostPath& host) {
+    return host.error != 0 ? "error " + std::to_string(host.error)
+                           : host.device != dos::Device::None ? std::string("device") : host.path;
+  };
+  const std::pair<const char*, const char*> bases[] = {{"C:\\BBS\\RECV", "c/bbs/hold"}, {"C:\\LINKED", "d/hold"}};
+  const char* paths[] = {"UPLOAD.ZIP", "hold", "..\\HOLD", "\\HOLD", "D:HOLD", "C:NEW.TXT", "NEW.TXT",
+                         "NOSUCH\\NEW.TXT", "NUL", ".", ""};
+  const std::string start = CurrentDirectory();
+  for (const auto& [base, holdAbove] : bases) {
+    dos::HeldDir from;
+    ASSERT_EQ(dos::HoldDirectory(base, from), 0);
+    EXPECT_EQ(dos::ResolveExisting("..\\HOLD", &from).path, Host(holdAbove));
+    for (const char* dosPath : paths) {
+      SCOPED_TRACE(std::string(base) + " + " + dosPath);
+      std::string existing = text(dos::ResolveExisting(dosPath, &from));
+      std::string created = text(dos::ResolveForCreate(dosPath, dos::NewName::UpperCase, &from));
+      std::string shown = dos::DosPathOf(from);
+      EXPECT_EQ(CurrentDirectory(), start);
+      ASSERT_EQ(dos::EnterDirectory(from), 0);
+      EXPECT_EQ(existing, text(dos::ResolveExisting(dosPath)));
+      EXPECT_EQ(created, text(dos::ResolveForCreate(dosPath)));
+      EXPECT_EQ(shown, dos::CurrentDirectory());
+      ASSERT_EQ(chdir(start.c_str()), 0);
+    }
+    dos::ReleaseDirectory(from);
   }
 }
 
