@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/host/arc_listing.h"
 #include "platform/host/archive_end.h"
@@ -344,16 +345,28 @@ void ReadMembers(struct archive* reader, Level& level, Budget& budget, ArchiveLi
   }
 }
 
-std::string WithoutTrailingSlash(std::string name) {
-  if (!name.empty() && name.back() == '/') name.pop_back();
+std::string_view WithoutTrailingSlash(std::string_view name) {
+  if (!name.empty() && name.back() == '/') name.remove_suffix(1);
   return name;
 }
 
-std::vector<std::string> SortedNames(const std::vector<ArchiveMember>& members) {
-  std::vector<std::string> names;
+std::vector<std::string_view> SortedNames(const std::vector<ArchiveMember>& members) {
+  std::vector<std::string_view> names;
+  names.reserve(members.size());
   for (const ArchiveMember& member : members) names.push_back(WithoutTrailingSlash(member.path));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether both lists name the same members, in any order. Most ZIPs list
+// them in one order in both places, which a single pass confirms; only
+// otherwise are the names sorted.
+bool SameNames(const std::vector<ArchiveMember>& listed, const std::vector<ArchiveMember>& central) {
+  if (listed.size() != central.size()) return false;
+  bool inOrder = std::equal(listed.begin(), listed.end(), central.begin(), [](const ArchiveMember& a, const ArchiveMember& b) {
+    return WithoutTrailingSlash(a.path) == WithoutTrailingSlash(b.path);
+  });
+  return inOrder || SortedNames(listed) == SortedNames(central);
 }
 
 // A central directory entry as a member: a directory by its trailing "/".
@@ -392,7 +405,7 @@ void CheckZipDirectory(const Level& level, bool listedAsZip, bool whole, Archive
     listing.alsoZipClosesFile = central->closesFile && level.zipMemberStart != central->startsAt;
     return;
   }
-  if (whole && SortedNames(listing.members) != SortedNames(members)) {
+  if (whole && !SameNames(listing.members, members)) {
     MarkDoubtful(listing, "the central directory names other members than the local headers");
   }
   listing.bytesBehindEnd = BytesBehind(level.bytes, central->endsAt);
