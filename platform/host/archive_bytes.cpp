@@ -35,10 +35,4 @@ std::optional<std::string> MemoryBytes::Read(std::uint64_t at, std::uint64_t siz
   return std::string(bytes_.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(size)));
 }
 
-std::uint64_t LittleEndian(std::string_view bytes, std::size_t at, int size) {
-  std::uint64_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return value;
-}
-
 }  // namespace host

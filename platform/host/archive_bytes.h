@@ -46,7 +46,11 @@ class MemoryBytes final : public ArchiveBytes {
 };
 
 // The little-endian number of `size` bytes at `at` (the caller checked the
-// bounds).
-std::uint64_t LittleEndian(std::string_view bytes, std::size_t at, int size);
+// bounds). Inline: the header readers call it for every field.
+inline std::uint64_t LittleEndian(std::string_view bytes, std::size_t at, int size) {
+  std::uint64_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
 
 }  // namespace host

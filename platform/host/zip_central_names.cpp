@@ -36,7 +36,7 @@ constexpr std::size_t kLongestComment = 0xFFFF;
 // any sensible entry limit.
 constexpr std::uint64_t kLargestDirectory = 64ULL << 20;
 
-std::uint64_t Little(const std::string& bytes, std::size_t at, int size) { return LittleEndian(bytes, at, size); }
+std::uint64_t Little(std::string_view bytes, std::size_t at, int size) { return LittleEndian(bytes, at, size); }
 
 struct Directory {
   std::uint64_t start = 0, size = 0, entries = 0;
@@ -104,45 +104,53 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
 }
 
 // The local headers are read in file order, a few dozen bytes each: a
-// window of the file read at once serves many of them.
-class WindowedBytes final : public ArchiveBytes {
+// window of the file read at once serves many of them, and they are looked
+// at where they lie in it.
+class WindowedBytes {
  public:
-  explicit WindowedBytes(const ArchiveBytes& file) : file_(file) {}
-  std::uint64_t Size() const override { return file_.Size(); }
-  std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const override {
+  explicit WindowedBytes(const ArchiveBytes& file) : file_(file), size_(file.Size()) {}
+  // Exactly `size` bytes from `at`, valid until the next call.
+  std::optional<std::string_view> View(std::uint64_t at, std::uint64_t size) const {
     if (at < start_ || at - start_ + size > window_.size()) {
-      std::uint64_t length = std::min(std::max<std::uint64_t>(kWindow, size), file_.Size() > at ? file_.Size() - at : 0);
+      std::uint64_t length = std::min(std::max<std::uint64_t>(kWindow, size), size_ > at ? size_ - at : 0);
       std::optional<std::string> window = file_.Read(at, length);
       if (!window) return std::nullopt;
       window_ = std::move(*window);
       start_ = at;
     }
     if (at - start_ + size > window_.size()) return std::nullopt;
-    return window_.substr(static_cast<std::size_t>(at - start_), static_cast<std::size_t>(size));
+    return std::string_view(window_).substr(static_cast<std::size_t>(at - start_), static_cast<std::size_t>(size));
   }
 
  private:
   static constexpr std::uint64_t kWindow = 256 * 1024;
   const ArchiveBytes& file_;
+  std::uint64_t size_;
   mutable std::string window_;
   mutable std::uint64_t start_ = 0;
 };
 
-struct ExtraField {
-  std::uint16_t tag;
-  std::string data;
-};
-
-std::vector<ExtraField> ExtraFields(const std::string& extra) {
-  std::vector<ExtraField> fields;
-  for (std::size_t at = 0; at + 4 <= extra.size();) {
-    std::size_t size = static_cast<std::size_t>(Little(extra, at + 2, 2));
-    if (at + 4 + size > extra.size()) break;
-    fields.push_back({static_cast<std::uint16_t>(Little(extra, at, 2)), extra.substr(at + 4, size)});
-    at += 4 + size;
+// The fields of an extra block, in their order, each as a view into it.
+class ExtraFields {
+ public:
+  explicit ExtraFields(std::string_view extra) : extra_(extra) {}
+  // The data of the next field with the tag, from `from` on (0 for the
+  // first); `from` then stands behind it.
+  std::optional<std::string_view> Next(std::uint16_t tag, std::size_t& from) const {
+    while (from + 4 <= extra_.size()) {
+      std::size_t at = from;
+      std::size_t size = static_cast<std::size_t>(Little(extra_, at + 2, 2));
+      if (at + 4 + size > extra_.size()) break;
+      from = at + 4 + size;
+      if (Little(extra_, at, 2) == tag) return extra_.substr(at + 4, size);
+    }
+    from = extra_.size();
+    return std::nullopt;
   }
-  return fields;
-}
+
+ private:
+  std::string_view extra_;
+};
 
 struct Header {
   std::uint64_t flags = 0, method = 0, crc = 0, packed = 0, size = 0, localAt = 0;
@@ -152,44 +160,44 @@ struct Header {
 
 // Sizes and the local header's offset that stand at 0xFFFFFFFF in the
 // header are in its ZIP64 field, in this order, as many as stand so.
-void TakeZip64Fields(Header& header, const std::vector<ExtraField>& fields, bool withOffset) {
-  for (const ExtraField& field : fields) {
-    if (field.tag != kZip64Tag) continue;
-    std::size_t at = 0;
-    for (std::uint64_t* value : {&header.size, &header.packed, &header.localAt}) {
-      if (value == &header.localAt && !withOffset) break;
-      if (*value != kInZip64Field || at + 8 > field.data.size()) continue;
-      *value = Little(field.data, at, 8);
-      at += 8;
-    }
-    return;
+void TakeZip64Fields(Header& header, const ExtraFields& fields, bool withOffset) {
+  std::size_t from = 0;
+  std::optional<std::string_view> field = fields.Next(kZip64Tag, from);
+  if (!field) return;
+  std::size_t at = 0;
+  for (std::uint64_t* value : {&header.size, &header.packed, &header.localAt}) {
+    if (value == &header.localAt && !withOffset) break;
+    if (*value != kInZip64Field || at + 8 > field->size()) continue;
+    *value = Little(*field, at, 8);
+    at += 8;
   }
 }
 
 // The Info-ZIP Unicode path counts only while its check value is that of
 // the raw name: an archiver that renamed the entry without knowing the
 // field left it behind, and unzip then takes the raw name.
-void TakeUnicodePath(Header& header, const std::vector<ExtraField>& fields) {
+void TakeUnicodePath(Header& header, const ExtraFields& fields) {
   header.name = header.rawName;
-  for (const ExtraField& field : fields) {
-    if (field.tag != kUnicodePathTag || field.data.size() < 5 || field.data[0] != 1) continue;
-    if (Little(field.data, 1, 4) != Crc32(header.rawName)) {
+  std::size_t from = 0;
+  while (std::optional<std::string_view> field = fields.Next(kUnicodePathTag, from)) {
+    if (field->size() < 5 || (*field)[0] != 1) continue;
+    if (Little(*field, 1, 4) != Crc32(header.rawName)) {
       header.badUnicodePath = true;
       return;
     }
-    header.name = field.data.substr(5);
+    header.name = field->substr(5);
   }
 }
 
-bool IsSymbolicLink(const std::string& entry, std::size_t at) {
+bool IsSymbolicLink(std::string_view entry, std::size_t at) {
   return Little(entry, at + 5, 1) == kMadeOnUnix &&
          ((Little(entry, at + 38, 4) >> 16) & kUnixTypeMask) == kUnixSymbolicLink;
 }
 
 bool IsEncrypted(std::uint64_t flags) { return (flags & kEncryptionFlags) != 0; }
 
-std::optional<Header> LocalHeader(const ArchiveBytes& file, std::uint64_t at) {
-  std::optional<std::string> fixed = file.Read(at, kLocalFixedSize);
+std::optional<Header> LocalHeader(const WindowedBytes& file, std::uint64_t at) {
+  std::optional<std::string_view> fixed = file.View(at, kLocalFixedSize);
   if (!fixed || Little(*fixed, 0, 4) != kLocalSignature) return std::nullopt;
   Header header;
   header.flags = Little(*fixed, 6, 2);
@@ -199,10 +207,10 @@ std::optional<Header> LocalHeader(const ArchiveBytes& file, std::uint64_t at) {
   header.size = Little(*fixed, 22, 4);
   std::uint64_t nameSize = Little(*fixed, 26, 2);
   std::uint64_t extraSize = Little(*fixed, 28, 2);
-  std::optional<std::string> rest = file.Read(at + kLocalFixedSize, nameSize + extraSize);
+  std::optional<std::string_view> rest = file.View(at + kLocalFixedSize, nameSize + extraSize);
   if (!rest) return std::nullopt;
   header.rawName = rest->substr(0, nameSize);
-  std::vector<ExtraField> fields = ExtraFields(rest->substr(nameSize));
+  ExtraFields fields(rest->substr(nameSize));
   TakeZip64Fields(header, fields, false);
   TakeUnicodePath(header, fields);
   header.localAt = at + kLocalFixedSize + nameSize + extraSize;  // where its data begins
@@ -228,14 +236,14 @@ std::string CompareWithLocalHeader(const Header& central, const Header& local) {
 // Each entry's local header, in the order of the file, must agree with the
 // entry, and each member's data (and data descriptor) must end where the
 // next member's header or the central directory begins.
-std::string LocalHeadersFault(const ArchiveBytes& file, const Directory& dir, std::vector<Header>& headers) {
+std::string LocalHeadersFault(const WindowedBytes& file, const Directory& dir, std::vector<Header>& headers) {
   std::vector<std::size_t> inFileOrder(headers.size());
   for (std::size_t i = 0; i < headers.size(); ++i) inFileOrder[i] = i;
   std::sort(inFileOrder.begin(), inFileOrder.end(),
             [&](std::size_t a, std::size_t b) { return headers[a].localAt < headers[b].localAt; });
   std::uint64_t expected = inFileOrder.empty() ? dir.start : headers[inFileOrder.front()].localAt + dir.shift;
   if (expected != 0) {
-    std::optional<std::string> front = file.Read(0, 4);
+    std::optional<std::string_view> front = file.View(0, 4);
     if (front && Little(*front, 0, 4) == kLocalSignature) return "a member stands in front of those the central directory names";
   }
   bool descriptor = false;
@@ -258,7 +266,7 @@ std::string LocalHeadersFault(const ArchiveBytes& file, const Directory& dir, st
   return "";
 }
 
-std::optional<Header> CentralHeader(const std::string& bytes, std::size_t at, std::size_t& next) {
+std::optional<Header> CentralHeader(std::string_view bytes, std::size_t at, std::size_t& next) {
   std::size_t nameSize = static_cast<std::size_t>(Little(bytes, at + 28, 2));
   std::size_t extraSize = static_cast<std::size_t>(Little(bytes, at + 30, 2));
   std::size_t commentSize = static_cast<std::size_t>(Little(bytes, at + 32, 2));
@@ -272,7 +280,7 @@ std::optional<Header> CentralHeader(const std::string& bytes, std::size_t at, st
   header.size = Little(bytes, at + 24, 4);
   header.localAt = Little(bytes, at + 42, 4);
   header.rawName = bytes.substr(at + kEntryFixedSize, nameSize);
-  std::vector<ExtraField> fields = ExtraFields(bytes.substr(at + kEntryFixedSize + nameSize, extraSize));
+  ExtraFields fields(bytes.substr(at + kEntryFixedSize + nameSize, extraSize));
   TakeZip64Fields(header, fields, true);
   TakeUnicodePath(header, fields);
   return header;
@@ -294,6 +302,7 @@ std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& f
   if (!bytes) return std::nullopt;
   std::vector<Header> headers;
   std::vector<bool> links;
+  headers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(dir->entries, bytes->size() / kEntryFixedSize)));
   std::size_t at = 0;
   while (at + kEntryFixedSize <= bytes->size() && Little(*bytes, at, 4) == kEntrySignature) {
     std::size_t next = 0;
@@ -312,8 +321,9 @@ std::optional<ZipCentralDirectory> ReadZipCentralDirectory(const ArchiveBytes& f
     if (h.badUnicodePath) central.fault = "a Unicode path does not match its member's name";
   }
   if (central.fault.empty()) central.fault = LocalHeadersFault(WindowedBytes(file), *dir, headers);
+  central.entries.reserve(headers.size());
   for (std::size_t i = 0; i < headers.size(); ++i) {
-    central.entries.push_back({headers[i].name, links[i], headers[i].size, IsEncrypted(headers[i].flags)});
+    central.entries.push_back({std::move(headers[i].name), links[i], headers[i].size, IsEncrypted(headers[i].flags)});
   }
   return central;
 }
