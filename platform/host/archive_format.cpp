@@ -14,8 +14,11 @@ constexpr std::size_t kIsoIdAt = 0x8001;
 constexpr std::size_t kZipEndSize = 22;
 constexpr std::uint64_t kLongestArjHeader = 2600;
 
+// The first byte is compared on its own first: for most heads it already
+// differs, and the sniff runs on every member of every archive.
 bool At(std::string_view head, std::size_t at, std::string_view signature) {
-  return head.size() >= at + signature.size() && head.substr(at, signature.size()) == signature;
+  return head.size() >= at + signature.size() && head[at] == signature[0] &&
+         head.substr(at, signature.size()) == signature;
 }
 
 unsigned char Byte(std::string_view head, std::size_t at) { return static_cast<unsigned char>(head[at]); }
