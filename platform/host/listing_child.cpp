@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +40,20 @@ void LoadListingData() {
   if (utf8Locale != nullptr) return;
   utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   for (std::size_t i = 0; i < kCharsets; ++i) conversions[i] = iconv_open("UTF-8", kNameCharsets[i]);
+}
+
+// In the child only: the environment shrinks to the time zone. libarchive
+// converts the date of every member, and each conversion looks the zone up
+// through the whole environment; the child reads nothing else from it and
+// starts no program.
+void KeepOnlyTheZone() {
+  static std::string zone;
+  static char* only[] = {nullptr, nullptr};
+  const char* tz = std::getenv("TZ");
+  if (tz == nullptr) return;
+  zone = std::string("TZ=") + tz;
+  only[0] = zone.data();
+  environ = only;
 }
 
 #ifdef MERVO_LIST_FAULTS
@@ -86,7 +101,9 @@ ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits
     TimesInUtc utc;  // for the child: the zone's file is read here
     answer = ParseInChild(hostPath, seconds, kLargestListingAnswer,
                           [&limits, fault = FaultFor(hostPath)](int fd) {
-                            return fault.empty() ? EncodeListing(ListArchive(fd, limits)) : InjectedFault(fault);
+                            if (!fault.empty()) return InjectedFault(fault);
+                            KeepOnlyTheZone();
+                            return EncodeListing(ListArchive(fd, limits));
                           });
   }
   if (!answer.answered) return ChildListing{std::nullopt, "the listing " + answer.failure, format};
