@@ -31,11 +31,18 @@ struct Walk {
   std::uint64_t bytes = 0;
 };
 
+// Looks a name up by a view of it, without making a string of it first.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
 // The names one member list has used, as unpacked: a directory is also
 // every directory above a member.
 struct Names {
-  std::unordered_set<std::string> files;
-  std::unordered_set<std::string> directories;
+  NameSet files;
+  NameSet directories;
 };
 
 // Where in the upload a listing lies: "" for the upload itself, else
@@ -55,8 +62,7 @@ void AddBytes(std::uint64_t& total, std::uint64_t more) {
 }
 
 bool IsMarker(const std::string& path) {
-  std::string marker;
-  for (char c : kTestDirMarker) marker += UpperAscii(c);
+  static const std::string marker = UpperStr(kTestDirMarker);
   return path == marker;
 }
 
@@ -68,13 +74,17 @@ std::uint64_t DirectoryParts(const std::string& path) {
 
 // A file and a directory of one name are twins: an unpacker writes one and
 // then replaces it with the other. The directories above a member count.
+// A directory already noted had every directory above it noted and checked
+// with it, so the climb from the member upwards ends at the first one.
 bool HasTwin(Names& names, const std::string& path, bool directory) {
   if (directory ? names.files.contains(path) : names.directories.contains(path)) return true;
-  if (directory) names.directories.insert(path);
-  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    std::string above = path.substr(0, slash);
+  if (directory && !names.directories.insert(path).second) return false;
+  std::string_view above = path;
+  for (std::size_t slash = above.rfind('/'); slash != std::string_view::npos; slash = above.rfind('/')) {
+    above = above.substr(0, slash);
     if (names.files.contains(above)) return true;
-    names.directories.insert(std::move(above));
+    if (names.directories.contains(above)) return false;
+    names.directories.emplace(above);
   }
   return false;
 }
@@ -194,24 +204,30 @@ host::ListingLimits ListingLimitsOf(const UnpackLimits& limits) {
 
 std::optional<std::string> UnpackedPath(std::string_view memberPath) {
   if (HasDrive(memberPath) || (!memberPath.empty() && IsSeparator(memberPath.front()))) return std::nullopt;
-  std::string path;
-  std::size_t at = 0;
-  while (at <= memberPath.size()) {
-    std::size_t end = at;
-    while (end < memberPath.size() && !IsSeparator(memberPath[end])) ++end;
-    std::string_view part = memberPath.substr(at, end - at);
-    if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") {
-      if (!path.empty()) path += '/';
-      // Only ASCII letters are folded: the engines write every other byte
-      // of a name as it is, recoding no code page and folding no other
-      // letter, so two names that differ only in the case of a letter with
-      // an umlaut (in UTF-8 or a code page) unpack as two files, both
-      // scanned.
-      for (char c : part) path += UpperAscii(c);
+  // One pass: each part is copied in capitals, then dropped again when it
+  // is empty or ".", and closed with a "/" otherwise. Only ASCII letters
+  // are folded: the engines write every other byte of a name as it is,
+  // recoding no code page and folding no other letter, so two names that
+  // differ only in the case of a letter with an umlaut (in UTF-8 or a code
+  // page) unpack as two files, both scanned.
+  std::string path(memberPath.size() + 1, '\0');
+  std::size_t length = 0;
+  std::size_t partStart = 0;
+  for (std::size_t at = 0; at <= memberPath.size(); ++at) {
+    if (at < memberPath.size() && !IsSeparator(memberPath[at])) {
+      path[length++] = UpperAscii(memberPath[at]);
+      continue;
     }
-    at = end + 1;
+    std::string_view part(path.data() + partStart, length - partStart);
+    if (part == "..") return std::nullopt;
+    if (part.empty() || part == ".") {
+      length = partStart;
+    } else {
+      path[length++] = '/';
+      partStart = length;
+    }
   }
+  path.resize(length > 0 ? length - 1 : 0);
   return path;
 }
 
