@@ -14,6 +14,7 @@ using Positions = std::unordered_multimap<std::string, std::size_t>;
 // The unpacked files by the paths a listing's paths are compared with.
 Positions ByPath(const std::vector<dos::UnpackedFile>& unpacked) {
   Positions positions;
+  positions.reserve(unpacked.size());
   for (std::size_t i = 0; i < unpacked.size(); ++i) {
     if (std::optional<std::string> path = UnpackedPath(unpacked[i].path)) positions.emplace(*path, i);
   }

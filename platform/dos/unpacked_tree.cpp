@@ -41,7 +41,7 @@ int MakeFileReadable(int directoryFd, const std::string& name) {
 // A file of the checker's own user with its owner's read right opens for
 // reading: it needs neither the change nor the trial open (most of the
 // walk's cost on a tree of many small files).
-bool OwnerMayRead(const struct stat& info) { return info.st_uid == geteuid() && (info.st_mode & S_IRUSR) != 0; }
+bool OwnerMayRead(const struct stat& info, uid_t self) { return info.st_uid == self && (info.st_mode & S_IRUSR) != 0; }
 
 // Adds read, write and search for the owner to what the descriptor names
 // (opened with O_PATH or not); `ownMode` is the mode it then has.
@@ -60,6 +60,7 @@ struct Auditor {
   WalkPlace place;
   std::uint64_t entryCap, byteCap;
   std::string_view ownFile;
+  uid_t self = geteuid();  // asked once: one system call less for every file
 
   std::string PathOf(const std::string& name) const {
     return place.directory.empty() ? name : place.directory + '/' + name;
@@ -84,7 +85,7 @@ struct Auditor {
       }
       return CountedEntry();
     }
-    if (!OwnerMayRead(info) && MakeFileReadable(directoryFd, name) != 0) audit.readable = false;
+    if (!OwnerMayRead(info, self) && MakeFileReadable(directoryFd, name) != 0) audit.readable = false;
     std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     audit.files.push_back(UnpackedFile{PathOf(name), size});
     audit.bytes += size;
