@@ -23,6 +23,8 @@ namespace host {
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
+// The most memory set aside at once for a nested archive by its stated size.
+constexpr std::uint64_t kLargestReserve = std::uint64_t{64} << 20;
 
 using Reader = std::unique_ptr<struct archive, int (*)(struct archive*)>;
 
@@ -162,26 +164,26 @@ void MarkDoubtful(ArchiveListing& listing, std::string complaint) {
   listing.complaint = std::move(complaint);
 }
 
-// Up to `most` bytes of the member's data from where the reader stands,
-// or libarchive's status when it cannot read them.
+// Some of a member's data, or libarchive's status when it cannot be read.
 struct MemberData {
   std::string bytes;
   int failure = ARCHIVE_OK;
 };
 
-MemberData ReadData(struct archive* reader, std::uint64_t most) {
-  MemberData data;
+// Adds up to `most` bytes of the member's data, from where the reader
+// stands, to `data`.
+void ReadData(struct archive* reader, std::uint64_t most, MemberData& data) {
   char block[16 * 1024];
-  while (data.bytes.size() < most) {
-    la_ssize_t got = archive_read_data(reader, block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, most - data.bytes.size())));
+  for (std::uint64_t read = 0; read < most;) {
+    la_ssize_t got = archive_read_data(reader, block, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, most - read)));
     if (got < 0) {
       data.failure = static_cast<int>(got);
-      return data;
+      return;
     }
     if (got == 0) break;
     data.bytes.append(block, static_cast<std::size_t>(got));
+    read += static_cast<std::uint64_t>(got);
   }
-  return data;
 }
 
 // Data that libarchive cannot decode but can pass over (a compression
@@ -273,18 +275,24 @@ void AddNested(ArchiveFormat format, std::optional<std::string> data, const Arch
 // A member that is an archive by content (its first bytes, or all of it
 // when it is that short) is read into memory and listed one level down;
 // one below the last level is only noted.
-void ListNested(struct archive* reader, const ArchiveMember& member, std::string head, Level& level,
+void ListNested(struct archive* reader, const ArchiveMember& member, MemberData data, Level& level,
                 Budget& budget, ArchiveListing& listing) {
-  ArchiveFormat format = SniffedFormat(head);
-  if (format == ArchiveFormat::None || BelowTheLastLevel(format, head, member, level, budget, listing)) return;
-  std::string data = std::move(head);
+  ArchiveFormat format = SniffedFormat(data.bytes);
+  if (format == ArchiveFormat::None || BelowTheLastLevel(format, data.bytes, member, level, budget, listing)) return;
   std::uint64_t room = NestedRoom(budget);
-  if (data.size() > kSniffedHead) {
-    MemberData rest = ReadData(reader, room >= data.size() ? room - data.size() + 1 : 0);
-    if (DataStopsListing(rest, reader, member, listing) || rest.failure != ARCHIVE_OK) return;
-    data += rest.bytes;
+  if (data.bytes.size() > kSniffedHead) {
+    // Room for the stated size is made at once, so that a large member is
+    // not copied over and over as it grows; a size past the room, or past
+    // kLargestReserve, may be a lie and gets no room in advance.
+    if (member.size && *member.size <= std::min(room, kLargestReserve)) {
+      data.bytes.reserve(static_cast<std::size_t>(*member.size));
+    }
+    ReadData(reader, room >= data.bytes.size() ? room - data.bytes.size() + 1 : 0, data);
+    if (DataStopsListing(data, reader, member, listing) || data.failure != ARCHIVE_OK) return;
   }
-  AddNested(format, data.size() > room ? std::nullopt : std::optional(std::move(data)), member, level, budget, listing);
+  std::optional<std::string> whole;
+  if (data.bytes.size() <= room) whole = std::move(data.bytes);
+  AddNested(format, std::move(whole), member, level, budget, listing);
 }
 
 // A member stored as it is, in a format the checker reads itself, is its
@@ -335,13 +343,14 @@ void ReadMembers(struct archive* reader, Level& level, Budget& budget, ArchiveLi
     if (member.kind != MemberKind::File || member.encrypted) continue;
     // The first bytes of every file serve the sniff and, at the top, the
     // description: a description's name does not spare a nested archive.
-    MemberData head = ReadData(reader, kSniffedHead + 1);
+    MemberData head;
+    ReadData(reader, kSniffedHead + 1, head);
     if (DataStopsListing(head, reader, member, listing)) return;
     if (head.failure != ARCHIVE_OK) continue;
     if (level.depth == 0 && IsBetterDescription(entry, member, descriptionRank)) {
       listing.description = head.bytes.substr(0, kDescriptionLimit);
     }
-    ListNested(reader, member, std::move(head.bytes), level, budget, listing);
+    ListNested(reader, member, std::move(head), level, budget, listing);
   }
 }
 
