@@ -195,11 +195,16 @@ int main(int argc, char** argv) {
   WriteArchive(uploads / "MANY.TAR", "ustar", SmallMembers(members, ""));
   WriteArchive(uploads / "INZIP.ZIP", "zip", {{"MANY.ZIP", ReadBytes(uploads / "MANY.ZIP")}});
   WriteArchive(uploads / "INTAR.ZIP", "zip", {{"MANY.TAR", ReadBytes(uploads / "MANY.TAR")}});
-  std::vector<Member> large;
-  for (long i = 0; i < mib / 10; ++i) {
-    large.push_back({"PART" + std::to_string(i) + ".DAT", NoiseBytes(10 << 20, static_cast<std::uint64_t>(i))});
+  // The large members are let go before anything is measured: the listing
+  // child is a fork of this process, and the checker holds no such memory.
+  std::size_t largeMembers = static_cast<std::size_t>(mib / 10);
+  {
+    std::vector<Member> large;
+    for (std::size_t i = 0; i < largeMembers; ++i) {
+      large.push_back({"PART" + std::to_string(i) + ".DAT", NoiseBytes(10 << 20, i)});
+    }
+    WriteArchive(uploads / "LARGE.ZIP", "zip", large);
   }
-  WriteArchive(uploads / "LARGE.ZIP", "zip", large);
   const std::vector<std::string> unzip = {"/usr/bin/unzip", "-qq", "-o"};
   const std::vector<std::string> bsdtar = {"/usr/bin/bsdtar", "-xf"};
   const Subject subjects[] = {
@@ -207,7 +212,7 @@ int main(int argc, char** argv) {
       {"TAR, " + std::to_string(members) + " members, " + SizeText(uploads / "MANY.TAR"), uploads / "MANY.TAR", bsdtar, {}},
       {"that ZIP in a ZIP (nested listing)", uploads / "INZIP.ZIP", unzip, uploads / "MANY.ZIP"},
       {"that TAR in a ZIP (nested listing)", uploads / "INTAR.ZIP", bsdtar, uploads / "MANY.TAR"},
-      {"ZIP, " + std::to_string(large.size()) + " members, " + SizeText(uploads / "LARGE.ZIP"), uploads / "LARGE.ZIP",
+      {"ZIP, " + std::to_string(largeMembers) + " members, " + SizeText(uploads / "LARGE.ZIP"), uploads / "LARGE.ZIP",
        unzip, {}},
   };
   std::printf("best of %d, seconds; the listing and the tree audit beside the engine (unzip -qq -o, bsdtar -xf)%s\n",
