@@ -44,6 +44,12 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 using FrameLength = std::uint64_t;
 constexpr std::size_t kFrameHead = sizeof(FrameLength);
 
+// The pipe is widened to hold a large answer whole (the listing of 10,000
+// members takes about 300 KB), so the child writes it at once and ends
+// instead of waiting for the checker to read each 64 KiB of it. A kernel
+// that refuses the size keeps its own.
+constexpr int kAnswerPipeSize = 1 << 20;
+
 #if defined(MERVO_SANITIZED_BUILD) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kLimitAddressSpace = false;
 #elif defined(__has_feature)
@@ -274,6 +280,7 @@ ChildAnswer ParseInChild(const std::string& hostPath, unsigned seconds, std::siz
     close(fileFd);
     return Failed(std::string("could not be started: ") + std::strerror(err));
   }
+  fcntl(pipeEnds[1], F_SETPIPE_SZ, kAnswerPipeSize);
   KeepChildStatuses();
   ReapAnsweredChildren(WNOHANG);
   pid_t pid = StartChild(fileFd, pipeEnds[1], seconds, parse);
