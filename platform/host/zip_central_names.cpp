@@ -239,8 +239,9 @@ std::string CompareWithLocalHeader(const Header& central, const Header& local) {
 std::string LocalHeadersFault(const WindowedBytes& file, const Directory& dir, std::vector<Header>& headers) {
   std::vector<std::size_t> inFileOrder(headers.size());
   for (std::size_t i = 0; i < headers.size(); ++i) inFileOrder[i] = i;
-  std::sort(inFileOrder.begin(), inFileOrder.end(),
-            [&](std::size_t a, std::size_t b) { return headers[a].localAt < headers[b].localAt; });
+  auto inFile = [&](std::size_t a, std::size_t b) { return headers[a].localAt < headers[b].localAt; };
+  // The central directory is nearly always in file order already.
+  if (!std::is_sorted(inFileOrder.begin(), inFileOrder.end(), inFile)) std::sort(inFileOrder.begin(), inFileOrder.end(), inFile);
   std::uint64_t expected = inFileOrder.empty() ? dir.start : headers[inFileOrder.front()].localAt + dir.shift;
   if (expected != 0) {
     std::optional<std::string_view> front = file.View(0, 4);
