@@ -76,28 +76,34 @@ std::uint64_t DirectoryParts(const std::string& path) {
 // then replaces it with the other. The directories above a member count.
 // A directory already noted had every directory above it noted and checked
 // with it, so the climb from the member upwards ends at the first one.
-bool HasTwin(Names& names, const std::string& path, bool directory) {
-  if (directory ? names.files.contains(path) : names.directories.contains(path)) return true;
-  if (directory && !names.directories.insert(path).second) return false;
-  std::string_view above = path;
-  for (std::size_t slash = above.rfind('/'); slash != std::string_view::npos; slash = above.rfind('/')) {
-    above = above.substr(0, slash);
-    if (names.files.contains(above)) return true;
-    if (names.directories.contains(above)) return false;
-    names.directories.emplace(above);
+bool HasTwinAbove(Names& names, std::string_view path) {
+  for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos; slash = path.rfind('/')) {
+    path = path.substr(0, slash);
+    if (names.files.contains(path)) return true;
+    if (names.directories.contains(path)) return false;
+    names.directories.emplace(path);
   }
   return false;
 }
 
-Inspection CheckName(Names& names, const ArchiveMember& member, const std::string& path, const Level& level) {
+Inspection CheckName(Names& names, const ArchiveMember& member, std::string path, const Level& level) {
   bool directory = member.kind == MemberKind::Directory;
   if (level.top && IsMarker(path)) return Held(kHeldUnsafePath, "member named like the test directory's marker", member.path, level);
   if (member.kind == MemberKind::SymbolicLink || member.kind == MemberKind::HardLink) {
     return Held(kHeldLinkMember, "link member", member.path, level);
   }
   if (member.kind == MemberKind::Special) return Held(kHeldSpecialMember, "device, FIFO or socket member", member.path, level);
-  if (!directory && !names.files.insert(path).second) return Held(kHeldDuplicateMember, "member named twice", member.path, level);
-  if (HasTwin(names, path, directory)) return Held(kHeldDuplicateMember, "a file and a directory of one name", member.path, level);
+  bool twin = false;
+  if (directory) {
+    twin = names.files.contains(path);
+    auto [noted, added] = names.directories.insert(std::move(path));
+    twin = twin || (added && HasTwinAbove(names, *noted));
+  } else {
+    auto [noted, added] = names.files.insert(std::move(path));
+    if (!added) return Held(kHeldDuplicateMember, "member named twice", member.path, level);
+    twin = names.directories.contains(*noted) || HasTwinAbove(names, *noted);
+  }
+  if (twin) return Held(kHeldDuplicateMember, "a file and a directory of one name", member.path, level);
   return {};
 }
 
@@ -105,8 +111,9 @@ Inspection CheckMember(Walk& walk, Names& names, const ArchiveMember& member, co
   std::optional<std::string> path = UnpackedPath(member.path);
   bool directory = member.kind == MemberKind::Directory;
   if (!path || (path->empty() && !directory)) return Held(kHeldUnsafePath, "unsafe member path", member.path, level);
+  std::uint64_t parts = DirectoryParts(*path);
   if (!path->empty()) {
-    if (Inspection named = CheckName(names, member, *path, level); named.Status != 0) return named;
+    if (Inspection named = CheckName(names, member, std::move(*path), level); named.Status != 0) return named;
   }
   if (member.encrypted) return Held(kHeldEncrypted, "encrypted member", member.path, level);
   ++walk.members;
@@ -117,7 +124,7 @@ Inspection CheckMember(Walk& walk, Names& names, const ArchiveMember& member, co
   if (walk.limits.MaxUnpacked > 0 && walk.bytes > walk.limits.MaxUnpacked) {
     return Held(kHeldTooLarge, "more bytes than MERVO_MAX_UNPACKED allows, at", member.path, level);
   }
-  if (!directory && walk.limits.MaxDepth > 0 && DirectoryParts(*path) > walk.limits.MaxDepth) {
+  if (!directory && walk.limits.MaxDepth > 0 && parts > walk.limits.MaxDepth) {
     return Held(kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows", member.path, level);
   }
   return {};
