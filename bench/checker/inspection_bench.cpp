@@ -10,7 +10,7 @@
 //    tree, both by clamscan with a one-signature database.
 // Prints the figures and the ratios; judges nothing.
 //
-//   bench/inspection_bench [--members N] [--mib M] [--no-scan]
+//   bench/inspection_bench [--members N] [--mib M] [--rounds R] [--no-scan]
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/wait.h>
@@ -36,7 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 3;
 
 struct Member {
   std::string name;
@@ -75,6 +74,7 @@ struct Bench {
   fs::path scratch;
   fs::path database;  // one signature, for clamscan
   bool scan = true;
+  int rounds = 3;  // the best of this many counts
 };
 
 struct Subject {
@@ -118,7 +118,7 @@ void Measure(const Bench& bench, const Subject& subject) {
   double listing = 1e9, engine = 1e9, audit = 1e9, ownScan = 1e9, treeScan = 1e9;
   Inspection seen;
   TreeVerdict verdict;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < bench.rounds; ++round) {
     Clock::time_point start = Clock::now();
     seen = InspectArchive(subject.archive, UnpackLimits{0, 0});
     listing = std::min(listing, Seconds(start));
@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--no-scan") == 0) bench.scan = false;
     if (i + 1 < argc && std::strcmp(argv[i], "--members") == 0) members = std::atoi(argv[i + 1]);
     if (i + 1 < argc && std::strcmp(argv[i], "--mib") == 0) mib = std::atol(argv[i + 1]);
+    if (i + 1 < argc && std::strcmp(argv[i], "--rounds") == 0) bench.rounds = std::max(1, std::atoi(argv[i + 1]));
   }
   char pattern[] = "/tmp/inspection-bench-XXXXXX";
   bench.scratch = mkdtemp(pattern);
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
        unzip, {}},
   };
   std::printf("best of %d, seconds; the listing and the tree audit beside the engine (unzip -qq -o, bsdtar -xf)%s\n",
-              kRounds, bench.scan ? "; clamscan of the upload's own file beside clamscan of its tree" : "");
+              bench.rounds, bench.scan ? "; clamscan of the upload's own file beside clamscan of its tree" : "");
   std::printf("%-34s %8s %8s %8s %8s %8s", "archive", "listing", "engine", "list/eng", "audit", "aud/eng");
   if (bench.scan) std::printf(" %8s %8s %6s", "own scan", "tree scn", "own/tr");
   std::printf("\n");
