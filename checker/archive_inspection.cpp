@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "checker/archive_formats.h"
+#include "checker/archive_further_in.h"
 #include "checker/test_dir_marker.h"
 #include "platform/ascii.h"
 #include "platform/host/listing_child.h"
@@ -247,6 +248,10 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
   host::ChildListing listed = host::ListArchiveInChild(archiveHostPath, ListingLimitsOf(limits));
   if (!listed.listing) {
     return Inspection{kHeldListingFailed, host::ScreenLineText(listed.failure), {}, {}, listed.format};
+  }
+  if (listed.format == host::ArchiveFormat::None) {
+    std::optional<std::string> further = ArchiveFurtherIn(archiveHostPath);
+    return further ? Inspection{kHeldNotFullyUnpacked, *further, {}, {}, {}} : Inspection{};
   }
   ArchiveListing& listing = *listed.listing;
   Inspection inspection = InspectMembers(listing, limits);

@@ -54,7 +54,8 @@ std::optional<std::string> UnpackedPath(std::string_view memberPath);
 Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimits& limits);
 
 // Finds the upload's format and, for an archive, lists it in a child and
-// applies the rules. What is no archive by content is not listed. An
+// applies the rules. What is no archive by content is not listed, but held
+// when an archive lies further in (ArchiveFurtherIn). An
 // archive whose listing child failed (out of time or memory, crashed, or
 // answered in a form not taken) is held as unchecked.
 Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits);

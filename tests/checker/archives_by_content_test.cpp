@@ -294,6 +294,58 @@ TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 
+// An archive behind data of no known format: the file takes the plain path
+// (or, under an archive's extension, its engine reads from the start), the
+// scan reads it as plain data, while 7z finds the archive further in and
+// unpacks EICAR. Held as not fully unpacked. Files that only look alike
+// pass: programs, a self-extractor of ARJ, text, a document, noise.
+TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
+  std::string junk;
+  for (unsigned i = 0, x = 12345; i < 372; ++i) junk += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  WriteHostFile(Work("GAME.COM"), kEicar);
+  Shell("tar -czf E.TGZ GAME.COM && cp /bin/true TRUE.BIN");
+  std::string tgz = ReadHostFile(Work("E.TGZ"));
+  WriteFixtureArchive(Work("INNER.ZIP"), "zip", {{"GAME.COM", kEicar}});
+  WriteFixtureArchive(Work("OUTER.ZIP"), "zip", {{"INNER.ZIP", ReadHostFile(Work("INNER.ZIP"))}});
+  std::string zip = ReadHostFile(Work("OUTER.ZIP"));
+  WriteHostFile(Receive("ETGZ.EXE"), junk + tgz);
+  WriteHostFile(Receive("ENEST.DAT"), junk.substr(0, 153) + zip.substr(0, zip.find("PK\1\2")));
+  WriteHostFile(Receive("EARJ.DAT"), junk.substr(0, 53) + ArjBytes({{"GAME.COM", kEicar}}));
+  // An ARJ whose first mark is damaged, with a TGZ behind it.
+  std::string arj = ArjBytes({{"README.TXT", "fine"}});
+  arj[1] = '\xD6';
+  WriteHostFile(Receive("ARJTGZ.DAT"), arj + tgz);
+  WriteHostFile(Receive("JUNK.TGZ"), junk + tgz);
+  WriteHostFile(Receive("TRUETGZ.BIN"), ReadHostFile(Work("TRUE.BIN")) + tgz);
+  std::string stub = "MZ" + std::string(510, '\0');
+  WriteHostFile(Receive("TRUE.BIN"), ReadHostFile(Work("TRUE.BIN")));
+  WriteHostFile(Receive("ARJSFX.EXE"), stub + ArjBytes({{"README.TXT", "fine"}}));
+  WriteHostFile(Receive("PKSTUB.EXE"), stub + "PK\3\4 is not a header here" + junk);
+  WriteHostFile(Receive("NOTES.TXT"), "A ZIP begins with PK\x03\x04: PK\3\4, and gzip with \x1F\x8B\x08\n");
+  WriteHostFile(Receive("DOC.PDF"), "%PDF-1.4\n1 0 obj << /Filter /FlateDecode >> stream\n\x78\x9c" + junk +
+                                        "\nendstream endobj\n%%EOF\n");
+  WriteHostFile(Receive("NOISE.DAT"), junk + junk + junk);
+  std::vector<std::pair<std::string, std::string>> held = {
+      {"ETGZ.EXE", "TGZ) at byte 372"}, {"ENEST.DAT", "ZIP) at byte 153"}, {"EARJ.DAT", "ARJ) at byte 53"},
+      {"ARJTGZ.DAT", "TGZ) at byte " + std::to_string(arj.size())},
+      {"TRUETGZ.BIN", "TGZ) at byte " + std::to_string(ReadHostFile(Work("TRUE.BIN")).size())}};
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  std::string status = std::to_string(kHeldNotFullyUnpacked);
+  for (const auto& [name, where] : held) {
+    EXPECT_TRUE(LogHas(run, name + " FAILED virus scan!   ERROR: " + status)) << name << run.log;
+    EXPECT_NE(run.screen.find("Archive refused, an archive (" + where + " of a file of no known format"), std::string::npos)
+        << name << run.screen;
+  }
+  EXPECT_TRUE(LogHas(run, "--> Error in JUNK.TGZ!  ERROR: " + status)) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"ARJTGZ.DAT", "EARJ.DAT", "ENEST.DAT", "ETGZ.EXE", "JUNK.TGZ", "TRUETGZ.BIN"}));
+  Names passed = {"ARJSFX.EXE", "DOC.PDF", "NOISE.DAT", "NOTES.TXT", "PKSTUB.EXE", "TRUE.BIN"};
+  for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log;
+  EXPECT_EQ(ListDir(tree.files), passed);
+  EXPECT_TRUE(TestDirLeftovers(tree).empty());
+  ExpectOrdinaryUploadsChecked("NEXT");
+}
+
 // What the scanner cannot read is held as unchecked, under any name and at
 // any depth: on the archive path in the engine-error line, on the plain
 // path (no engine either way) in the scan-failed line.

@@ -1,0 +1,13 @@
+// An upload of no known format by its first bytes and its end may still
+// hold an archive further in, which an unpacker that searches a file for
+// archives opens while the scan reads the file as plain data.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Why such an upload is held (as not fully unpacked), or nothing. A program
+// (a DOS, Windows or ELF executable) is searched only behind its image, and
+// only for archives no self-extractor carries: a self-extractor passes as
+// it always did.
+std::optional<std::string> ArchiveFurtherIn(const std::string& uploadHostPath);

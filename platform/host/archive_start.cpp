@@ -1,0 +1,248 @@
+#include "platform/host/archive_start.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "platform/host/archive_bytes.h"
+#include "platform/host/zip_central_names.h"
+
+namespace host {
+namespace {
+
+using namespace std::string_view_literals;
+
+unsigned Byte(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
+
+std::uint64_t BigEndian16(std::string_view bytes, std::size_t at) { return Byte(bytes, at) << 8 | Byte(bytes, at + 1); }
+
+bool KnownZipMethod(std::uint64_t method) {
+  return method <= 20 || (method >= 93 && method <= 99);
+}
+
+// A local header whose name is there and whose version or method is one a
+// writer uses; the rest may be damaged, as a cut-short ZIP's is.
+bool BeginsZip(std::string_view archive) {
+  constexpr std::size_t kFixed = 30;
+  constexpr std::uint64_t kLongestName = 1024;
+  constexpr unsigned kHighestVersion = 63;
+  if (archive.size() < kFixed) return false;
+  std::uint64_t nameSize = LittleEndian(archive, 26, 2);
+  if (nameSize == 0 || nameSize > kLongestName || archive.size() < kFixed + nameSize) return false;
+  return Byte(archive, 4) <= kHighestVersion || KnownZipMethod(LittleEndian(archive, 8, 2));
+}
+
+// The start header's check value covers the place of the header at the end.
+bool BeginsSevenZip(std::string_view archive) {
+  return archive.size() >= 32 && Byte(archive, 6) == 0 &&
+         LittleEndian(archive, 8, 4) == Crc32(archive.substr(12, 20));
+}
+
+// The main header: its size, its type and its check value.
+bool BeginsArj(std::string_view archive) {
+  constexpr std::uint64_t kFixedPart = 30;
+  constexpr std::uint64_t kLongestHeader = 2600;
+  constexpr unsigned kMainHeader = 2;
+  if (archive.size() < 4) return false;
+  std::uint64_t size = LittleEndian(archive, 2, 2);
+  if (size < kFixedPart || size > kLongestHeader || archive.size() < 4 + size + 4) return false;
+  return Byte(archive, 10) == kMainHeader && LittleEndian(archive, 4 + size, 4) == Crc32(archive.substr(4, size));
+}
+
+// "-lh5-" and its kin, a header level of 0 to 2, and for levels 0 and 1 the
+// header's byte sum.
+bool BeginsLzh(std::string_view archive) {
+  constexpr std::size_t kShortestHeader = 22;
+  if (archive.size() < kShortestHeader || archive[6] != '-') return false;
+  unsigned level = Byte(archive, 20);
+  if (level == 2) return LittleEndian(archive, 0, 2) >= 26;
+  if (level > 1) return false;
+  std::size_t size = Byte(archive, 0);
+  if (size < kShortestHeader - 2 || archive.size() < 2 + size) return false;
+  unsigned sum = 0;
+  for (std::size_t i = 2; i < 2 + size; ++i) sum += Byte(archive, i);
+  return (sum & 0xFF) == Byte(archive, 1);
+}
+
+// The main header behind the mark, with its check value: RAR 1.5 to 4
+// keep its low 16 bits, RAR 5 all 32 over a size of variable length.
+bool BeginsRar(std::string_view archive) {
+  constexpr unsigned kMainHeader = 0x73;
+  if (archive.size() > 7 && archive[6] == '\0') {
+    if (archive.size() < 7 + 13 || Byte(archive, 9) != kMainHeader) return false;
+    std::uint64_t size = LittleEndian(archive, 12, 2);
+    if (size < 13 || archive.size() < 7 + size) return false;
+    return LittleEndian(archive, 7, 2) == (Crc32(archive.substr(9, size - 2)) & 0xFFFF);
+  }
+  constexpr std::size_t kCheckAt = 8, kSizeAt = 12, kLongestSize = 3;
+  std::uint64_t size = 0;
+  std::size_t at = kSizeAt;
+  for (int shift = 0; at < archive.size() && at < kSizeAt + kLongestSize; shift += 7) {
+    unsigned byte = Byte(archive, at++);
+    size |= std::uint64_t{byte & 0x7F} << shift;
+    if ((byte & 0x80) == 0) {
+      if (size == 0 || archive.size() < at + size) return false;
+      return LittleEndian(archive, kCheckAt, 4) == Crc32(archive.substr(kSizeAt, at - kSizeAt + size));
+    }
+  }
+  return false;
+}
+
+bool BeginsCab(std::string_view archive) {
+  constexpr std::uint64_t kHeaderSize = 36;
+  return archive.size() >= 12 && LittleEndian(archive, 8, 4) >= kHeaderSize;
+}
+
+// "ustar" at its place and a checksum that adds up.
+bool BeginsTar(std::string_view archive) {
+  constexpr std::size_t kBlock = 512;
+  if (archive.size() < kBlock) return false;
+  std::uint64_t stated = 0;
+  std::size_t at = 148;
+  while (at < 156 && archive[at] == ' ') ++at;
+  std::size_t digits = 0;
+  for (; at < 156 && archive[at] >= '0' && archive[at] <= '7'; ++at, ++digits) stated = stated * 8 + (Byte(archive, at) - '0');
+  if (digits == 0) return false;
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : Byte(archive, i);
+  return sum == stated;
+}
+
+// Where the deflate data begins after the header's optional fields, or 0
+// when they overrun what was read.
+std::size_t GzipDataStart(std::string_view archive, unsigned flags) {
+  constexpr unsigned kExtra = 0x04, kName = 0x08, kComment = 0x10, kHeaderCrc = 0x02;
+  std::size_t at = 10;
+  if ((flags & kExtra) != 0) {
+    if (archive.size() < at + 2) return 0;
+    at += 2 + LittleEndian(archive, at, 2);
+  }
+  for (unsigned text : {kName, kComment}) {
+    if ((flags & text) == 0) continue;
+    std::size_t end = at < archive.size() ? archive.find('\0', at) : std::string_view::npos;
+    if (end == std::string_view::npos) return 0;
+    at = end + 1;
+  }
+  if ((flags & kHeaderCrc) != 0) at += 2;
+  return at < archive.size() ? at : 0;
+}
+
+// The method, no reserved flag, a compression level mark of 0, 2 or 4, and
+// a first deflate block of a type that exists (a stored one with its
+// length's complement).
+bool BeginsGzip(std::string_view archive) {
+  if (archive.size() < 10 || (Byte(archive, 3) & 0xE0) != 0) return false;
+  unsigned level = Byte(archive, 8);
+  if (level != 0 && level != 2 && level != 4) return false;
+  std::size_t data = GzipDataStart(archive, Byte(archive, 3));
+  if (data == 0) return false;
+  unsigned type = (Byte(archive, data) >> 1) & 3;
+  if (type == 3) return false;
+  if (type != 0) return true;
+  return archive.size() >= data + 5 && (LittleEndian(archive, data + 1, 2) ^ LittleEndian(archive, data + 3, 2)) == 0xFFFF;
+}
+
+// A block size digit and then a block's magic or the stream's end.
+bool BeginsBzip2(std::string_view archive) {
+  if (archive.size() < 10 || archive[3] < '1' || archive[3] > '9') return false;
+  std::string_view mark = archive.substr(4, 6);
+  return mark == "1AY&SY"sv || mark == "\x17\x72\x45\x38\x50\x90"sv;
+}
+
+// The stream flags and their check value.
+bool BeginsXz(std::string_view archive) {
+  return archive.size() >= 12 && Byte(archive, 6) == 0 && Byte(archive, 7) <= 0x0F &&
+         LittleEndian(archive, 8, 4) == Crc32(archive.substr(6, 2));
+}
+
+// An ASCII header: nothing but the digits of its fields.
+bool BeginsCpio(std::string_view archive) {
+  bool octal = archive.substr(0, 6) == "070707"sv;
+  if (!octal && archive.substr(0, 6) != "070701"sv && archive.substr(0, 6) != "070702"sv) return false;
+  std::size_t fields = octal ? 70 : 104;
+  if (archive.size() < 6 + fields) return false;
+  for (char c : archive.substr(6, fields)) {
+    bool digit = octal ? (c >= '0' && c <= '7') : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    if (!digit) return false;
+  }
+  return true;
+}
+
+// The primary volume descriptor, which comes first, around "CD001": its
+// type, its version and its system and volume names, which are text.
+bool BeginsIso(std::string_view archive) {
+  constexpr std::size_t kDescriptor = 0x8000, kNames = 0x8008, kNamesSize = 64;
+  if (archive.size() < kNames + kNamesSize || Byte(archive, kDescriptor) != 1 || Byte(archive, kDescriptor + 6) != 1) {
+    return false;
+  }
+  for (char c : archive.substr(kNames, kNamesSize)) {
+    if (c < ' ' || c > '~') return false;
+  }
+  return true;
+}
+
+bool BeginsXar(std::string_view archive) {
+  return archive.size() >= 8 && BigEndian16(archive, 4) == 28 && BigEndian16(archive, 6) == 1;
+}
+
+bool BeginsZoo(std::string_view archive) {
+  return archive.size() >= 24 && archive.substr(20, 4) == "\xDC\xA7\xC4\xFD"sv;
+}
+
+// The main header's type and a sensible size in front of "**ACE**".
+bool BeginsAce(std::string_view archive) {
+  constexpr std::uint64_t kShortest = 20, kLongest = 4096;
+  if (archive.size() < 14) return false;
+  std::uint64_t size = LittleEndian(archive, 2, 2);
+  return Byte(archive, 4) == 0 && size >= kShortest && size <= kLongest && archive.size() >= 4 + size;
+}
+
+struct Check {
+  ArchiveFormat format;
+  bool (*begins)(std::string_view archive);
+};
+
+constexpr Check kChecks[] = {
+    {ArchiveFormat::Zip, BeginsZip},       {ArchiveFormat::SevenZip, BeginsSevenZip},
+    {ArchiveFormat::Rar, BeginsRar}, {ArchiveFormat::Arj, BeginsArj},
+    {ArchiveFormat::Lzh, BeginsLzh},       {ArchiveFormat::Cab, BeginsCab},
+    {ArchiveFormat::Ace, BeginsAce}, {ArchiveFormat::Tar, BeginsTar},
+    {ArchiveFormat::Gzip, BeginsGzip},     {ArchiveFormat::Bzip2, BeginsBzip2},
+    {ArchiveFormat::Xz, BeginsXz},         {ArchiveFormat::Cpio, BeginsCpio},
+    {ArchiveFormat::Iso, BeginsIso},       {ArchiveFormat::Xar, BeginsXar},
+    {ArchiveFormat::Zoo, BeginsZoo},
+};
+
+// ARC's one-byte mark and ar, which no unpacker here looks for inside a
+// file, are left out.
+constexpr ArchiveSignature kSignatures[] = {
+    {"PK\3\4"sv, 0, ArchiveFormat::Zip},
+    {"7z\xBC\xAF\x27\x1C"sv, 0, ArchiveFormat::SevenZip},
+    {"Rar!\x1A\x07\x00"sv, 0, ArchiveFormat::Rar},
+    {"Rar!\x1A\x07\x01\x00"sv, 0, ArchiveFormat::Rar},
+    {"\x60\xEA"sv, 0, ArchiveFormat::Arj},
+    {"-lh"sv, 2, ArchiveFormat::Lzh},
+    {"-lz"sv, 2, ArchiveFormat::Lzh},
+    {"MSCF\0\0\0\0"sv, 0, ArchiveFormat::Cab},
+    {"**ACE**"sv, 7, ArchiveFormat::Ace},
+    {"ustar"sv, 257, ArchiveFormat::Tar},
+    {"\x1F\x8B\x08"sv, 0, ArchiveFormat::Gzip},
+    {"BZh"sv, 0, ArchiveFormat::Bzip2},
+    {"\xFD" "7zXZ\0"sv, 0, ArchiveFormat::Xz},
+    {"07070"sv, 0, ArchiveFormat::Cpio},
+    {"CD001"sv, 0x8001, ArchiveFormat::Iso},
+    {"xar!"sv, 0, ArchiveFormat::Xar},
+    {"ZOO "sv, 0, ArchiveFormat::Zoo},
+};
+
+}  // namespace
+
+std::span<const ArchiveSignature> InsideSignatures() { return kSignatures; }
+
+bool BeginsArchive(const ArchiveSignature& signature, std::string_view archive) {
+  for (const Check& check : kChecks) {
+    if (check.format == signature.format) return check.begins(archive);
+  }
+  return false;
+}
+
+}  // namespace host
