@@ -1,8 +1,9 @@
 // Measures, side by side in one run, the search of a plain upload for an
 // archive further in (ArchiveFurtherIn, which reads the whole file) beside
 // clamscan's scan of the same file with a one-signature database, on files
-// of noise and of text (text meets the signatures' first bytes far more
-// often) of a few MiB and of about 100 MiB. The files are read once before,
+// of noise, of ordinary text and of text that names the signatures on every
+// line (the worst case: each needs its header checked) of a few MiB and of
+// about 100 MiB. The files are read once before,
 // so both find them in the page cache. Prints the figures and the ratios;
 // judges nothing.
 //
@@ -40,8 +41,10 @@ void WriteNoise(const fs::path& path, std::size_t size) {
   }
 }
 
-void WriteText(const fs::path& path, std::size_t size) {
-  const std::string line = "Usually 07070 users list CD-ROMs, PKZIP and BZh files with -lh5- or \"ustar\" in them.\r\n";
+void WriteText(const fs::path& path, std::size_t size, bool signatures) {
+  const std::string line = signatures
+                               ? "Usually 07070 users list CD-ROMs, PKZIP and BZh files with -lh5- or \"ustar\" in them.\r\n"
+                               : "The sysop reads the new uploads every morning and moves the good ones on.\r\n";
   std::ofstream out(path, std::ios::binary);
   for (std::size_t done = 0; done < size; done += line.size()) out << line;
 }
@@ -82,14 +85,15 @@ int main(int argc, char** argv) {
   std::ofstream(database) << "Bench.Test:0:*:45494341522d5354414e444152442d414e544956495255532d544553542d46494c45\n";
   std::printf("%-26s %10s %10s %8s\n", "plain upload", "search s", "clamscan s", "ratio");
   for (std::size_t mib : {std::size_t{4}, largeMiB}) {
-    for (bool text : {false, true}) {
-      fs::path file = scratch / (std::string(text ? "text" : "noise") + std::to_string(mib));
-      if (text) WriteText(file, mib * kMiB);
-      else WriteNoise(file, mib * kMiB);
+    for (const char* kind : {"noise", "text", "signature text"}) {
+      std::string name = kind;
+      fs::path file = scratch / (name.substr(0, 4) + std::to_string(mib));
+      if (name == "noise") WriteNoise(file, mib * kMiB);
+      else WriteText(file, mib * kMiB, name != "text");
       RunToEnd({"/bin/cat", file.string()});  // into the page cache
       double search = TimeSearch(file);
       double scan = TimeScan(database, file);
-      std::printf("%-26s %10.4f %10.4f %7.1f%%\n", ((text ? "text, " : "noise, ") + std::to_string(mib) + " MiB").c_str(),
+      std::printf("%-26s %10.4f %10.4f %7.1f%%\n", (name + ", " + std::to_string(mib) + " MiB").c_str(),
                   search, scan, 100 * search / scan);
       fs::remove(file);
     }
