@@ -6,7 +6,6 @@
 // line, and the next upload is checked as usual.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +19,12 @@ using Names = std::vector<std::string>;
 using M = FixtureMember;
 
 const std::string kEicar = EicarBytes();
+
+struct HeldCase {
+  std::string name;
+  int status;
+  std::string reason;  // on the local screen after "Archive refused, "
+};
 
 class ArchivesByContent : public BbsTest {
  protected:
@@ -58,6 +63,13 @@ class ArchivesByContent : public BbsTest {
     ASSERT_EQ(std::system(("cd '" + tree.root + "' && (" + command + ") >/dev/null 2>&1").c_str()), 0) << command;
   }
   bool LogHas(const RunResult& run, const std::string& text) { return run.log.find(text) != std::string::npos; }
+  // Held before its engine ran: the engine-error line, the reason, the file
+  // in the hold directory.
+  void ExpectHeld(const RunResult& run, const HeldCase& c) {
+    EXPECT_TRUE(LogHas(run, "--> Error in " + c.name + "!  ERROR: " + std::to_string(c.status))) << c.name << run.log;
+    EXPECT_NE(run.screen.find("Archive refused, " + c.reason), std::string::npos) << c.name << run.screen;
+    EXPECT_TRUE(HostExists(tree.hold + "/" + c.name)) << c.name;
+  }
   void ExpectOrdinaryUploadsChecked(const std::string& prefix, const RunOptions& options = {}) {
     MakeZip(tree, prefix + "GOOD.ZIP", {{"README.TXT", "fine"}});
     MakeZip(tree, prefix + "SICK.ZIP", {{"GAME.COM", kEicar}});
@@ -81,12 +93,6 @@ class ArchivesByContent : public BbsTest {
     }
     WriteHostFile(path, ReadHostFile(Work("L" + std::to_string(levels - 1) + ".ZIP")));
   }
-};
-
-struct HeldCase {
-  std::string name;
-  int status;
-  std::string reason;  // on the local screen after "Archive refused, "
 };
 
 }  // namespace
@@ -153,11 +159,7 @@ TEST_F(ArchivesByContent, ListingFaultsAreHeldWithTheirStatus) {
   };
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
-  for (const HeldCase& c : cases) {
-    EXPECT_TRUE(LogHas(run, "--> Error in " + c.name + "!  ERROR: " + std::to_string(c.status))) << c.name << run.log;
-    EXPECT_NE(run.screen.find("Archive refused, " + c.reason), std::string::npos) << c.name << run.screen;
-    EXPECT_TRUE(HostExists(tree.hold + "/" + c.name)) << c.name;
-  }
+  for (const HeldCase& c : cases) ExpectHeld(run, c);
   EXPECT_TRUE(ListDir(tree.files).empty());
   EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
@@ -281,14 +283,8 @@ TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
       {"OUTTAR.ZIP", kHeldNotFullyUnpacked, "a ZIP behind the TAR archive in NEST.TAR"},
       {"OUTGZ.ZIP", kHeldNotFullyUnpacked, "a ZIP behind compressed data that holds no archive in WORDS.GZ"},
   };
-  Names heldNames;
-  for (const HeldCase& c : held) {
-    EXPECT_TRUE(LogHas(run, "--> Error in " + c.name + "!  ERROR: " + std::to_string(c.status))) << c.name << run.log;
-    EXPECT_NE(run.screen.find("Archive refused, " + c.reason + "\n"), std::string::npos) << c.name << run.screen;
-    heldNames.push_back(c.name);
-  }
-  std::sort(heldNames.begin(), heldNames.end());
-  EXPECT_EQ(ListDir(tree.hold), heldNames);
+  for (const HeldCase& c : held) ExpectHeld(run, c);
+  EXPECT_EQ(ListDir(tree.hold).size(), std::size(held));
   EXPECT_TRUE(ListDir(tree.files).empty());
   EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
