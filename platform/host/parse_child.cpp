@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/child_signals.h"
@@ -139,28 +142,32 @@ int SendAnswer(const std::string& answer) {
 }
 
 struct Reading {
-  std::string bytes;      // the frame as far as it came
-  bool whole = false;     // the whole frame came
+  std::string head;       // the answer's length, as far as it came
+  std::optional<FrameLength> length;
+  std::string bytes;      // the answer, as far as it came
+  bool whole = false;     // the whole answer came
   bool ended = false;     // the child closed its end first
   bool tooLarge = false;  // it states or sends more than the largest answer
   bool timedOut = false;
 };
 
-// Takes what came; the frame is whole once its stated length has come.
+// Takes what came; the answer is whole once its stated length has come.
 // What the child sends after it is never read: nothing can change an
 // answer once it is whole.
-void TakeBytes(Reading& reading, const char* chunk, std::size_t got, std::size_t largestAnswer) {
-  reading.bytes.append(chunk, got);
-  if (reading.bytes.size() < kFrameHead) return;
-  FrameLength length = 0;
-  std::memcpy(&length, reading.bytes.data(), kFrameHead);
-  if (length > largestAnswer) {
-    reading.tooLarge = true;
-  } else if (reading.bytes.size() >= kFrameHead + length) {
-    reading.bytes.resize(kFrameHead + length);
-    reading.bytes.erase(0, kFrameHead);
-    reading.whole = true;
+void TakeBytes(Reading& reading, std::string_view got, std::size_t largestAnswer) {
+  if (!reading.length) {
+    std::size_t taken = std::min(kFrameHead - reading.head.size(), got.size());
+    reading.head.append(got.substr(0, taken));
+    got.remove_prefix(taken);
+    if (reading.head.size() < kFrameHead) return;
+    FrameLength length = 0;
+    std::memcpy(&length, reading.head.data(), kFrameHead);
+    reading.tooLarge = length > largestAnswer;
+    if (reading.tooLarge) return;
+    reading.length = length;
   }
+  reading.bytes.append(got.substr(0, std::min<std::size_t>(got.size(), *reading.length - reading.bytes.size())));
+  reading.whole = reading.bytes.size() == *reading.length;
 }
 
 // Reads the answer until its frame is whole, or the child closes its end,
@@ -183,7 +190,7 @@ void ReadAnswer(int readEnd, unsigned seconds, std::size_t largestAnswer, Readin
     if (got <= 0) {
       reading.ended = true;
     } else {
-      TakeBytes(reading, chunk, static_cast<std::size_t>(got), largestAnswer);
+      TakeBytes(reading, std::string_view(chunk, static_cast<std::size_t>(got)), largestAnswer);
     }
   }
 }
