@@ -257,8 +257,8 @@ const FilterProgram& ChildFilter() {
 // Starts the child in a group of its own. It is the checker's own work, not
 // an outside program: a break ends the checker, and the child dies with it.
 pid_t StartChild(int fileFd, int answerFd, unsigned seconds, const ChildParse& parse) {
-  std::uint64_t size = AddressSpaceSize();
   const FilterProgram& filter = ChildFilter();
+  std::uint64_t size = AddressSpaceSize();
   pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) RunChild(parent, fileFd, answerFd, seconds, size, filter, parse);
