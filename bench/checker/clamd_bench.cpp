@@ -126,10 +126,11 @@ void RequireStatus(const Spawned& run, const char* what) {
 
 // The empty run and /bin/true, side by side, first in the round and in
 // turns which of them goes first, so that neither pays alone for what the
-// round before left the machine doing.
+// round before left the machine doing; two pairs a round, as these runs are
+// short and the machine's noise is not.
 void EmptyAgainstTrue(const fs::path& viaClamd, int round, Figures& f) {
   MakeUploads(viaClamd, 0);
-  for (int turn = 0; turn < 2; ++turn) {
+  for (int turn = 0; turn < 4; ++turn) {
     if ((round + turn) % 2 == 0) {
       Spawned empty = RunChecker(viaClamd);
       RequireStatus(empty, "the empty run");
