@@ -52,6 +52,19 @@ void KeepOwnFiles(RunState& state, dos::MoveRules& rules) {
   rules.keep.insert(rules.keep.end(), keep.begin(), keep.end());
 }
 
+// A test directory that a run stopped in the middle left locked gets its
+// owner's rights back: through the held descriptor when it could be held,
+// else by its path first, since holding needs the right to read it.
+void HoldTestDirectory(RunState& state, const dos::FileId* callers, const dos::FoundDirectory& from) {
+  if (state.TestDir.empty()) return;
+  dos::HoldDirectory(state.TestDir, state.Test, callers, &from);
+  if (state.Test.error != 0 && dos::MendDirectoryMode(state.TestDir, callers, &from) == 0) {
+    dos::HoldDirectory(state.TestDir, state.Test, callers, &from);
+  }
+  mode_t ownMode = 0;
+  if (state.Test.error == 0) dos::TakeDirectoryMode(state.Test, ownMode);
+}
+
 }  // namespace
 
 std::string HoldDirectoryOf(const std::string& holdDir) { return holdDir.empty() ? "\\" : holdDir; }
@@ -75,15 +88,12 @@ void HoldRunDirectories(RunState& state) {
     dos::ReleaseDirectory(state.Receive);
     state.Receive.error = enterable;
   }
-  // A test directory that a run stopped in the middle left locked is
-  // mended first: holding it needs its owner's rights.
   // Every entry of the receive directory is a caller's: a symbolic link
   // there never stands for one of the checker's directories.
   const dos::FileId* callers = state.Receive.error == 0 ? &state.Receive.id : nullptr;
   const dos::HeldDir& base = state.Receive.error == 0 ? state.Receive : state.Start;
   const dos::FoundDirectory from = dos::LocationOfDirectory(base.fd);
-  if (!state.TestDir.empty()) dos::MendDirectoryMode(state.TestDir, callers, &from);
-  HoldIfSet(state.TestDir, state.Test, callers, &from);
+  HoldTestDirectory(state, callers, from);
   dos::HoldDirectory(HoldDirectoryOf(state.HoldDir), state.Hold, callers, &from);
   dos::HoldDirectory(UploadDirectory(state.UploadPath), state.Upload, callers, &from);
   HoldIfSet(state.HomeDir, state.Home, callers, &from);

@@ -99,18 +99,27 @@ TEST_F(UnpackedTree, AnArchiveCannotTakeTheTestDirectorysRights) {
   ExpectNextUploadsCheckedNormally(run, options);
 }
 
-// A test directory left without rights (by an older checker, say) is mended
-// before the next unpack and before it is emptied.
-TEST_F(UnpackedTree, ATestDirectoryLeftWithoutRightsIsMended) {
-  chmod(tree.test.c_str(), 0);
+// A test directory left without some of its owner's rights (by an older
+// checker, say) is mended before the next unpack and before it is emptied:
+// without the right to read it, before it is held; else through the held
+// directory.
+class LockedTestDir : public UnpackedTree, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(LockedTestDir, IsMendedBeforeItIsUsed) {
+  chmod(tree.test.c_str(), GetParam());
   WriteHostFile(tree.receive + "/README", "plain");
   AddNextUpload();
   RunOptions options = AsUser("nobody");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, options);
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "README passed VIRUS scan.")) << run.log;
+  struct stat info {};
+  ASSERT_EQ(stat(tree.test.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0700, 0700U);
   ExpectNextUploadsCheckedNormally(run, options);
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnerRightsMissing, LockedTestDir, ::testing::Values(0000, 0300, 0500, 0600));
 
 // What the checker cannot make readable is never passed unscanned: here a
 // file of another user that the engine moves into the test directory (one
