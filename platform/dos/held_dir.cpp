@@ -16,6 +16,7 @@ namespace dos {
 namespace {
 
 constexpr int kDeepestClimb = 4096;
+constexpr int kClimbFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 bool IdOfDescriptor(int fd, FileId& id) {
   struct stat info {};
@@ -60,7 +61,8 @@ bool ClimbsTo(const HeldDir& inner, const HeldDir& outer, std::vector<Passed>& p
   if (inner.error != kOk || outer.error != kOk || inner.id == outer.id) return false;
   std::vector<Place> way;
   FileId below = inner.id;
-  int fd = openat(inner.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: a parent its user may search but not read is still climbed.
+  int fd = openat(inner.fd, "..", kClimbFlags);
   bool ended = false, found = false;
   for (int step = 0; fd >= 0 && step < kDeepestClimb; ++step) {
     Place place;
@@ -74,7 +76,7 @@ bool ClimbsTo(const HeldDir& inner, const HeldDir& outer, std::vector<Passed>& p
     if (ended) break;
     way.push_back(place);
     below = place.id;
-    int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int parent = openat(fd, "..", kClimbFlags);
     close(fd);
     fd = parent;
   }

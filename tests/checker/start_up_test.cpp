@@ -1,6 +1,7 @@
 // Start-up of the real mervock: the command line, the configuration file,
 // the delay setting and the refusal of directory settings that lose uploads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/checker/bbs_test.h"
@@ -192,6 +193,19 @@ TEST_F(StartUp, DirectorySettingsThatLoseUploadsAreRefusedBeforeAnythingIsTouche
     EXPECT_EQ(ReadHostFile(tree.test + "/HOLD/HELD.ZIP"), "held");
     EXPECT_FALSE(HostExists(tree.home + "/FILE.LOG"));
   }
+}
+
+// The climb from the receive directory to a test directory above it passes
+// a directory its user may search but not read (as a home directory of mode
+// 0711 is): that parent is still on its way up.
+TEST_F(StartUp, ADirectoryUnderTheTestDirectoryIsFoundThroughAParentItMayNotRead) {
+  StoreText(tree.config.TestDir, "C:\\");
+  WriteConfig(tree);
+  ASSERT_EQ(chmod((tree.root + "/BBS").c_str(), 0311), 0);
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, AsUser("nobody"));
+  chmod((tree.root + "/BBS").c_str(), 0755);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.screen.find("The receive directory lies in the test directory"), std::string::npos) << run.screen;
 }
 
 // With CopyUploads N nothing is moved to the upload directory, so a run
