@@ -129,6 +129,13 @@ bool IsPlainName(std::string_view hostName) {
   return DeviceOfName(hostName) == Device::None && !HasAliasShape(UpperStr(hostName));
 }
 
+bool IsOwnDosName(std::string_view hostName) {
+  for (char c : hostName) {
+    if (IsLowerAscii(static_cast<unsigned char>(c))) return false;
+  }
+  return IsPlainName(hostName);
+}
+
 std::string AliasOf(std::string_view hostName, unsigned attempt) {
   std::string alias;
   for (char c : BaseOf(hostName)) {

@@ -25,6 +25,11 @@ bool HasAliasShape(std::string_view upperName);
 // 8.3 name, not a device, not beginning with '-', not shaped like an alias.
 bool IsPlainName(std::string_view hostName);
 
+// True for a plain name without lower-case letters. Such a name is its own
+// DOS name whatever else its directory holds: of its case twins it sorts
+// first, and plain names are given out before aliases.
+bool IsOwnDosName(std::string_view hostName);
+
 // The alias of a host name for the given attempt (0 first; a collision in
 // one directory moves the later name on to attempt 1, 2, ...). It depends on
 // the host name alone.

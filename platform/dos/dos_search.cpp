@@ -79,8 +79,10 @@ std::string_view MaskOf(std::string_view pattern, std::string_view& directory) {
 }
 
 // The name an entry has now: leaving case twins or colliding aliases may
-// have handed it another since the search began.
+// have handed it another since the search began. A name that is its own
+// DOS name keeps it whatever came and went, so the directory is not read.
 std::string PresentDosName(const std::string& hostDir, const SearchListing::Item& item) {
+  if (IsOwnDosName(item.hostName)) return item.dosName.Text();
   const DirNames* names = NamesOfDirectory(hostDir).names;
   std::optional<std::string> present = names == nullptr ? std::nullopt : DosNameOfHost(*names, item.hostName);
   return present ? *present : item.dosName.Text();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/dos/dir_cache.h"
@@ -40,6 +41,10 @@ TEST(DosNames, PlainNamesAreValidEightThreeNamesThatCannotBeTakenForAnythingElse
   };
   for (const NameCase& c : cases) EXPECT_EQ(IsPlainName(c.hostName), c.plain) << c.hostName;
   EXPECT_TRUE(IsPlainName("COM5")) << "only COM1 to COM4 are devices";
+  for (const NameCase& c : cases) {
+    bool lower = std::any_of(c.hostName, c.hostName + std::strlen(c.hostName), [](char ch) { return IsLowerAscii(ch); });
+    EXPECT_EQ(IsOwnDosName(c.hostName), c.plain && !lower) << c.hostName;
+  }
 }
 
 TEST(DosNames, DevicesAreKnownWithAnyExtensionInAnyCase) {
@@ -169,7 +174,7 @@ TEST(DirNames, RandomChangesAlwaysAgreeWithWorkingOutAfresh) {
   auto [first, second] = CollidingNames();
   const std::vector<std::string> pool = {first,       second,        "readme.txt", "README.TXT",
                                          "ReadMe.txt", "plain.zip",  "long name.zip", "nul",
-                                         "AB~12345.TXT", "ab~12345.txt", "x", "X"};
+                                         "AB~12345.TXT", "ab~12345.txt", "x", "X", "PLAIN.ZIP"};
   std::mt19937 random(12345);
   DirNames names = NamesOfEntries({});
   std::vector<std::string> present;
@@ -184,6 +189,11 @@ TEST(DirNames, RandomChangesAlwaysAgreeWithWorkingOutAfresh) {
       present.push_back(name);
     }
     ExpectSameNames(names, NamesOfEntries(present));
+    for (const std::string& own : present) {
+      if (IsOwnDosName(own)) {
+        EXPECT_EQ(DosNameOf(names, own), own) << "an own DOS name is never taken";
+      }
+    }
     if (HasFailure()) FAIL() << "after step " << step << " (" << name << ")";
   }
 }
@@ -264,7 +274,7 @@ TEST_F(DirectoryNamesOfSmallDirectory, ComingsAndGoingsBetweenReadingsAlwaysAgre
   for (int step = 0; step < 400; ++step) {
     int which = static_cast<int>(random() % 2);  // the other directory's readings come between
     const std::string dir = which == 0 ? "c/one" : "c/two";
-    for (unsigned change = random() % 3; change > 0; --change) {
+    for (auto change = random() % 3; change > 0; --change) {
       const std::string& name = pool[random() % pool.size()];
       std::vector<std::string>& names = present[which];
       if (std::find(names.begin(), names.end(), name) != names.end()) {
