@@ -26,28 +26,29 @@ void Take(NameClashes& clashes, const char* name, const std::string& upperName) 
   if (std::memchr(name, '~', length) != nullptr) clashes.numbered.insert(UpperStr(std::string_view(name, length)));
 }
 
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 }  // namespace
 
+// The held descriptor is read from its start itself: no second descriptor
+// or directory stream is made for one pass.
 NameClashes ClashesIn(int directoryFd, const std::string& hostName) {
   NameClashes clashes;
-  int listFd = dup(directoryFd);
-  DIR* listing = listFd < 0 ? nullptr : fdopendir(listFd);
-  if (listing == nullptr) {
-    clashes.error = ErrorFromErrno(errno);
-    if (listFd >= 0) close(listFd);
-    return clashes;
-  }
-  rewinddir(listing);
   std::string upperName = UpperStr(hostName);
-  errno = 0;
-  while (const dirent* entry = readdir(listing)) {
-    if (entry->d_name[0] == '.' && (entry->d_name[1] == '\0' || (entry->d_name[1] == '.' && entry->d_name[2] == '\0'))) {
-      continue;
+  alignas(dirent64) char buffer[32768];
+  ssize_t got = lseek(directoryFd, 0, SEEK_SET) == 0 ? getdents64(directoryFd, buffer, sizeof buffer) : -1;
+  while (got > 0) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (IsDotOrDotDot(entry->d_name)) continue;
+      Take(clashes, entry->d_name, upperName);
     }
-    Take(clashes, entry->d_name, upperName);
+    got = getdents64(directoryFd, buffer, sizeof buffer);
   }
-  if (errno != 0) clashes.error = ErrorFromErrno(errno);
-  closedir(listing);
+  if (got < 0) clashes.error = ErrorFromErrno(errno);
   return clashes;
 }
 
