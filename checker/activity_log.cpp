@@ -62,7 +62,7 @@ int CutEndOfFileMarkLocked(ActivityLog& log) {
 // opened for appending, so lines of several nodes never mix.
 int AppendBytes(ActivityLog& log, const std::string& bytes) {
   std::size_t written = 0;
-  int code = dos::FollowRenamedFile(log.File, log.HostPath);
+  int code = dos::FollowRenamedFile(log.File, log.HostPath, log.OpenedId);
   if (code == 0) code = dos::LockFile(log.File);
   if (code == 0) code = dos::WriteBlock(log.File, bytes.data(), bytes.size(), written);
   dos::UnlockFile(log.File);
@@ -81,6 +81,7 @@ std::string LogDirectory(std::string_view logFile) {
 void OpenActivityLog(ActivityLog& log, std::string_view configured) {
   std::string_view logFile = LogFileName(configured);
   log.Path = std::string(logFile);
+  log.OpenedId = {};
   if (logFile.empty()) {
     log.ToScreen = true;
     return;

@@ -17,6 +17,7 @@ struct ActivityLog {
   dos::DosFile File{};
   std::string Path;
   std::string HostPath;  // where the log was opened, reopened there after a rotation
+  dos::FileId OpenedId{};  // the file File is, once a line has been written
 };
 
 inline constexpr char kEndOfFileMark = 26;

@@ -86,15 +86,17 @@ std::string AppendPathOf(std::string_view dosPath) {
   return target.error == kOk && target.device == Device::None ? target.path : "";
 }
 
-int FollowRenamedFile(DosFile& file, const std::string& hostPath) {
+int FollowRenamedFile(DosFile& file, const std::string& hostPath, FileId& opened) {
   if (file.device != Device::None || hostPath.empty()) return kOk;
-  struct stat named {}, opened {};
-  if (stat(hostPath.c_str(), &named) == 0 && fstat(file.fd, &opened) == 0 && IdOf(named) == IdOf(opened)) return kOk;
+  struct stat info {};
+  if (opened == FileId{} && fstat(file.fd, &info) == 0) opened = IdOf(info);
+  if (stat(hostPath.c_str(), &info) == 0 && IdOf(info) == opened) return kOk;
   DosFile fresh;
   int code = OpenHost(HostPath{kOk, hostPath, Device::None}, O_CREAT | O_APPEND, fresh);
   if (code != kOk) return code;
   close(file.fd);
   file = fresh;
+  opened = fstat(file.fd, &info) == 0 ? IdOf(info) : FileId{};
   return kOk;
 }
 

@@ -46,7 +46,9 @@ std::string AppendPathOf(std::string_view dosPath);
 // When hostPath no longer names the open file (it was renamed or removed,
 // as a log rotation does), the file now at hostPath takes its place,
 // created when missing; the old one is closed. Devices stay as they are.
-int FollowRenamedFile(DosFile& file, const std::string& hostPath);
+// `opened` keeps what the open file is between calls (empty at first), so
+// each call looks only at the path.
+int FollowRenamedFile(DosFile& file, const std::string& hostPath, FileId& opened);
 // Reads up to count bytes; fewer at the end of the file is no error here
 // (got tells; callers that need the full count report 100).
 int ReadBlock(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
