@@ -244,8 +244,9 @@ Inspection InspectMembers(const ArchiveListing& listing, const UnpackLimits& lim
   return InspectLevel(listing, walk, Level{});
 }
 
-Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits) {
-  host::ChildListing listed = host::ListArchiveInChild(archiveHostPath, ListingLimitsOf(limits));
+Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits,
+                          const host::OpenedFile& opened) {
+  host::ChildListing listed = host::ListArchiveInChild(archiveHostPath, ListingLimitsOf(limits), opened);
   if (!listed.listing) {
     return Inspection{kHeldListingFailed, host::ScreenLineText(listed.failure), {}, {}, listed.format};
   }

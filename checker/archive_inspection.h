@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "checker/unpack_limits.h"
+#include "platform/host/archive_bytes.h"
 #include "platform/host/archive_listing.h"
 
 // The checker's own statuses for a held archive, logged like an engine's.
@@ -57,8 +58,10 @@ Inspection InspectMembers(const host::ArchiveListing& listing, const UnpackLimit
 // applies the rules. What is no archive by content is not listed, but held
 // when an archive lies further in (ArchiveFurtherIn). An
 // archive whose listing child failed (out of time or memory, crashed, or
-// answered in a form not taken) is held as unchecked.
-Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits);
+// answered in a form not taken) is held as unchecked. An upload the checker
+// holds open is sniffed through `opened`.
+Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits& limits,
+                          const host::OpenedFile& opened = {});
 
 // The hold of an archive by content whose format no engine unpacks.
 Inspection NoEngineForContent(host::ArchiveFormat format, std::string_view formatName);

@@ -80,13 +80,15 @@ std::string ReasonOfFound(int status, const std::string& found) {
 
 // The verdict of one host, or none when it could not scan.
 std::optional<int> ScanOnHost(const ClamdScanner& scanner, const host::ClamdEndpoint& endpoint,
-                              const std::string& targetHostPath, ClamdScan& scan) {
+                              const std::string& targetHostPath, int openedFd, ClamdScan& scan) {
   Attempt attempt;
   std::string hostName = "clamd " + host::EndpointName(endpoint) + ": ";
   attempt.hostFailure = host::ConnectClamd(endpoint, kClamdConnectLimit, attempt.link);
   host::ScanTarget target;
   std::string fileFailure;
-  if (attempt.hostFailure.empty()) target = host::OpenScanTarget(targetHostPath);
+  if (attempt.hostFailure.empty()) {
+    target = openedFd >= 0 ? host::BorrowScanTarget(openedFd) : host::OpenScanTarget(targetHostPath);
+  }
   if (!target.error.empty()) fileFailure = target.error;
   attempt.session = target.tree;
   if (target.fd >= 0 && attempt.session) {
@@ -131,7 +133,7 @@ ClamdScanner ClamdScannerOf(std::string_view virusScanner) {
   return scanner;
 }
 
-ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath) {
+ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath, int openedFd) {
   ClamdScan scan;
   const std::vector<host::ClamdEndpoint>& endpoints = scanner.hosts.endpoints;
   if (endpoints.empty()) {
@@ -139,7 +141,7 @@ ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath
   }
   for (std::size_t tried = 0; tried < endpoints.size(); ++tried) {
     std::size_t at = (scanner.answered + tried) % endpoints.size();
-    if (std::optional<int> status = ScanOnHost(scanner, endpoints[at], targetHostPath, scan)) {
+    if (std::optional<int> status = ScanOnHost(scanner, endpoints[at], targetHostPath, openedFd, scan)) {
       scanner.answered = at;
       scan.status = *status;
       return scan;

@@ -105,12 +105,12 @@ void DeleteUpload(RunDir receive, std::string_view name, const std::string& host
 }
 
 std::string MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
-                     dos::MoveRules& rules) {
+                     dos::MoveRules& rules, const dos::EntryInfo* look) {
   CheckJoinedPath(to.text, source);
   ThrowIfFailed(to.held.error, "cannot create a file in " + Text(to.text) + " for " + Text(source),
                 to.held.hostPath);
   std::string sourcePath = HostPathOf(receive, hostName);
-  dos::EntryInfo entry = dos::InfoOfEntry(receive.held, hostName);
+  dos::EntryInfo entry = look != nullptr ? *look : dos::InfoOfEntry(receive.held, hostName);
   ThrowIfFailed(entry.error, "cannot open " + Text(source), sourcePath);
   // Opened for reading and writing by design: a read-only upload stays.
   // Links and special entries are held whatever their mode.
@@ -119,6 +119,11 @@ std::string MoveFile(RunDir receive, std::string_view source, const std::string&
   }
   dos::Placed placed;
   int code = dos::RenameEntry(receive.held, hostName, entry, to.held, rules, placed);
+  // A source gone since the caller looked at it is missing, as a look now
+  // would have found.
+  if (code == dos::kFileNotFound && look != nullptr) {
+    ThrowIfFailed(dos::InfoOfEntry(receive.held, hostName).error, "cannot open " + Text(source), sourcePath);
+  }
   if (code != dos::kNotSameDevice) {
     ThrowIfFailed(code, "cannot move " + Text(source) + " to " + Text(to.text), to.held.hostPath);
   } else if (entry.kind == dos::EntryKind::File || entry.kind == dos::EntryKind::SharedFile) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/entry_kind.h"
 #include "platform/dos/held_dir.h"
 #include "platform/dos/move_target.h"
 
@@ -37,6 +38,7 @@ void DeleteUpload(RunDir receive, std::string_view name, const std::string& host
 // source goes last. The permission bits are kept. A failure leaves the
 // source in place and no partial file. The path of `to`, a backslash and
 // the name must fit in 255 characters. Returns the host path of the entry
-// placed.
+// placed. `look`, when given, is the source as the caller has looked at it
+// already (an upload's first look), so it is not looked at again.
 std::string MoveFile(RunDir receive, std::string_view source, const std::string& hostName, RunDir to,
-                     dos::MoveRules& rules);
+                     dos::MoveRules& rules, const dos::EntryInfo* look = nullptr);

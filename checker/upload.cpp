@@ -1,5 +1,7 @@
 #include "checker/upload.h"
 
 Upload UploadOf(const dos::HeldDir& dir, const dos::SearchRec& found) {
-  return Upload{found.name, found.hostName, dos::InfoOfEntry(dir, found.hostName)};
+  Upload upload{found.name, found.hostName, found.look, {}};
+  upload.File = dos::OpenListedFile(dir, found.hostName, upload.FirstLook);
+  return upload;
 }

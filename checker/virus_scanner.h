@@ -20,6 +20,7 @@ struct ScanVerdict {
 };
 
 // A scanner program starts in `startIn` (the directory being checked), or in
-// the current directory when that is not held.
+// the current directory when that is not held. clamd gets the target through
+// `openedFd` when the checker holds it open (-1: by its path).
 ScanVerdict ScanForVirus(ScannerState& scanner, const std::string& virusScanner, const std::string& targetHostPath,
-                         const dos::HeldDir& startIn = {});
+                         const dos::HeldDir& startIn = {}, int openedFd = -1);

@@ -127,7 +127,7 @@ void Measure(const Bench& bench, const Subject& subject) {
       RunState state = StateFor(subject, into);
       start = Clock::now();
       std::string hostName = subject.archive.filename().string();
-      Upload upload{hostName, hostName, dos::InfoOfEntry(state.Receive, hostName)};
+      Upload upload{hostName, hostName, dos::InfoOfEntry(state.Receive, hostName), {}};
       verdict = AuditUnpackedTree(state, upload, 0, seen);
       audit = std::min(audit, Seconds(start));
       dos::ReleaseDirectory(state.Test);

@@ -146,6 +146,7 @@ int FindNext(SearchRec& rec) {
     rec.hostName = item.hostName;
     rec.attributes = attributes;
     rec.size = static_cast<std::uint64_t>(info.st_size);
+    rec.look = EntryInfoOf(info);
     return kOk;
   }
   return kNoMoreFiles;

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/entry_kind.h"
+
 namespace dos {
 
-struct HeldDir;
 struct SearchListing;  // the snapshot a search walks
 
 struct SearchRec {
@@ -19,6 +20,7 @@ struct SearchRec {
   std::string hostName;  // the entry's name on the host
   unsigned char attributes = 0;
   std::uint64_t size = 0;
+  EntryInfo look;  // the look taken when the entry was returned
   std::shared_ptr<SearchListing> listing;
   std::size_t next = 0;
 };

@@ -30,6 +30,11 @@ EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName) {
     entry.error = errno == ENOENT ? kFileNotFound : ErrorFromErrno(errno);
     return entry;
   }
+  return EntryInfoOf(info);
+}
+
+EntryInfo EntryInfoOf(const struct stat& info) {
+  EntryInfo entry;
   entry.kind = EntryKindOf(info);
   entry.readOnly = IsReadOnly(info);
   entry.permissions = info.st_mode & 0777;

@@ -27,6 +27,10 @@ struct EntryInfo {
 // describes.
 EntryKind EntryKindOf(const struct stat& info);
 
+// What `info` (from lstat, fstatat without following a link, or fstat)
+// says of the entry.
+EntryInfo EntryInfoOf(const struct stat& info);
+
 EntryInfo InfoOfEntry(const HeldDir& dir, std::string_view hostName);
 
 }  // namespace dos

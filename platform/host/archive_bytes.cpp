@@ -13,6 +13,7 @@ FileBytes::~FileBytes() {
 }
 
 std::uint64_t FileBytes::Size() const {
+  if (size_) return fd_ >= 0 ? *size_ : 0;
   struct stat st {};
   return fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }

@@ -17,12 +17,20 @@ class ArchiveBytes {
   virtual std::optional<std::string> Read(std::uint64_t at, std::uint64_t size) const = 0;
 };
 
+// A file the caller holds open, with its size as the caller looked at it.
+struct OpenedFile {
+  int fd = -1;
+  std::uint64_t size = 0;
+};
+
 // A file opened read-only by its host path, or one open already at a
-// descriptor that stays open; Size() is 0 when it cannot be read.
+// descriptor that stays open; Size() is 0 when it cannot be read. A file
+// whose size is known is read without looking at it again.
 class FileBytes final : public ArchiveBytes {
  public:
   explicit FileBytes(const std::string& hostPath);
   explicit FileBytes(int fd) : fd_(fd), owned_(false) {}
+  explicit FileBytes(const OpenedFile& file) : fd_(file.fd), owned_(false), size_(file.size) {}
   ~FileBytes() override;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -32,6 +40,7 @@ class FileBytes final : public ArchiveBytes {
  private:
   int fd_;
   bool owned_ = true;
+  std::optional<std::uint64_t> size_;
 };
 
 // Bytes the caller keeps alive.

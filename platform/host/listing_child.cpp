@@ -88,8 +88,16 @@ std::string InjectedFault(const std::string&) { return ""; }
 
 }  // namespace
 
-ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits& limits) {
-  ArchiveFormat format = FormatOf(FileBytes(hostPath));
+namespace {
+
+ArchiveFormat SniffedFormat(const std::string& hostPath, const OpenedFile& opened) {
+  return opened.fd >= 0 ? FormatOf(FileBytes(opened)) : FormatOf(FileBytes(hostPath));
+}
+
+}  // namespace
+
+ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits& limits, const OpenedFile& opened) {
+  ArchiveFormat format = SniffedFormat(hostPath, opened);
   if (format == ArchiveFormat::None) return ChildListing{ArchiveListing{}, "", format};
   if (std::string complaint = LoadArchiveLibrary(); !complaint.empty()) {
     return ChildListing{std::nullopt, "the archive cannot be listed: " + complaint, format};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/archive_bytes.h"
 #include "platform/host/archive_listing.h"
 
 namespace host {
@@ -25,6 +26,9 @@ struct ChildListing {
 // format is found first by the signature table (FormatOf, a bounded look at
 // the file's start and end), in the checker: what is no archive by content
 // gets no child and no library, only its empty listing.
-ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits& limits);
+// `opened`, when the caller holds the file open, is what the format is
+// sniffed from.
+ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits& limits,
+                                const OpenedFile& opened = {});
 
 }  // namespace host

@@ -37,8 +37,21 @@ ScanTarget OpenScanTarget(const std::string& hostPath) {
   return target;
 }
 
+// The daemon may read it by its offset, which an earlier host's reading
+// moved on.
+ScanTarget BorrowScanTarget(int fileFd) {
+  ScanTarget target;
+  target.owned = false;
+  if (lseek(fileFd, 0, SEEK_SET) != 0) {
+    target.error = std::string("cannot read the file: ") + std::strerror(errno);
+    return target;
+  }
+  target.fd = fileFd;
+  return target;
+}
+
 void CloseScanTarget(ScanTarget& target) {
-  if (target.fd >= 0) close(target.fd);
+  if (target.fd >= 0 && target.owned) close(target.fd);
   target.fd = -1;
 }
 

@@ -12,9 +12,13 @@ struct ScanTarget {
   int fd = -1;
   bool tree = false;  // a directory: its files are walked
   std::string error;  // why it cannot be opened; then fd is -1
+  bool owned = true;  // closed by CloseScanTarget
 };
 
 ScanTarget OpenScanTarget(const std::string& hostPath);
+// A regular file the caller holds open (and checked as one), read from its
+// start; it stays open.
+ScanTarget BorrowScanTarget(int fileFd);
 void CloseScanTarget(ScanTarget& target);
 
 // Calls `scan` with each file, open, and its name; `scan` returns false to
