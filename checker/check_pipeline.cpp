@@ -20,6 +20,7 @@
 #include "checker/virus_scanner.h"
 #include "platform/dos/path_walk.h"
 #include "platform/host/break_handling.h"
+#include "platform/host/local_screen.h"
 #include "shared/strings.h"
 #include "shared/text.h"
 
@@ -35,6 +36,7 @@ std::string UploadHostPath(const RunState& state, const Upload& upload) {
 RunDir ReceiveRunDir(const RunState& state) { return RunDir{state.Receive, state.ReceiveDir}; }
 
 void ShowBlankLines(RunState& state, int count) {
+  host::ScreenBatch batch;
   for (int i = 0; i < count; ++i) ShowLine(state.Display, " ");
 }
 
@@ -71,7 +73,7 @@ void ShowHoldText(RunState& state, std::string_view moving, std::string_view kep
 void HoldFile(RunState& state, const Upload& upload) {
   if (state.Rules.HoldFailed) {
     NotePlaced(state, MoveFile(ReceiveRunDir(state), upload.Name, upload.HostName,
-                               RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)}, state.HoldRules));
+                               RunDir{state.Hold, HoldDirectoryOf(state.HoldDir)}, state.HoldRules, &upload.FirstLook));
   }
   ShowBlankLines(state, 2);
 }
@@ -80,17 +82,23 @@ void MovePassedFile(RunState& state, const Upload& upload) {
   if (!state.Rules.MovePassed) return;
   ShowText(state.Display, " Moving file to Upload directory,  please wait...");
   NotePlaced(state, MoveFile(ReceiveRunDir(state), upload.Name, upload.HostName,
-                             RunDir{state.Upload, UploadDirectory(state.UploadPath)}, state.UploadRules));
+                             RunDir{state.Upload, UploadDirectory(state.UploadPath)}, state.UploadRules,
+                             &upload.FirstLook));
   ShowBlankLines(state, 2);
+}
+
+void ShowNotAccepted(RunState& state, const Upload& upload) {
+  host::ScreenBatch batch;
+  ShowLine(state.Display, " ");
+  ShowLine(state.Display, JoinText({UpperStr(upload.Name), " is not accepted on this system!"}));
+  ShowLine(state.Display, " ");
 }
 
 // A re-check holds a file whose extension is now rejected instead of
 // deleting it: it passed once and may be a caller's good upload.
 void RejectFile(RunState& state, const Upload& upload) {
   std::string reason = "extension " + std::string(ExtensionOf(upload.Name)) + " is not accepted";
-  ShowLine(state.Display, " ");
-  ShowLine(state.Display, JoinText({UpperStr(upload.Name), " is not accepted on this system!"}));
-  ShowLine(state.Display, " ");
+  ShowNotAccepted(state, upload);
   if (!state.Rules.DeleteRejected) {
     ShowHoldText(state, "   Moving file off-line, please wait.....", "   Kept in the hold directory.");
     LogFailed(state, RejectedLine(upload.Name));
@@ -105,8 +113,9 @@ void RejectFile(RunState& state, const Upload& upload) {
   ShowBlankLines(state, 2);
 }
 
-int RunScanner(RunState& state, const std::string& targetHostPath) {
-  ScanVerdict verdict = ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath, state.Receive);
+int RunScanner(RunState& state, const std::string& targetHostPath, int openedFd = -1) {
+  ScanVerdict verdict =
+      ScanForVirus(state.Scanner, TextOf(state.Config.VirusScanner), targetHostPath, state.Receive, openedFd);
   if (verdict.status != 0 && !verdict.reason.empty()) NoteHoldReason(state, verdict.reason);
   return verdict.status;
 }
@@ -117,10 +126,15 @@ void HoldSuspectFile(RunState& state, const Upload& upload) {
   HoldFile(state, upload);
 }
 
-void PassScannedFile(RunState& state, const Upload& upload) {
-  NotePassed(state, "passed VIRUS scan");
+void ShowOk(RunState& state) {
+  host::ScreenBatch batch;
   ShowLine(state.Display, "OK");
   ShowLine(state.Display, " ");
+}
+
+void PassScannedFile(RunState& state, const Upload& upload) {
+  NotePassed(state, "passed VIRUS scan");
+  ShowOk(state);
   LogPassed(state, ScanPassedLine(upload.Name));
   MovePassedFile(state, upload);
 }
@@ -138,10 +152,13 @@ void HoldFailedScan(RunState& state, const Upload& upload, int status) {
 // bytes its engine never unpacks (data in front of a ZIP). The tree is
 // scanned only when the file passed.
 void ScanUnpackedFiles(RunState& state, const Upload& upload) {
-  ShowText(state.Display, "    Scanning files for virus, please wait...");
-  LocalLineEnd();
+  {
+    host::ScreenBatch batch;
+    ShowText(state.Display, "    Scanning files for virus, please wait...");
+    LocalLineEnd();
+  }
   ThrowIfFailed(state.Test.error, "cannot find " + state.TestDir, state.Test.hostPath);
-  int status = RunScanner(state, UploadHostPath(state, upload));
+  int status = RunScanner(state, UploadHostPath(state, upload), upload.File.Fd());
   if (status == 0) status = RunScanner(state, state.Test.hostPath);
   if (status == 0) return PassScannedFile(state, upload);
   HoldFailedScan(state, upload, status);
@@ -206,26 +223,34 @@ int RunEngine(RunState& state, const Upload& upload, const HostCommand& command,
 // The engine runs only when the inspection let it.
 void TestArchive(RunState& state, const Upload& upload, std::size_t engine, const Inspection& inspection) {
   std::string ext = TextOf(state.Config.EngineExt[engine]);
-  ShowLine(state.Display, " ");
-  ShowText(state.Display, JoinText({"Un", ext, "ing ", upload.Name, ", please wait..."}));
-  HostCommand command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), UploadHostPath(state, upload));
-  LocalLineEnd();
+  HostCommand command;
+  {
+    host::ScreenBatch batch;
+    ShowLine(state.Display, " ");
+    ShowText(state.Display, JoinText({"Un", ext, "ing ", upload.Name, ", please wait..."}));
+    command = EngineCommand(TextOf(state.Config.EngineCmd[engine]), UploadHostPath(state, upload));
+    LocalLineEnd();
+  }
   int status = inspection.Status;
   if (status != 0) ShowRefusal(state, inspection);
   else status = RunEngine(state, upload, command, inspection);
   if (status != 0) return HoldDamagedArchive(state, upload, ext, status);
   if (!state.Outcome.Description) NoteUnpackedDescription(state);
-  ShowLine(state.Display, "OK");
-  ShowLine(state.Display, " ");
+  ShowOk(state);
   LogPassed(state, EnginePassedLine(upload.Name, ext));
   ScanUnpackedFiles(state, upload);
 }
 
-void ScanPlainFile(RunState& state, const Upload& upload) {
+void ShowScanningFile(RunState& state, const Upload& upload) {
+  host::ScreenBatch batch;
   ShowLine(state.Display, " ");
   ShowText(state.Display, JoinText({"    Scanning ", upload.Name, " for virus, please wait..."}));
   LocalLineEnd();
-  int status = RunScanner(state, UploadHostPath(state, upload));
+}
+
+void ScanPlainFile(RunState& state, const Upload& upload) {
+  ShowScanningFile(state, upload);
+  int status = RunScanner(state, UploadHostPath(state, upload), upload.File.Fd());
   if (status == 0) return PassScannedFile(state, upload);
   NoteHeld(state, status, "FAILED virus scan");
   ShowBlankLines(state, 2);
@@ -238,9 +263,7 @@ void ScanPlainFile(RunState& state, const Upload& upload) {
 // An archive by content on the plain path, held by the rules of its
 // listing: logged and held like a failed scan.
 void HoldUncheckedFile(RunState& state, const Upload& upload, const Inspection& inspection) {
-  ShowLine(state.Display, " ");
-  ShowText(state.Display, JoinText({"    Scanning ", upload.Name, " for virus, please wait..."}));
-  LocalLineEnd();
+  ShowScanningFile(state, upload);
   ShowRefusal(state, inspection);
   HoldFailedScan(state, upload, inspection.Status);
 }
@@ -278,7 +301,8 @@ bool ApplyFirstRule(RunState& state, const Upload& upload) {
     RejectFile(state, upload);
     return true;
   }
-  Inspection inspection = InspectArchive(UploadHostPath(state, upload), state.Limits);
+  Inspection inspection = InspectArchive(UploadHostPath(state, upload), state.Limits,
+                                         host::OpenedFile{upload.File.Fd(), upload.FirstLook.size});
   if (inspection.Description) NoteDescription(state, *inspection.Description);
   std::optional<std::size_t> engine = EngineForContent(state.Config, state.TestCount, inspection.Format, ext);
   if (!engine && rule.engine && inspection.Format != host::ArchiveFormat::None) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/host/signals_held.h"
 #include "platform/host/write_all.h"
@@ -11,7 +12,8 @@
 namespace host {
 
 // Each text goes to standard output at once, with no buffer that a run
-// ended by a signal would lose. A screen that is gone (a closed pipe) takes
+// ended by a signal would lose (a batch lasts no longer than the texts take
+// to make). A screen that is gone (a closed pipe) takes
 // nothing more but does not end the run.
 namespace {
 
@@ -30,14 +32,46 @@ bool SameFile(int a, int b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-}  // namespace
+struct Batch {
+  int depth = 0;
+  std::string kept;
+};
 
-void WriteLocalScreen(std::string_view text) {
-  if (text.empty()) return;
+Batch& TheBatch() {
+  static Batch batch;
+  return batch;
+}
+
+void WriteNow(std::string_view text) {
   std::fflush(stdout);
   // Looked at once: the checker's standard output stays what it started with.
   static const bool mayRaise = RaisesSigpipe(STDOUT_FILENO);
   WriteStream(STDOUT_FILENO, mayRaise, text);
+}
+
+void WriteKept() {
+  Batch& batch = TheBatch();
+  if (batch.kept.empty()) return;
+  std::string text;
+  text.swap(batch.kept);
+  WriteNow(text);
+}
+
+}  // namespace
+
+void WriteLocalScreen(std::string_view text) {
+  if (text.empty()) return;
+  if (TheBatch().depth > 0) {
+    TheBatch().kept += text;
+    return;
+  }
+  WriteNow(text);
+}
+
+ScreenBatch::ScreenBatch() { ++TheBatch().depth; }
+
+ScreenBatch::~ScreenBatch() {
+  if (--TheBatch().depth == 0) WriteKept();
 }
 
 void CopyToStandardError(std::string_view text) {
@@ -46,7 +80,10 @@ void CopyToStandardError(std::string_view text) {
   if (elsewhere && !text.empty()) WriteStream(STDERR_FILENO, mayRaise, text);
 }
 
-void FlushLocalScreen() { std::fflush(stdout); }
+void FlushLocalScreen() {
+  WriteKept();
+  std::fflush(stdout);
+}
 
 void ClearLocalScreen() {
   if (isatty(STDOUT_FILENO) != 1) return;
