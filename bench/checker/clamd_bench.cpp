@@ -4,8 +4,9 @@
 //    least client started once for the upload (least_clamd_client), and
 //    beside the same run through a clamdscan wrapper;
 //  - the checker's own CPU per upload through "clamd:" beside the minimal
-//    checker's (minimal_checker, starting the least client as its scanner),
-//    each over N uploads less its run over none;
+//    checker's (minimal_checker asking clamd itself, as the checker does),
+//    each over N uploads less its run over none; and, for comparison, the
+//    minimal checker's when it starts the least client as its scanner;
 //  - a run with no upload beside /bin/true.
 // A private clamd is started for it, with the EICAR signature only, or the
 // databases of DIR. Prints the figures and their ratios; judges nothing,
@@ -94,11 +95,15 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The minimal checker over the uploads; its own CPU seconds.
-double MinimalCpu(const fs::path& root, const PrivateClamd& clamd, const std::vector<std::string>& uploads) {
+// The minimal checker over the uploads, scanning with `scanner`; its own
+// CPU seconds.
+double MinimalCpu(const fs::path& root, const std::vector<std::string>& scanner,
+                  const std::vector<std::string>& uploads) {
   std::string cpuFile = (root / "CPU.TXT").string();
   std::vector<std::string> argv = {kBench + "/minimal_checker", cpuFile, (root / "BBS/MERVO/FILE.LOG").string(),
-                                   (root / "BBS/FILES").string(), kBench + "/least_clamd_client", clamd.socket, "--"};
+                                   (root / "BBS/FILES").string()};
+  argv.insert(argv.end(), scanner.begin(), scanner.end());
+  argv.push_back("--");
   argv.insert(argv.end(), uploads.begin(), uploads.end());
   RunToEnd(argv);
   return std::atof(ReadFile(cpuFile).c_str());
@@ -106,7 +111,7 @@ double MinimalCpu(const fs::path& root, const PrivateClamd& clamd, const std::ve
 
 struct Figures {
   std::vector<double> clamdRun, leastClient, wrapperRun, emptyRun, trueRun, emptyCpu;
-  std::vector<double> checkerCpu, minimalCpu;  // per upload
+  std::vector<double> checkerCpu, minimalCpu, spawningCpu;  // per upload
 };
 
 // A timed run counts only when it did the job: every upload passed and was
@@ -158,9 +163,13 @@ void OneRound(const fs::path& scratch, const PrivateClamd& clamd, int uploads, i
   MakeUploads(viaClamd, uploads);
   f.checkerCpu.push_back((RunChecker(viaClamd).cpuSeconds - f.emptyCpu.back()) / uploads);
   RequirePassed(viaClamd, uploads, "the many-upload run through clamd:");
-  double none = MinimalCpu(minimal, clamd, {});
-  f.minimalCpu.push_back((MinimalCpu(minimal, clamd, MakeUploads(minimal, uploads)) - none) / uploads);
-  RequirePassed(minimal, uploads, "the minimal checker");
+  std::vector<std::string> direct = {"clamd:" + clamd.socket};
+  std::vector<std::string> spawning = {kBench + "/least_clamd_client", clamd.socket};
+  for (auto [scanner, figure] : {std::pair{&direct, &f.minimalCpu}, std::pair{&spawning, &f.spawningCpu}}) {
+    double none = MinimalCpu(minimal, *scanner, {});
+    figure->push_back((MinimalCpu(minimal, *scanner, MakeUploads(minimal, uploads)) - none) / uploads);
+    RequirePassed(minimal, uploads, "the minimal checker");
+  }
 }
 
 }  // namespace
@@ -202,6 +211,8 @@ int main(int argc, char** argv) {
   std::printf("checker's own CPU per upload (of %d) %8.3f ms\n", uploads, ms(f.checkerCpu));
   std::printf("minimal checker's own CPU per upload %8.3f ms   checker / minimal %6.2f\n", ms(f.minimalCpu),
               Median(f.checkerCpu) / Median(f.minimalCpu));
+  std::printf("  the same, starting the least client  %8.3f ms   checker / that %6.2f\n", ms(f.spawningCpu),
+              Median(f.checkerCpu) / Median(f.spawningCpu));
   std::printf("run with no upload                   %8.3f ms\n", ms(f.emptyRun));
   std::printf("/bin/true                            %8.3f ms   empty run / true %6.2f\n", ms(f.trueRun),
               Median(f.emptyRun) / Median(f.trueRun));

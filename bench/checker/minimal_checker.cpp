@@ -1,21 +1,27 @@
 // The least a correct checker does for each upload, the yardstick of the
-// checker's own cost: stat the upload, make a pipe, start the scanner with
-// the upload's path, read its output to the end, wait for it, write one
-// line to the screen and one to the log (opened for appending), and rename
-// the upload into the upload directory. At its end it writes its own CPU
-// seconds (user and system, the scanner's not counted) to CPU_FILE.
+// checker's own cost: stat the upload, scan it, write one line to the
+// screen and one to the log (opened for appending), and rename the upload
+// into the upload directory. A scanner program is started with the upload's
+// path, with a pipe for its output, which is read to the end before the
+// program is waited for; a scanner "clamd:SOCKET" is clamd itself, asked
+// on a connection of its own (zSCAN with the path) and its reply read. At
+// its end it writes its own CPU seconds (user and system, a scanner
+// program's not counted) to CPU_FILE.
 //
 //   bench/minimal_checker CPU_FILE LOG UPLOAD_DIR SCANNER [ARG...] -- UPLOAD...
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -51,6 +57,23 @@ int Scan(std::vector<char*> argv, char* upload) {
   return status;
 }
 
+int AskClamd(const char* socketPath, const char* upload) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath, sizeof address.sun_path - 1);
+  std::string request = std::string("zSCAN ") + upload;
+  request.push_back('\0');
+  char reply[4096];
+  ssize_t got = -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    got = read(fd, reply, sizeof reply);
+  }
+  close(fd);
+  return got > 0 && std::string_view(reply, strnlen(reply, static_cast<std::size_t>(got))).ends_with(": OK") ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +86,8 @@ int main(int argc, char** argv) {
   for (++at; at < argc; ++at) {
     struct stat info {};
     if (stat(argv[at], &info) != 0) continue;
-    int status = Scan(scanner, argv[at]);
+    std::string_view first = scanner.empty() ? "" : scanner[0];
+    int status = first.starts_with("clamd:") ? AskClamd(scanner[0] + 6, argv[at]) : Scan(scanner, argv[at]);
     std::string line = std::string(argv[at]) + (status == 0 ? " passed\n" : " FAILED\n");
     if (write(1, line.data(), line.size()) < 0 || write(log, line.data(), line.size()) < 0) return 1;
     const char* base = std::strrchr(argv[at], '/');

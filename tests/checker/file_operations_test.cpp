@@ -118,6 +118,22 @@ TEST_F(MoveFileTest, FailuresKeepTheSourceAndLeaveNothingBehind) {
   EXPECT_EQ(ReadHostFile(HostOf(receive) + "/KEEP.TXT"), "keep");
 }
 
+// An upload moved by the look its check began with: a source gone since
+// then fails as a fresh look would have, with the same words.
+TEST_F(MoveFileTest, ASourceGoneSinceItsLookIsMissingAsAFreshLookFindsIt) {
+  WriteHostFile(HostOf(receive) + "/LATE.TXT", "late");
+  dos::EntryInfo look = dos::InfoOfEntry(receiveDir, "LATE.TXT");
+  std::filesystem::remove(HostOf(receive) + "/LATE.TXT");
+  std::string what;
+  try {
+    MoveFile(RunDir{receiveDir, receive}, "LATE.TXT", "LATE.TXT", RunDir{holdDir, hold}, rules, &look);
+  } catch (const RunError& error) {
+    what = std::to_string(error.code) + " " + error.what;
+  }
+  EXPECT_EQ(what, "2 cannot open LATE.TXT");
+  EXPECT_TRUE(ListDir(HoldHost()).empty());
+}
+
 TEST_F(MoveFileTest, ReadOnlySourceIsRefused) {
   WriteHostFile(HostOf(receive) + "/RO.TXT", "ro");
   MakeReadOnly(HostOf(receive) + "/RO.TXT");
