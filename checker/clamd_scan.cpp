@@ -80,14 +80,15 @@ std::string ReasonOfFound(int status, const std::string& found) {
 
 // The verdict of one host, or none when it could not scan.
 std::optional<int> ScanOnHost(const ClamdScanner& scanner, const host::ClamdEndpoint& endpoint,
-                              const std::string& targetHostPath, int openedFd, ClamdScan& scan) {
+                              const std::string& targetHostPath, int openedFd, bool handedBefore,
+                              ClamdScan& scan) {
   Attempt attempt;
   std::string hostName = "clamd " + host::EndpointName(endpoint) + ": ";
   attempt.hostFailure = host::ConnectClamd(endpoint, kClamdConnectLimit, attempt.link);
   host::ScanTarget target;
   std::string fileFailure;
   if (attempt.hostFailure.empty()) {
-    target = openedFd >= 0 ? host::BorrowScanTarget(openedFd) : host::OpenScanTarget(targetHostPath);
+    target = openedFd >= 0 ? host::BorrowScanTarget(openedFd, handedBefore) : host::OpenScanTarget(targetHostPath);
   }
   if (!target.error.empty()) fileFailure = target.error;
   attempt.session = target.tree;
@@ -141,7 +142,9 @@ ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath
   }
   for (std::size_t tried = 0; tried < endpoints.size(); ++tried) {
     std::size_t at = (scanner.answered + tried) % endpoints.size();
-    if (std::optional<int> status = ScanOnHost(scanner, endpoints[at], targetHostPath, openedFd, scan)) {
+    // A file held open was read only by its offset-free sniff until a host
+    // read it.
+    if (std::optional<int> status = ScanOnHost(scanner, endpoints[at], targetHostPath, openedFd, tried > 0, scan)) {
       scanner.answered = at;
       scan.status = *status;
       return scan;

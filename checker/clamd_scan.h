@@ -33,6 +33,6 @@ struct ClamdScan {
   std::string reason;             // why it did not pass, in short, for the results file
 };
 
-// `openedFd`, when not -1, is the target file held open by the caller: it
-// goes to clamd as it is, not opened again.
+// `openedFd`, when not -1, is the target file held open by the caller and
+// not yet read by its offset: it goes to clamd as it is, not opened again.
 ClamdScan ScanWithClamd(ClamdScanner& scanner, const std::string& targetHostPath, int openedFd = -1);

@@ -37,12 +37,10 @@ ScanTarget OpenScanTarget(const std::string& hostPath) {
   return target;
 }
 
-// The daemon may read it by its offset, which an earlier host's reading
-// moved on.
-ScanTarget BorrowScanTarget(int fileFd) {
+ScanTarget BorrowScanTarget(int fileFd, bool rewind) {
   ScanTarget target;
   target.owned = false;
-  if (lseek(fileFd, 0, SEEK_SET) != 0) {
+  if (rewind && lseek(fileFd, 0, SEEK_SET) != 0) {
     target.error = std::string("cannot read the file: ") + std::strerror(errno);
     return target;
   }

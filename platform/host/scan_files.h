@@ -16,9 +16,10 @@ struct ScanTarget {
 };
 
 ScanTarget OpenScanTarget(const std::string& hostPath);
-// A regular file the caller holds open (and checked as one), read from its
-// start; it stays open.
-ScanTarget BorrowScanTarget(int fileFd);
+// A regular file the caller holds open (and checked as one); it stays open.
+// Its offset is set back to the start when `rewind` asks (a daemon that
+// read it before may have moved it on).
+ScanTarget BorrowScanTarget(int fileFd, bool rewind);
 void CloseScanTarget(ScanTarget& target);
 
 // Calls `scan` with each file, open, and its name; `scan` returns false to
