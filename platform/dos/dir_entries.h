@@ -2,7 +2,9 @@
 // descriptor, with no directory stream set up around it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos {
@@ -12,5 +14,9 @@ namespace dos {
 // of its own, or a duplicate wound back to the start) and closes it.
 // Returns 0, or the errno of the read.
 int NamesFrom(int listFd, std::vector<std::string>& names);
+
+// The same names handed to `visit` one by one, kept nowhere (a pass over a
+// large directory that looks for a few of them).
+int EachNameFrom(int listFd, const std::function<void(std::string_view)>& visit);
 
 }  // namespace dos

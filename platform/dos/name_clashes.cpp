@@ -1,33 +1,28 @@
 #include "platform/dos/name_clashes.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 
 #include "platform/ascii.h"
+#include "platform/dos/dir_entries.h"
 #include "platform/dos/dos_error.h"
 
 namespace dos {
 namespace {
 
-bool EqualCaseless(const char* name, std::size_t length, const std::string& upper) {
-  if (length != upper.size()) return false;
-  for (std::size_t i = 0; i < length; ++i) {
+bool EqualCaseless(std::string_view name, const std::string& upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
     if (UpperAscii(name[i]) != upper[i]) return false;
   }
   return true;
 }
 
-void Take(NameClashes& clashes, const char* name, const std::string& upperName) {
-  std::size_t length = std::strlen(name);
-  if (EqualCaseless(name, length, upperName)) clashes.twins.emplace_back(name, length);
-  if (std::memchr(name, '~', length) != nullptr) clashes.numbered.insert(UpperStr(std::string_view(name, length)));
-}
-
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+void Take(NameClashes& clashes, std::string_view name, const std::string& upperName) {
+  if (EqualCaseless(name, upperName)) clashes.twins.emplace_back(name);
+  if (name.find('~') != std::string_view::npos) clashes.numbered.insert(UpperStr(name));
 }
 
 }  // namespace
@@ -37,18 +32,10 @@ bool IsDotOrDotDot(const char* name) {
 NameClashes ClashesIn(int directoryFd, const std::string& hostName) {
   NameClashes clashes;
   std::string upperName = UpperStr(hostName);
-  alignas(dirent64) char buffer[32768];
-  ssize_t got = lseek(directoryFd, 0, SEEK_SET) == 0 ? getdents64(directoryFd, buffer, sizeof buffer) : -1;
-  while (got > 0) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      if (IsDotOrDotDot(entry->d_name)) continue;
-      Take(clashes, entry->d_name, upperName);
-    }
-    got = getdents64(directoryFd, buffer, sizeof buffer);
-  }
-  if (got < 0) clashes.error = ErrorFromErrno(errno);
+  int err = lseek(directoryFd, 0, SEEK_SET) != 0 ? errno : EachNameFrom(directoryFd, [&](std::string_view name) {
+    Take(clashes, name, upperName);
+  });
+  if (err != 0) clashes.error = ErrorFromErrno(err);
   return clashes;
 }
 
