@@ -11,7 +11,8 @@ void BeginOutcome(RunState& state, const Upload& upload) {
   outcome.DosName = upload.Name;
   outcome.Path = dos::JoinHost(state.Receive.hostPath, upload.HostName);
   if (RecordsOutcomes(state.Results)) {
-    host::FileDigest digest = host::DigestOfEntry(state.Receive, upload.HostName);
+    host::FileDigest digest = upload.File.Fd() >= 0 ? host::DigestOfOpenFile(upload.File.Fd())
+                                                    : host::DigestOfEntry(state.Receive, upload.HostName);
     if (digest.error == 0) outcome.Size = digest.size;
     if (digest.error == 0 && digest.regular) outcome.Sha256 = digest.sha256;
   }

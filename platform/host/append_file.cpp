@@ -17,17 +17,21 @@ int OpenForAppending(const std::string& hostPath) {
   return open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
+dos::FileId IdOfOpen(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 ? dos::IdOf(info) : dos::FileId{};
+}
+
 // After a rotation (the file renamed or removed) the lines go to the file
 // of the name, made anew.
 int FollowRename(AppendFile& file) {
-  struct stat named {}, opened {};
-  if (stat(file.hostPath.c_str(), &named) == 0 && fstat(file.fd, &opened) == 0 && dos::IdOf(named) == dos::IdOf(opened)) {
-    return dos::kOk;
-  }
+  struct stat named {};
+  if (stat(file.hostPath.c_str(), &named) == 0 && dos::IdOf(named) == file.opened) return dos::kOk;
   int fd = OpenForAppending(file.hostPath);
   if (fd < 0) return dos::ErrorFromErrno(errno);
   close(file.fd);
   file.fd = fd;
+  file.opened = IdOfOpen(fd);
   return dos::kOk;
 }
 
@@ -45,6 +49,7 @@ int OpenAppendFile(const std::string& hostPath, AppendFile& file) {
   if (fd < 0) return errno;
   file.fd = fd;
   file.hostPath = FromRoot(hostPath);
+  file.opened = IdOfOpen(fd);
   return 0;
 }
 

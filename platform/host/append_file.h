@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/file_id.h"
+
 namespace host {
 
 struct AppendFile {
   int fd = -1;
   std::string hostPath;
+  dos::FileId opened;  // what fd is, so that a line looks only at the path
 };
 
 // Returns 0 or the errno of the open.

@@ -19,8 +19,9 @@ int HashOpenFile(int fd, FileDigest& digest) {
   struct sha256_ctx context {};
   sha256_init(&context);
   static std::uint8_t block[kDigestBlock];
+  // By offset: a descriptor the caller holds keeps its position.
   for (;;) {
-    ssize_t got = read(fd, block, sizeof block);
+    ssize_t got = pread(fd, block, sizeof block, static_cast<off_t>(digest.size));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return dos::ErrorFromErrno(errno);
     if (got == 0) break;
@@ -53,6 +54,13 @@ FileDigest DigestOfEntry(const dos::HeldDir& dir, const std::string& hostName) {
   digest.size = 0;
   digest.error = HashOpenFile(fd, digest);
   close(fd);
+  return digest;
+}
+
+FileDigest DigestOfOpenFile(int fd) {
+  FileDigest digest;
+  digest.regular = true;
+  digest.error = HashOpenFile(fd, digest);
   return digest;
 }
 

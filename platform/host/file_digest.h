@@ -20,4 +20,7 @@ struct FileDigest {
 // waiting on a FIFO or device.
 FileDigest DigestOfEntry(const dos::HeldDir& dir, const std::string& hostName);
 
+// A regular file the caller holds open, read by offset (its position stays).
+FileDigest DigestOfOpenFile(int fd);
+
 }  // namespace host

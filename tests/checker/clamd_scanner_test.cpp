@@ -131,6 +131,19 @@ TEST_F(ClamdScanner, CleanUploadsPassAndEicarIsHeldPlainAndInsideAnArchive) {
   }
 }
 
+// The results file's digest and clamd read the one open upload, one after
+// the other: each sees the whole file.
+TEST_F(ClamdScanner, AnUploadDigestedForTheResultsFileIsStillScannedWhole) {
+  UseScanner("clamd:" + local->socket);
+  MakeCleanAndInfectedUploads();
+  std::string results = tree.root + "/RESULTS.JSONL";
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_RESULTS", results));
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"INFECTED.ZIP", "NOTES.TXT"})) << run.screen;
+  EXPECT_NE(run.screen.find("NOTES.TXT: Mervo.Test.Eicar.UNOFFICIAL FOUND"), std::string::npos) << run.screen;
+  EXPECT_EQ(Count(ReadHostFile(results), "\"sha256\":\""), 4U) << ReadHostFile(results);
+}
+
 TEST_F(ClamdScanner, ContentClamdCouldNotLookIntoIsHeldWithItsOwnStatus) {
   UseScanner("clamd:" + local->socket);
   WriteHostFile(tree.receive + "/BIG.DAT", EicarBytes() + std::string(3 << 20, '\0'));  // over MaxFileSize
