@@ -212,30 +212,26 @@ host::ListingLimits ListingLimitsOf(const UnpackLimits& limits) {
 
 std::optional<std::string> UnpackedPath(std::string_view memberPath) {
   if (HasDrive(memberPath) || (!memberPath.empty() && IsSeparator(memberPath.front()))) return std::nullopt;
-  // One pass: each part is copied in capitals, then dropped again when it
-  // is empty or ".", and closed with a "/" otherwise. Only ASCII letters
-  // are folded: the engines write every other byte of a name as it is,
-  // recoding no code page and folding no other letter, so two names that
-  // differ only in the case of a letter with an umlaut (in UTF-8 or a code
-  // page) unpack as two files, both scanned.
-  std::string path(memberPath.size() + 1, '\0');
+  // Each part is copied in capitals, with a "/" before all but the first;
+  // the path never grows longer than the member's, so it is sized once.
+  // Only ASCII letters are folded: the engines write every other byte of a
+  // name as it is, recoding no code page and folding no other letter, so
+  // two names that differ only in the case of a letter with an umlaut (in
+  // UTF-8 or a code page) unpack as two files, both scanned.
+  std::string path(memberPath.size(), '\0');
   std::size_t length = 0;
-  std::size_t partStart = 0;
-  for (std::size_t at = 0; at <= memberPath.size(); ++at) {
-    if (at < memberPath.size() && !IsSeparator(memberPath[at])) {
-      path[length++] = UpperAscii(memberPath[at]);
-      continue;
-    }
-    std::string_view part(path.data() + partStart, length - partStart);
+  for (std::size_t at = 0; at <= memberPath.size();) {
+    std::size_t end = at;
+    while (end < memberPath.size() && !IsSeparator(memberPath[end])) ++end;
+    std::string_view part = memberPath.substr(at, end - at);
     if (part == "..") return std::nullopt;
-    if (part.empty() || part == ".") {
-      length = partStart;
-    } else {
-      path[length++] = '/';
-      partStart = length;
+    if (!part.empty() && part != ".") {
+      if (length > 0) path[length++] = '/';
+      for (char c : part) path[length++] = UpperAscii(c);
     }
+    at = end + 1;
   }
-  path.resize(length > 0 ? length - 1 : 0);
+  path.resize(length);
   return path;
 }
 
