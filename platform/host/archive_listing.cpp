@@ -398,7 +398,11 @@ bool IsZip(struct archive* reader) {
 void CheckZipDirectory(const Level& level, bool listedAsZip, bool whole, ArchiveListing& listing) {
   std::optional<ZipCentralDirectory> central = ReadZipCentralDirectory(level.bytes);
   if (!central) {
+    // Behind another archive, a ZIP whose end record and first entry are in
+    // place but whose directory does not add up is still unpacked by unzip,
+    // which reads what it can: the other archive's engine never sees it.
     if (listedAsZip) MarkDoubtful(listing, "the central directory cannot be read");
+    else if (EndsInZipDirectory(level.bytes)) MarkDoubtful(listing, "a ZIP at its end whose central directory cannot be read");
     return;
   }
   std::vector<ArchiveMember> members;

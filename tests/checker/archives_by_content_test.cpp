@@ -227,6 +227,13 @@ TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
     WriteFixtureArchive(Work("EVEN.ZIP"), "zip", {{"README.TXT", "fine" + filler}});
   } while (ReadHostFile(Work("EVEN.ZIP")).size() % 2 != 0);
   Shell("bsdtar --format ar -cf '" + Receive("LAST.A") + "' STUB.EXE EVEN.ZIP");
+  // Behind the TAR, a ZIP whose end record counts one entry more than its
+  // directory holds: unzip still unpacks what it finds.
+  std::string miscounted = ReadHostFile(Work("FRONT.TAR")) + ReadHostFile(Work("BEHIND.ZIP"));
+  std::size_t end = miscounted.rfind("PK\x05\x06");
+  ++miscounted[end + 8];
+  ++miscounted[end + 10];
+  WriteHostFile(Receive("COUNT.TAR"), miscounted);
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   std::string status = std::to_string(kHeldNotFullyUnpacked);
@@ -237,7 +244,10 @@ TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
   EXPECT_NE(run.screen.find("Archive refused, a ZIP behind compressed data that holds no archive"), std::string::npos)
       << run.screen;
   EXPECT_NE(run.caller.find("    Scanning NEST.TXT for virus, please wait..."), std::string::npos) << run.caller;
-  EXPECT_EQ(ListDir(tree.hold), (Names{"NEST.TXT", "NEST.ZIP"}));
+  EXPECT_TRUE(LogHas(run, "--> Error in COUNT.TAR!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
+  EXPECT_NE(run.screen.find("a ZIP at its end whose central directory cannot be read"), std::string::npos)
+      << run.screen;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"COUNT.TAR", "NEST.TXT", "NEST.ZIP"}));
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
   EXPECT_TRUE(LogHas(run, "LAST.CAB passed CAB test.")) << run.log;
   EXPECT_TRUE(LogHas(run, "LAST.A passed VIRUS scan.")) << run.log;
