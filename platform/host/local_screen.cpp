@@ -12,9 +12,9 @@
 namespace host {
 
 // Each text goes to standard output at once, with no buffer that a run
-// ended by a signal would lose (a batch lasts no longer than the texts take
-// to make). A screen that is gone (a closed pipe) takes
-// nothing more but does not end the run.
+// ended by a signal would lose (a batch lasts no longer than its texts take
+// to make). A screen that is gone (a closed pipe) takes nothing more but
+// does not end the run.
 namespace {
 
 void WriteStream(int fd, bool mayRaise, std::string_view text) {

@@ -169,6 +169,26 @@ TEST_F(RunProgramTest, ScreenIsFlushedBeforeAProgramInItsOwnGroupStarts) {
   EXPECT_TRUE(text.ends_with(" [" + group + "] OK")) << text;
 }
 
+// Lines joined into one write are never held back past a program: what a
+// batch kept is on the screen before the program's own output, nested
+// batches write once at the outer end, and nothing is lost.
+TEST_F(RunProgramTest, ABatchOfScreenLinesIsWrittenBeforeAProgramThatStartsInIt) {
+  std::string screen = dir_ / "screen.txt";
+  {
+    ScreenInFile redirected(screen);
+    host::ScreenBatch outer;
+    host::WriteLocalScreen("one ");
+    {
+      host::ScreenBatch inner;
+      host::WriteLocalScreen("two ");
+    }
+    EXPECT_EQ(ReadAll(screen), "") << "kept while the outer batch lives";
+    EXPECT_EQ(Shell("printf 'program '").status, 0);
+    host::WriteLocalScreen("three");
+  }
+  EXPECT_EQ(ReadAll(screen), "one two program three");
+}
+
 // An engine that asks a question (a password, "replace?") gets an end of
 // input at once and no terminal to open: it leads a session of its own.
 TEST_F(RunProgramTest, ProgramLeadsASessionOfItsOwnWithInputFromNull) {
