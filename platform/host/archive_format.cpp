@@ -63,31 +63,7 @@ bool IsArcHead(std::string_view head) {
 // adds up (the old V7 headers have no magic).
 bool IsTarHead(std::string_view head) {
   if (head.size() < kTarBlock || head[0] == '\0') return false;
-  if (At(head, 257, "ustar")) return true;
-  std::uint64_t stated = 0;
-  std::size_t at = 148;
-  while (at < 156 && head[at] == ' ') ++at;
-  std::size_t digits = 0;
-  for (; at < 156 && head[at] >= '0' && head[at] <= '7'; ++at, ++digits) stated = stated * 8 + static_cast<unsigned>(head[at] - '0');
-  if (digits == 0 || (at < 156 && head[at] != '\0' && head[at] != ' ')) return false;
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < kTarBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : Byte(head, i);
-  return sum == stated;
-}
-
-// An ASCII cpio header: its magic and then nothing but the digits of its
-// fields (octal for "070707", hex for "070701" and "070702"), so a text
-// that begins with those six digits is none.
-bool IsCpioHead(std::string_view head) {
-  bool octal = At(head, 0, "070707");
-  if (!octal && !At(head, 0, "070701") && !At(head, 0, "070702")) return false;
-  std::size_t fields = octal ? 70 : 104;
-  if (head.size() < 6 + fields) return false;
-  for (char c : head.substr(6, fields)) {
-    bool digit = octal ? (c >= '0' && c <= '7') : std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    if (!digit) return false;
-  }
-  return true;
+  return At(head, 257, "ustar") || TarChecksumAddsUp(head);
 }
 
 ArchiveFormat FormatBySignature(std::string_view head) {
@@ -119,6 +95,34 @@ ArchiveFormat FormatBySignature(std::string_view head) {
 }
 
 }  // namespace
+
+bool TarChecksumAddsUp(std::string_view header) {
+  if (header.size() < kTarBlock) return false;
+  std::uint64_t stated = 0;
+  std::size_t at = 148;
+  while (at < 156 && header[at] == ' ') ++at;
+  std::size_t digits = 0;
+  for (; at < 156 && header[at] >= '0' && header[at] <= '7'; ++at, ++digits) stated = stated * 8 + static_cast<unsigned>(header[at] - '0');
+  if (digits == 0 || (at < 156 && header[at] != '\0' && header[at] != ' ')) return false;
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < kTarBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : Byte(header, i);
+  return sum == stated;
+}
+
+// An ASCII cpio header: its magic and then nothing but the digits of its
+// fields (octal for "070707", hex for "070701" and "070702"), so a text
+// that begins with those six digits is none.
+bool IsCpioHead(std::string_view head) {
+  bool octal = At(head, 0, "070707");
+  if (!octal && !At(head, 0, "070701") && !At(head, 0, "070702")) return false;
+  std::size_t fields = octal ? 70 : 104;
+  if (head.size() < 6 + fields) return false;
+  for (char c : head.substr(6, fields)) {
+    bool digit = octal ? (c >= '0' && c <= '7') : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    if (!digit) return false;
+  }
+  return true;
+}
 
 ArchiveFormat FormatOfHead(std::string_view head) {
   if (IsZipHead(head)) return ArchiveFormat::Zip;

@@ -40,6 +40,12 @@ ArchiveFormat FormatOfHead(std::string_view head);
 // code.
 ArchiveFormat FormatOf(const ArchiveBytes& bytes);
 
+// A TAR header's checksum field, in octal, matches the sum of its bytes.
+bool TarChecksumAddsUp(std::string_view header);
+
+// An ASCII cpio header: its magic and nothing but digits in its fields.
+bool IsCpioHead(std::string_view head);
+
 // Compressed data that is an archive only when an archive is inside it.
 bool IsCompressedStream(ArchiveFormat format);
 

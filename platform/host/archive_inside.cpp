@@ -49,7 +49,7 @@ std::optional<ArchiveInside> ArchiveAt(const std::vector<const ArchiveSignature*
     if (window.compare(at, signature->bytes.size(), signature->bytes) != 0) continue;
     if (windowStart + at < signature->at) continue;
     std::size_t start = at - signature->at;
-    if (BeginsArchive(*signature, window.substr(start))) return ArchiveInside{signature->format, windowStart + start};
+    if (signature->begins(window.substr(start))) return ArchiveInside{signature->format, windowStart + start};
   }
   return std::nullopt;
 }

@@ -19,8 +19,8 @@ struct ArchiveInside {
 
 // The first archive of one of the `sought` formats that begins `from` bytes
 // into the file or further, and whose first header adds up
-// (BeginsArchive); nothing when there is none or the file cannot be read.
-// The file is read in chunks of a fixed size.
+// (ArchiveSignature::begins); nothing when there is none or the file cannot
+// be read. The file is read in chunks of a fixed size.
 std::optional<ArchiveInside> FindArchiveInside(const ArchiveBytes& bytes, std::span<const ArchiveFormat> sought,
                                                std::uint64_t from = 0);
 

@@ -1,6 +1,5 @@
 #include "platform/host/archive_start.h"
 
-#include <cctype>
 #include <cstdint>
 
 #include "platform/host/archive_bytes.h"
@@ -92,21 +91,6 @@ bool BeginsCab(std::string_view archive) {
   return archive.size() >= 12 && LittleEndian(archive, 8, 4) >= kHeaderSize;
 }
 
-// "ustar" at its place and a checksum that adds up.
-bool BeginsTar(std::string_view archive) {
-  constexpr std::size_t kBlock = 512;
-  if (archive.size() < kBlock) return false;
-  std::uint64_t stated = 0;
-  std::size_t at = 148;
-  while (at < 156 && archive[at] == ' ') ++at;
-  std::size_t digits = 0;
-  for (; at < 156 && archive[at] >= '0' && archive[at] <= '7'; ++at, ++digits) stated = stated * 8 + (Byte(archive, at) - '0');
-  if (digits == 0) return false;
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : Byte(archive, i);
-  return sum == stated;
-}
-
 // Where the deflate data begins after the header's optional fields, or 0
 // when they overrun what was read.
 std::size_t GzipDataStart(std::string_view archive, unsigned flags) {
@@ -138,7 +122,8 @@ bool BeginsGzip(std::string_view archive) {
   unsigned type = (Byte(archive, data) >> 1) & 3;
   if (type == 3) return false;
   if (type != 0) return true;
-  return archive.size() >= data + 5 && (LittleEndian(archive, data + 1, 2) ^ LittleEndian(archive, data + 3, 2)) == 0xFFFF;
+  if (archive.size() < data + 5) return false;
+  return (LittleEndian(archive, data + 1, 2) ^ LittleEndian(archive, data + 3, 2)) == 0xFFFF;
 }
 
 // A block size digit and then a block's magic or the stream's end.
@@ -152,19 +137,6 @@ bool BeginsBzip2(std::string_view archive) {
 bool BeginsXz(std::string_view archive) {
   return archive.size() >= 12 && Byte(archive, 6) == 0 && Byte(archive, 7) <= 0x0F &&
          LittleEndian(archive, 8, 4) == Crc32(archive.substr(6, 2));
-}
-
-// An ASCII header: nothing but the digits of its fields.
-bool BeginsCpio(std::string_view archive) {
-  bool octal = archive.substr(0, 6) == "070707"sv;
-  if (!octal && archive.substr(0, 6) != "070701"sv && archive.substr(0, 6) != "070702"sv) return false;
-  std::size_t fields = octal ? 70 : 104;
-  if (archive.size() < 6 + fields) return false;
-  for (char c : archive.substr(6, fields)) {
-    bool digit = octal ? (c >= '0' && c <= '7') : std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    if (!digit) return false;
-  }
-  return true;
 }
 
 // The primary volume descriptor, which comes first, around "CD001": its
@@ -196,53 +168,30 @@ bool BeginsAce(std::string_view archive) {
   return Byte(archive, 4) == 0 && size >= kShortest && size <= kLongest && archive.size() >= 4 + size;
 }
 
-struct Check {
-  ArchiveFormat format;
-  bool (*begins)(std::string_view archive);
-};
-
-constexpr Check kChecks[] = {
-    {ArchiveFormat::Zip, BeginsZip},       {ArchiveFormat::SevenZip, BeginsSevenZip},
-    {ArchiveFormat::Rar, BeginsRar}, {ArchiveFormat::Arj, BeginsArj},
-    {ArchiveFormat::Lzh, BeginsLzh},       {ArchiveFormat::Cab, BeginsCab},
-    {ArchiveFormat::Ace, BeginsAce}, {ArchiveFormat::Tar, BeginsTar},
-    {ArchiveFormat::Gzip, BeginsGzip},     {ArchiveFormat::Bzip2, BeginsBzip2},
-    {ArchiveFormat::Xz, BeginsXz},         {ArchiveFormat::Cpio, BeginsCpio},
-    {ArchiveFormat::Iso, BeginsIso},       {ArchiveFormat::Xar, BeginsXar},
-    {ArchiveFormat::Zoo, BeginsZoo},
-};
-
 // ARC's one-byte mark and ar, which no unpacker here looks for inside a
 // file, are left out.
 constexpr ArchiveSignature kSignatures[] = {
-    {"PK\3\4"sv, 0, ArchiveFormat::Zip},
-    {"7z\xBC\xAF\x27\x1C"sv, 0, ArchiveFormat::SevenZip},
-    {"Rar!\x1A\x07\x00"sv, 0, ArchiveFormat::Rar},
-    {"Rar!\x1A\x07\x01\x00"sv, 0, ArchiveFormat::Rar},
-    {"\x60\xEA"sv, 0, ArchiveFormat::Arj},
-    {"-lh"sv, 2, ArchiveFormat::Lzh},
-    {"-lz"sv, 2, ArchiveFormat::Lzh},
-    {"MSCF\0\0\0\0"sv, 0, ArchiveFormat::Cab},
-    {"**ACE**"sv, 7, ArchiveFormat::Ace},
-    {"ustar"sv, 257, ArchiveFormat::Tar},
-    {"\x1F\x8B\x08"sv, 0, ArchiveFormat::Gzip},
-    {"BZh"sv, 0, ArchiveFormat::Bzip2},
-    {"\xFD" "7zXZ\0"sv, 0, ArchiveFormat::Xz},
-    {"07070"sv, 0, ArchiveFormat::Cpio},
-    {"CD001"sv, 0x8001, ArchiveFormat::Iso},
-    {"xar!"sv, 0, ArchiveFormat::Xar},
-    {"ZOO "sv, 0, ArchiveFormat::Zoo},
+    {"PK\3\4"sv, 0, ArchiveFormat::Zip, BeginsZip},
+    {"7z\xBC\xAF\x27\x1C"sv, 0, ArchiveFormat::SevenZip, BeginsSevenZip},
+    {"Rar!\x1A\x07\x00"sv, 0, ArchiveFormat::Rar, BeginsRar},
+    {"Rar!\x1A\x07\x01\x00"sv, 0, ArchiveFormat::Rar, BeginsRar},
+    {"\x60\xEA"sv, 0, ArchiveFormat::Arj, BeginsArj},
+    {"-lh"sv, 2, ArchiveFormat::Lzh, BeginsLzh},
+    {"-lz"sv, 2, ArchiveFormat::Lzh, BeginsLzh},
+    {"MSCF\0\0\0\0"sv, 0, ArchiveFormat::Cab, BeginsCab},
+    {"**ACE**"sv, 7, ArchiveFormat::Ace, BeginsAce},
+    {"ustar"sv, 257, ArchiveFormat::Tar, TarChecksumAddsUp},
+    {"\x1F\x8B\x08"sv, 0, ArchiveFormat::Gzip, BeginsGzip},
+    {"BZh"sv, 0, ArchiveFormat::Bzip2, BeginsBzip2},
+    {"\xFD" "7zXZ\0"sv, 0, ArchiveFormat::Xz, BeginsXz},
+    {"07070"sv, 0, ArchiveFormat::Cpio, IsCpioHead},
+    {"CD001"sv, 0x8001, ArchiveFormat::Iso, BeginsIso},
+    {"xar!"sv, 0, ArchiveFormat::Xar, BeginsXar},
+    {"ZOO "sv, 0, ArchiveFormat::Zoo, BeginsZoo},
 };
 
 }  // namespace
 
 std::span<const ArchiveSignature> InsideSignatures() { return kSignatures; }
-
-bool BeginsArchive(const ArchiveSignature& signature, std::string_view archive) {
-  for (const Check& check : kChecks) {
-    if (check.format == signature.format) return check.begins(archive);
-  }
-  return false;
-}
 
 }  // namespace host

@@ -17,6 +17,9 @@ struct ArchiveSignature {
   std::string_view bytes;
   std::size_t at;  // where the signature lies from the archive's start
   ArchiveFormat format;
+  // Whether `archive`, the bytes from a candidate's start to as far as they
+  // were read, begins an archive of the format.
+  bool (*begins)(std::string_view archive);
 };
 
 // The signatures looked for inside a file, by the archive's format.
@@ -26,9 +29,5 @@ std::span<const ArchiveSignature> InsideSignatures();
 // bytes a check reads past the signature.
 inline constexpr std::size_t kFarthestSignature = 0x8001;
 inline constexpr std::size_t kLongestStartCheck = 4096;
-
-// Whether `archive`, the bytes from a candidate's start to as far as they
-// were read, begins an archive of the signature's format.
-bool BeginsArchive(const ArchiveSignature& signature, std::string_view archive);
 
 }  // namespace host

@@ -66,7 +66,8 @@ std::uint64_t ElfImageEnd(const ArchiveBytes& file, const Fields& head) {
   Fields table = ReadFields(file, segments, segmentSize * segmentCount, head.bigEndian);
   end = std::max(end, TableEnd(table, segmentCount, {segmentSize, wide ? 8u : 4u, wide ? 0x20u : 0x10u, width}));
   table = ReadFields(file, sections, sectionSize * sectionCount, head.bigEndian);
-  return std::max(end, TableEnd(table, sectionCount, {sectionSize, wide ? 0x18u : 0x10u, wide ? 0x20u : 0x14u, width, true}));
+  Table sectionTable{sectionSize, wide ? 0x18u : 0x10u, wide ? 0x20u : 0x14u, width, true};
+  return std::max(end, TableEnd(table, sectionCount, sectionTable));
 }
 
 // The DOS image its pages state, or for a Windows program its sections.
