@@ -23,26 +23,42 @@ bool SelfExtractorFormat(ArchiveFormat format) {
          std::end(kSelfExtractorFormats);
 }
 
-std::vector<ArchiveFormat> SoughtFormats(bool program) {
+// `alsoZip`: a ZIP is sought in a program too, as the end of the search.
+std::vector<ArchiveFormat> SoughtFormats(bool program, bool alsoZip) {
   std::vector<ArchiveFormat> sought;
   for (ArchiveFormat format : KnownFormats()) {
-    if (!program || !SelfExtractorFormat(format)) sought.push_back(format);
+    if (!program || !SelfExtractorFormat(format) || (alsoZip && format == ArchiveFormat::Zip)) sought.push_back(format);
   }
   return sought;
 }
 
 // In a program, only what lies behind its image: data within it (a
 // compressed manual, say) is the program's own.
-std::optional<host::ArchiveInside> FoundInside(const host::ArchiveBytes& bytes) {
+std::optional<host::ArchiveInside> FoundInside(const host::ArchiveBytes& bytes, bool alsoZip) {
   std::optional<std::uint64_t> image = host::ProgramImageEnd(bytes);
-  return host::FindArchiveInside(bytes, SoughtFormats(image.has_value()), image.value_or(0));
+  return host::FindArchiveInside(bytes, SoughtFormats(image.has_value(), alsoZip), image.value_or(0));
+}
+
+std::string ReasonFor(const host::ArchiveInside& found, const char* where) {
+  return "an archive (" + std::string(FormatName(found.format)) + ") at byte " + std::to_string(found.offset) + where +
+         ", which the scan does not unpack";
 }
 
 }  // namespace
 
 std::optional<std::string> ArchiveFurtherIn(const std::string& uploadHostPath) {
-  std::optional<host::ArchiveInside> found = FoundInside(host::FileBytes(uploadHostPath));
+  std::optional<host::ArchiveInside> found = FoundInside(host::FileBytes(uploadHostPath), false);
   if (!found) return std::nullopt;
-  return "an archive (" + std::string(FormatName(found->format)) + ") at byte " + std::to_string(found->offset) +
-         " of a file of no known format, which the scan does not unpack";
+  return ReasonFor(*found, " of a file of no known format");
+}
+
+std::optional<std::string> ArchiveInFrontOfZip(const std::string& uploadHostPath) {
+  host::FileBytes bytes(uploadHostPath);
+  std::optional<std::string> head = bytes.Read(0, std::min(bytes.Size(), host::kSniffedHead));
+  if (!head || host::FormatOfHead(*head) != ArchiveFormat::None) return std::nullopt;
+  // The search ends at the first local header: the ZIP's own members, a
+  // stored archive among them, lie behind it.
+  std::optional<host::ArchiveInside> found = FoundInside(bytes, true);
+  if (!found || found->format == ArchiveFormat::Zip) return std::nullopt;
+  return ReasonFor(*found, " in front of a ZIP");
 }

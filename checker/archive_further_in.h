@@ -11,3 +11,8 @@
 // only for archives no self-extractor carries: a self-extractor passes as
 // it always did.
 std::optional<std::string> ArchiveFurtherIn(const std::string& uploadHostPath);
+
+// The same for an upload that is a ZIP by its end only (a self-extractor's
+// shape): what lies in front of the ZIP's first local header is searched,
+// as 7z opens a TGZ there before the ZIP behind it.
+std::optional<std::string> ArchiveInFrontOfZip(const std::string& uploadHostPath);

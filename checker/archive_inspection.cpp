@@ -252,6 +252,10 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
   }
   ArchiveListing& listing = *listed.listing;
   Inspection inspection = InspectMembers(listing, limits);
+  if (inspection.Status == 0 && listed.format == host::ArchiveFormat::Zip) {
+    std::optional<std::string> inFront = ArchiveInFrontOfZip(archiveHostPath);
+    if (inFront) inspection = Inspection{kHeldNotFullyUnpacked, *inFront, {}, {}, {}};
+  }
   inspection.Format = listing.format;
   inspection.Listed = listing.outcome == ListingOutcome::Complete;
   for (ArchiveMember& member : listing.members) {

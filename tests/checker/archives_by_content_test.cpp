@@ -303,8 +303,9 @@ TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
 // An archive behind data of no known format: the file takes the plain path
 // (or, under an archive's extension, its engine reads from the start), the
 // scan reads it as plain data, while 7z finds the archive further in and
-// unpacks EICAR. Held as not fully unpacked. Files that only look alike
-// pass: programs, a self-extractor of ARJ, text, a document, noise.
+// unpacks EICAR. Held as not fully unpacked, and so is a TGZ in front of a
+// ZIP that is one by its end only. Files that only look alike pass:
+// programs, a self-extractor of ARJ, text, a document, noise.
 TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
   std::string junk;
   for (unsigned i = 0, x = 12345; i < 372; ++i) junk += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
@@ -322,6 +323,10 @@ TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
   arj[1] = '\xD6';
   WriteHostFile(Receive("ARJTGZ.DAT"), arj + tgz);
   WriteHostFile(Receive("JUNK.TGZ"), junk + tgz);
+  // A self-extractor's shape, a ZIP by its end, with a TGZ in front: 7z
+  // opens the TGZ, unzip the ZIP.
+  WriteFixtureArchive(Work("CLEAN.ZIP"), "zip", {{"README.TXT", "fine"}});
+  WriteHostFile(Receive("TGZZIP.EXE"), junk.substr(0, 100) + tgz + ReadHostFile(Work("CLEAN.ZIP")));
   WriteHostFile(Receive("TRUETGZ.BIN"), ReadHostFile(Work("TRUE.BIN")) + tgz);
   std::string stub = "MZ" + std::string(510, '\0');
   WriteHostFile(Receive("TRUE.BIN"), ReadHostFile(Work("TRUE.BIN")));
@@ -344,7 +349,11 @@ TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
         << name << run.screen;
   }
   EXPECT_TRUE(LogHas(run, "--> Error in JUNK.TGZ!  ERROR: " + status)) << run.log;
-  EXPECT_EQ(ListDir(tree.hold), (Names{"ARJTGZ.DAT", "EARJ.DAT", "ENEST.DAT", "ETGZ.EXE", "JUNK.TGZ", "TRUETGZ.BIN"}));
+  EXPECT_TRUE(LogHas(run, "--> Error in TGZZIP.EXE!  ERROR: " + status)) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, an archive (TGZ) at byte 100 in front of a ZIP"), std::string::npos)
+      << run.screen;
+  EXPECT_EQ(ListDir(tree.hold),
+            (Names{"ARJTGZ.DAT", "EARJ.DAT", "ENEST.DAT", "ETGZ.EXE", "JUNK.TGZ", "TGZZIP.EXE", "TRUETGZ.BIN"}));
   Names passed = {"ARJSFX.EXE", "DOC.PDF", "NOISE.DAT", "NOTES.TXT", "PKSTUB.EXE", "TRUE.BIN"};
   for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);
