@@ -62,3 +62,13 @@ std::optional<std::string> ArchiveInFrontOfZip(const std::string& uploadHostPath
   if (!found || found->format == ArchiveFormat::Zip) return std::nullopt;
   return ReasonFor(*found, " in front of a ZIP");
 }
+
+std::optional<std::string> ArchiveBehindCompressedData(const std::string& uploadHostPath, ArchiveFormat stream) {
+  std::vector<ArchiveFormat> sought;
+  for (ArchiveFormat format : KnownFormats()) {
+    if (format != stream) sought.push_back(format);
+  }
+  std::optional<host::ArchiveInside> found = host::FindArchiveInside(host::FileBytes(uploadHostPath), sought, 1);
+  if (!found) return std::nullopt;
+  return ReasonFor(*found, " behind compressed data that holds no archive");
+}

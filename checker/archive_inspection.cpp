@@ -252,9 +252,13 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
   }
   ArchiveListing& listing = *listed.listing;
   Inspection inspection = InspectMembers(listing, limits);
-  if (inspection.Status == 0 && listed.format == host::ArchiveFormat::Zip) {
-    std::optional<std::string> inFront = ArchiveInFrontOfZip(archiveHostPath);
-    if (inFront) inspection = Inspection{kHeldNotFullyUnpacked, *inFront, {}, {}, {}};
+  if (inspection.Status == 0) {
+    std::optional<std::string> hidden;
+    if (listed.format == host::ArchiveFormat::Zip) hidden = ArchiveInFrontOfZip(archiveHostPath);
+    if (host::IsCompressedStream(listed.format) && listing.format == host::ArchiveFormat::None) {
+      hidden = ArchiveBehindCompressedData(archiveHostPath, listed.format);
+    }
+    if (hidden) inspection = Inspection{kHeldNotFullyUnpacked, *hidden, {}, {}, {}};
   }
   inspection.Format = listing.format;
   inspection.Listed = listing.outcome == ListingOutcome::Complete;

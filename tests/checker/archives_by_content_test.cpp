@@ -303,8 +303,8 @@ TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
 // An archive behind data of no known format: the file takes the plain path
 // (or, under an archive's extension, its engine reads from the start), the
 // scan reads it as plain data, while 7z finds the archive further in and
-// unpacks EICAR. Held as not fully unpacked, and so is a TGZ in front of a
-// ZIP that is one by its end only. Files that only look alike pass:
+// unpacks EICAR. Held as not fully unpacked, and so are a TGZ in front of a
+// ZIP that is one by its end only and a 7z behind a gzipped text. Files that only look alike pass:
 // programs, a self-extractor of ARJ, text, a document, noise.
 TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
   std::string junk;
@@ -327,6 +327,11 @@ TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
   // opens the TGZ, unzip the ZIP.
   WriteFixtureArchive(Work("CLEAN.ZIP"), "zip", {{"README.TXT", "fine"}});
   WriteHostFile(Receive("TGZZIP.EXE"), junk.substr(0, 100) + tgz + ReadHostFile(Work("CLEAN.ZIP")));
+  // A gzipped text, which is no archive, and a 7z behind it, which 7z
+  // opens; two gzipped texts one after the other are one text to gzip.
+  Make7z(Work("E.7Z"), "GAME.COM", kEicar);
+  Shell("echo some words | gzip > WORDS.GZ && cat WORDS.GZ E.7Z > '" + Receive("GZ7Z.DAT") + "' && cat WORDS.GZ WORDS.GZ > '" +
+        Receive("TWICE.TXT") + "'");
   WriteHostFile(Receive("TRUETGZ.BIN"), ReadHostFile(Work("TRUE.BIN")) + tgz);
   std::string stub = "MZ" + std::string(510, '\0');
   WriteHostFile(Receive("TRUE.BIN"), ReadHostFile(Work("TRUE.BIN")));
@@ -352,9 +357,14 @@ TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
   EXPECT_TRUE(LogHas(run, "--> Error in TGZZIP.EXE!  ERROR: " + status)) << run.log;
   EXPECT_NE(run.screen.find("Archive refused, an archive (TGZ) at byte 100 in front of a ZIP"), std::string::npos)
       << run.screen;
+  EXPECT_TRUE(LogHas(run, "GZ7Z.DAT FAILED virus scan!   ERROR: " + status)) << run.log;
+  EXPECT_NE(run.screen.find("Archive refused, an archive (7Z) at byte " + std::to_string(ReadHostFile(Work("WORDS.GZ")).size()) +
+                            " behind compressed data that holds no archive"),
+            std::string::npos)
+      << run.screen;
   EXPECT_EQ(ListDir(tree.hold),
-            (Names{"ARJTGZ.DAT", "EARJ.DAT", "ENEST.DAT", "ETGZ.EXE", "JUNK.TGZ", "TGZZIP.EXE", "TRUETGZ.BIN"}));
-  Names passed = {"ARJSFX.EXE", "DOC.PDF", "NOISE.DAT", "NOTES.TXT", "PKSTUB.EXE", "TRUE.BIN"};
+            (Names{"ARJTGZ.DAT", "EARJ.DAT", "ENEST.DAT", "ETGZ.EXE", "GZ7Z.DAT", "JUNK.TGZ", "TGZZIP.EXE", "TRUETGZ.BIN"}));
+  Names passed = {"ARJSFX.EXE", "DOC.PDF", "NOISE.DAT", "NOTES.TXT", "PKSTUB.EXE", "TRUE.BIN", "TWICE.TXT"};
   for (const std::string& name : passed) EXPECT_TRUE(LogHas(run, name + " passed VIRUS scan.")) << name << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);
   EXPECT_TRUE(TestDirLeftovers(tree).empty());
