@@ -308,9 +308,9 @@ void Terminal::ResetCursorStyle() {
 }
 
 // A stop gives the terminal back as the end does, stops, and once continued
-// takes the terminal again (at whatever size it has now) and repaints. Stop
-// and resize are blocked throughout, by the caller; a continue only sets
-// a flag.
+// takes the terminal again (at whatever size it has now) and repaints. The
+// stop stays pending until StopUntilContinued, resize is blocked throughout
+// by the caller, and a continue only sets a flag.
 void Terminal::Suspend() {
   ResetCursorStyle();
   IgnoreInterrupts();
@@ -322,13 +322,13 @@ void Terminal::Suspend() {
   CatchInterrupts();
 }
 
-// What the signal handlers noted: a stop, a continue (after a stop the
-// program did not make itself: repainted), a resize.
+// A pending stop, and what the signal handlers noted: a continue (after a
+// stop the program did not make itself: repainted), a resize.
 void Terminal::TakeSignals() {
   EmptySignalWake();
-  BlockStopAndResize();
+  BlockResize();
   if (TakeStopRequest()) Suspend();
-  UnblockStopAndResize();
+  UnblockResize();
   bool continued = TakeContinued();
   bool resized = TakeResize();
   if (resized) TakeSize();
@@ -338,10 +338,10 @@ void Terminal::TakeSignals() {
 // Waits up to timeoutMs (-1: no limit) for bytes; true when there are some.
 // A resize, stop or continue that arrives meanwhile is taken at once.
 bool Terminal::WaitForInput(int timeoutMs) {
-  pollfd waits[2] = {{inFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-  int ready = poll(waits, 2, timeoutMs);
+  pollfd waits[3] = {{inFd, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}, {StopRequestFd(), POLLIN, 0}};
+  int ready = poll(waits, 3, timeoutMs);
   bool interrupted = ready < 0 && errno == EINTR;
-  if (interrupted || (ready > 0 && waits[1].revents != 0)) TakeSignals();
+  if (interrupted || (ready > 0 && (waits[1].revents != 0 || waits[2].revents != 0))) TakeSignals();
   return ready > 0 && waits[0].revents != 0;
 }
 
@@ -351,8 +351,8 @@ void Terminal::Pause(unsigned ms) {
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) return;
-    pollfd wake{SignalWakeFd(), POLLIN, 0};
-    if (poll(&wake, 1, static_cast<int>(left)) != 0) TakeSignals();
+    pollfd wakes[2] = {{SignalWakeFd(), POLLIN, 0}, {StopRequestFd(), POLLIN, 0}};
+    if (poll(wakes, 2, static_cast<int>(left)) != 0) TakeSignals();
   }
 }
 

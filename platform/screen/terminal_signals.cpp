@@ -1,6 +1,7 @@
 #include "platform/screen/terminal_signals.h"
 
 #include <fcntl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@ namespace screen {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
-constexpr int kScreenSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kScreenSignals[] = {SIGWINCH, SIGCONT};
 
 termios savedModes;
 int savedFd = -1;
@@ -22,10 +23,10 @@ std::size_t restoreLength = 0;
 int restoreFd = -1;
 void (*fatalCleanup)() = nullptr;
 volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t stopAsked = 0;
 volatile std::sig_atomic_t continued = 0;
-volatile std::sig_atomic_t continues = 0;  // SIGCONTs so far
-std::sig_atomic_t continuesAtTake = 0;     // when the stop request was taken
+// Readable while a SIGTSTP is pending: the signal is kept blocked, with its
+// default action, until the terminal is given back (see StopUntilContinued).
+int stopFd = -1;
 // Written by the handlers, so that a wait for keys that began just after
 // the flags were last looked at still wakes up.
 int wake[2] = {-1, -1};
@@ -45,12 +46,7 @@ void Wake() {
 void OnScreenSignal(int signal) {
   int savedErrno = errno;
   if (signal == SIGWINCH) resized = 1;
-  if (signal == SIGTSTP) stopAsked = 1;
-  if (signal == SIGCONT) {  // as the kernel drops a stop that a continue follows
-    stopAsked = 0;
-    continued = 1;
-    continues = continues + 1;
-  }
+  if (signal == SIGCONT) continued = 1;
   Wake();
   errno = savedErrno;
 }
@@ -82,8 +78,7 @@ void Handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-// The three handlers never run inside one another: a continue that came
-// after a stop is always noted after it.
+// The two handlers never run inside one another.
 void HandleScreenSignal(int signal) {
   struct sigaction action {};
   action.sa_handler = OnScreenSignal;
@@ -127,6 +122,11 @@ void MaskSignals(int how, std::initializer_list<int> signals) {
 
 void MaskScreenSignals(int how) { MaskSignals(how, {SIGWINCH, SIGTSTP, SIGCONT}); }
 
+bool StopPending() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP) == 1;
+}
+
 bool Take(volatile std::sig_atomic_t& flag) {
   if (flag == 0) return false;
   flag = 0;
@@ -161,15 +161,24 @@ void InstallStartSignals() {
   looked = true;
   Handle(SIGTSTP, SIG_IGN);
   resized = 0;
-  stopAsked = 0;
   continued = 0;
   if (wake[0] < 0 && pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
   HandleScreenSignal(SIGWINCH);
   for (int signal : kFatalSignals) CatchFatal(signal);
 }
 
+// SIGTSTP is held pending, not caught, so that the stop the program takes
+// is the one that was sent: a SIGCONT that comes before it drops it in the
+// kernel, at whatever moment.
 void CatchStopAndContinue() {
-  if (!stopIgnoredAtStart) HandleScreenSignal(SIGTSTP);
+  if (!stopIgnoredAtStart) {
+    MaskSignals(SIG_BLOCK, {SIGTSTP});
+    Handle(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    if (stopFd < 0) stopFd = signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+  }
   HandleScreenSignal(SIGCONT);
 }
 
@@ -201,20 +210,20 @@ void EndTeardown() {
   for (int signal : kFatalSignals) ReleaseFatal(signal);
   restoreFd = -1;
   fatalCleanup = nullptr;
-  for (int& fd : wake) {
-    if (fd >= 0) close(fd);
-    fd = -1;
+  for (int* fd : {&wake[0], &wake[1], &stopFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
   resized = 0;
-  stopAsked = 0;
   continued = 0;
   MaskScreenSignals(SIG_UNBLOCK);
 }
 
-void BlockStopAndResize() { MaskSignals(SIG_BLOCK, {SIGWINCH, SIGTSTP}); }
-void UnblockStopAndResize() { MaskSignals(SIG_UNBLOCK, {SIGWINCH, SIGTSTP}); }
+void BlockResize() { MaskSignals(SIG_BLOCK, {SIGWINCH}); }
+void UnblockResize() { MaskSignals(SIG_UNBLOCK, {SIGWINCH}); }
 
 int SignalWakeFd() { return wake[0]; }
+int StopRequestFd() { return stopFd; }
 
 void EmptySignalWake() {
   char bytes[64];
@@ -223,34 +232,17 @@ void EmptySignalWake() {
 }
 
 bool TakeResize() { return Take(resized); }
-bool TakeStopRequest() {
-  continuesAtTake = continues;
-  return Take(stopAsked);
-}
+// Without the signal descriptor (none could be made) a stop is still seen
+// at the next wake-up for a key or another signal.
+bool TakeStopRequest() { return StopPending(); }
 bool TakeContinued() { return Take(continued); }
 
-// SIGTSTP is sent with its default action while it is blocked, and then
-// let through alone. SIGCONT is never blocked here: a stop signal drops a
-// pending SIGCONT when it is sent, which would leave the process stopped
-// for a continue that has already come (so kill, not raise, which blocks
-// every signal around its send). A continue since the request is seen by
-// its handler's count, and the stop sent is dropped by ignoring it for a
-// moment; one that comes after the look drops that stop itself.
+// The pending SIGTSTP is let through alone, and with its default action it
+// stops the process there. A SIGCONT sent since has already dropped it, so
+// the process never waits for a continue that has come.
 void StopUntilContinued() {
-  struct sigaction ours {};
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, &ours);
-  kill(getpid(), SIGTSTP);
-  if (continues != continuesAtTake) {
-    Handle(SIGTSTP, SIG_IGN);
-  } else {
-    MaskSignals(SIG_UNBLOCK, {SIGTSTP});  // the process stops here
-    MaskSignals(SIG_BLOCK, {SIGTSTP});
-  }
-  sigaction(SIGTSTP, &ours, nullptr);
-  stopAsked = 0;
+  MaskSignals(SIG_UNBLOCK, {SIGTSTP});  // the process stops here
+  MaskSignals(SIG_BLOCK, {SIGTSTP});
 }
 
 }  // namespace screen

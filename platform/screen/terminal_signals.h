@@ -1,9 +1,9 @@
 // The terminal's signals. No handler here calls the terminal library: the
-// resize, stop and continue handlers only note the signal and write the
-// wake-up pipe, and the program acts on it when it next waits (a stop
-// gives the terminal back, stops, and repaints once continued). A fatal
-// signal writes the restore sequence, puts the saved modes back and takes
-// its course.
+// resize and continue handlers only note the signal and write the wake-up
+// pipe, and a stop is held pending where the program can see it; the
+// program acts on them when it next waits (a stop gives the terminal back,
+// stops, and repaints once continued). A fatal signal writes the restore
+// sequence, puts the saved modes back and takes its course.
 //
 // The order of a run: InstallStartSignals before the terminal library
 // starts (SIGTSTP is ignored then, so the library installs no handler of
@@ -40,28 +40,30 @@ void CatchInterrupts();
 // let through (a stop that came meanwhile is dropped).
 void EndTeardown();
 
-// Readable once a resize, stop or continue arrived: poll it beside the
-// keys, and empty it when it woke the wait. -1 when there is none.
+// Readable once a resize or continue arrived: poll it beside the keys, and
+// empty it when it woke the wait. -1 when there is none.
 int SignalWakeFd();
 void EmptySignalWake();
+// Readable while a stop is pending: poll it beside the keys too. -1 while
+// stops are not taken (before CatchStopAndContinue, or SIGTSTP ignored at
+// the start).
+int StopRequestFd();
 // Each true once after its signal.
 bool TakeResize();
-// A SIGTSTP that no SIGCONT has followed; look with stop and resize
-// blocked. A continue that arrives after the look is still seen by
-// StopUntilContinued.
+// A SIGTSTP is pending: no SIGCONT has come since it was sent.
 bool TakeStopRequest();
 bool TakeContinued();
 
-// SIGWINCH and SIGTSTP held back while a front end looks for a stop
-// request and acts on it.
-void BlockStopAndResize();
-void UnblockStopAndResize();
+// SIGWINCH held back while a front end looks for a stop request and acts
+// on it.
+void BlockResize();
+void UnblockResize();
 
-// After a stop request was taken: stops the process as SIGTSTP would, for
-// a front end that has given the terminal back, and returns once it is
-// continued. A SIGCONT that came since the request, or comes before the
-// stop takes effect, cancels it, so the process never waits for a continue
-// that has already come.
+// After a stop request was taken: stops the process by the pending SIGTSTP,
+// for a front end that has given the terminal back, and returns once it is
+// continued. A SIGCONT that came since the request has dropped the stop in
+// the kernel, so the process never waits for a continue that has already
+// come.
 void StopUntilContinued();
 
 }  // namespace screen
