@@ -46,29 +46,28 @@ std::string ReasonFor(const host::ArchiveInside& found, const char* where) {
 
 }  // namespace
 
-std::optional<std::string> ArchiveFurtherIn(const std::string& uploadHostPath) {
-  std::optional<host::ArchiveInside> found = FoundInside(host::FileBytes(uploadHostPath), false);
+std::optional<std::string> ArchiveFurtherIn(const host::ArchiveBytes& upload) {
+  std::optional<host::ArchiveInside> found = FoundInside(upload, false);
   if (!found) return std::nullopt;
   return ReasonFor(*found, " of a file of no known format");
 }
 
-std::optional<std::string> ArchiveInFrontOfZip(const std::string& uploadHostPath) {
-  host::FileBytes bytes(uploadHostPath);
-  std::optional<std::string> head = bytes.Read(0, std::min(bytes.Size(), host::kSniffedHead));
+std::optional<std::string> ArchiveInFrontOfZip(const host::ArchiveBytes& upload) {
+  std::optional<std::string> head = upload.Read(0, std::min(upload.Size(), host::kSniffedHead));
   if (!head || host::FormatOfHead(*head) != ArchiveFormat::None) return std::nullopt;
   // The search ends at the first local header: the ZIP's own members, a
   // stored archive among them, lie behind it.
-  std::optional<host::ArchiveInside> found = FoundInside(bytes, true);
+  std::optional<host::ArchiveInside> found = FoundInside(upload, true);
   if (!found || found->format == ArchiveFormat::Zip) return std::nullopt;
   return ReasonFor(*found, " in front of a ZIP");
 }
 
-std::optional<std::string> ArchiveBehindCompressedData(const std::string& uploadHostPath, ArchiveFormat stream) {
+std::optional<std::string> ArchiveBehindCompressedData(const host::ArchiveBytes& upload, ArchiveFormat stream) {
   std::vector<ArchiveFormat> sought;
   for (ArchiveFormat format : KnownFormats()) {
     if (format != stream) sought.push_back(format);
   }
-  std::optional<host::ArchiveInside> found = host::FindArchiveInside(host::FileBytes(uploadHostPath), sought, 1);
+  std::optional<host::ArchiveInside> found = host::FindArchiveInside(upload, sought, 1);
   if (!found) return std::nullopt;
   return ReasonFor(*found, " behind compressed data that holds no archive");
 }

@@ -1,6 +1,7 @@
 #include "checker/archive_inspection.h"
 
 #include <limits>
+#include <memory>
 #include <unordered_set>
 
 #include "checker/archive_formats.h"
@@ -246,17 +247,19 @@ Inspection InspectArchive(const std::string& archiveHostPath, const UnpackLimits
   if (!listed.listing) {
     return Inspection{kHeldListingFailed, host::ScreenLineText(listed.failure), {}, {}, listed.format};
   }
+  std::unique_ptr<host::FileBytes> upload = opened.fd >= 0 ? std::make_unique<host::FileBytes>(opened)
+                                                            : std::make_unique<host::FileBytes>(archiveHostPath);
   if (listed.format == host::ArchiveFormat::None) {
-    std::optional<std::string> further = ArchiveFurtherIn(archiveHostPath);
+    std::optional<std::string> further = ArchiveFurtherIn(*upload);
     return further ? Inspection{kHeldNotFullyUnpacked, *further, {}, {}, {}} : Inspection{};
   }
   ArchiveListing& listing = *listed.listing;
   Inspection inspection = InspectMembers(listing, limits);
   if (inspection.Status == 0) {
     std::optional<std::string> hidden;
-    if (listed.format == host::ArchiveFormat::Zip) hidden = ArchiveInFrontOfZip(archiveHostPath);
+    if (listed.format == host::ArchiveFormat::Zip) hidden = ArchiveInFrontOfZip(*upload);
     if (host::IsCompressedStream(listed.format) && listing.format == host::ArchiveFormat::None) {
-      hidden = ArchiveBehindCompressedData(archiveHostPath, listed.format);
+      hidden = ArchiveBehindCompressedData(*upload, listed.format);
     }
     if (hidden) inspection = Inspection{kHeldNotFullyUnpacked, *hidden, {}, {}, {}};
   }

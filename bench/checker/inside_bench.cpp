@@ -55,7 +55,7 @@ double TimeSearch(const fs::path& file) {
   double best = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     Clock::time_point start = Clock::now();
-    std::optional<std::string> found = ArchiveFurtherIn(file.string());
+    std::optional<std::string> found = ArchiveFurtherIn(host::FileBytes(file.string()));
     best = std::min(best, Seconds(start));
     if (found) std::printf("  (held: %s)\n", found->c_str());
   }
