@@ -23,6 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # at its first parsing child and nettle at its first digest, which
 # dpkg-shlibdeps cannot see: the package names them itself, at the versions
 # whose symbols it calls.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13, libnettle8 (>= 3.8.1), libseccomp2 (>= 2.5.4)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13, libnettle8 (>= 3.8.1), libseccomp2 (>= 2.5.4), zlib1g")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unzip, unar, clamav-daemon | clamav, clamdscan")
 include(CPack)

@@ -15,6 +15,7 @@
 #include "platform/host/archive_end.h"
 #include "platform/host/arj_listing.h"
 #include "platform/host/description_file.h"
+#include "platform/host/gzip_check.h"
 #include "platform/host/zoo_listing.h"
 #include "platform/host/times_in_utc.h"
 #include "platform/host/zip_central_names.h"
@@ -467,6 +468,7 @@ int Open(struct archive* reader, const Source& source) {
 ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& budget) {
   ArchiveListing listing;
   listing.format = FormatOf(source.bytes);
+  const ArchiveFormat sniffed = listing.format;
   Level here{level, source.bytes, std::nullopt};
   bool listedAsZip = false;
   bool whole = true;
@@ -488,6 +490,13 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
       whole = !budget.Stopped();
       listedAsZip = IsZip(reader.get());
     }
+  }
+  // gzip data that holds no archive is no archive, but one that is damaged
+  // is unseen data: unpackers write out what it gives, the scanner may not.
+  if (listing.outcome == ListingOutcome::NotListed && sniffed == ArchiveFormat::Gzip &&
+      !GzipDataIsWhole(source.bytes, NestedRoom(budget))) {
+    listing.format = sniffed;
+    MarkDoubtful(listing, "the compressed data is damaged");
   }
   CheckZipDirectory(here, listedAsZip, whole, listing);
   CheckStatedEnd(source.bytes, listing);

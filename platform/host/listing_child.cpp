@@ -19,6 +19,7 @@
 #include "platform/host/parse_child.h"
 #include "platform/host/program_timeout.h"
 #include "platform/host/times_in_utc.h"
+#include "platform/host/zlib_library.h"
 
 namespace host {
 namespace {
@@ -99,8 +100,8 @@ ArchiveFormat SniffedFormat(const std::string& hostPath, const OpenedFile& opene
 ChildListing ListArchiveInChild(const std::string& hostPath, const ListingLimits& limits, const OpenedFile& opened) {
   ArchiveFormat format = SniffedFormat(hostPath, opened);
   if (format == ArchiveFormat::None) return ChildListing{ArchiveListing{}, "", format};
-  if (std::string complaint = LoadArchiveLibrary(); !complaint.empty()) {
-    return ChildListing{std::nullopt, "the archive cannot be listed: " + complaint, format};
+  for (std::string complaint : {LoadArchiveLibrary(), LoadZlibLibrary()}) {
+    if (!complaint.empty()) return ChildListing{std::nullopt, "the archive cannot be listed: " + complaint, format};
   }
   LoadListingData();
   unsigned seconds = ListTimeout();

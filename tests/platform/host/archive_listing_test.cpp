@@ -97,6 +97,47 @@ TEST(ListArchive, WhatIsNoArchiveIsNotListedAndADamagedOneIsDoubtful) {
   EXPECT_EQ(cut.outcome, ListingOutcome::Doubtful);
 }
 
+// gzip data that holds no archive is no archive when it comes out whole,
+// one member after another as gzip reads them, with zeros behind; one that
+// fails its check value or its length, or is cut short, is doubtful:
+// unpackers write out what it gives, and libarchive alone does not check.
+TEST(ListArchive, GzipDataHoldingNoArchiveIsDoubtfulOnlyWhenDamaged) {
+  ScratchDir scratch;
+  ASSERT_TRUE(Shell(scratch.path(), "seq 1 2000 | gzip > text.gz"));
+  const std::string gzip = host_test::ReadAll(scratch / "text.gz");
+  auto changed = [&](std::size_t fromEnd) {
+    std::string bytes = gzip;
+    bytes[bytes.size() - fromEnd] = static_cast<char>(bytes[bytes.size() - fromEnd] ^ 0x55);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"one.gz", gzip, true},
+      {"two.gz", gzip + gzip, true},
+      {"zeros.gz", gzip + std::string(512, '\0'), true},
+      {"crc.gz", changed(8), false},
+      {"length.gz", changed(1), false},
+      {"data.gz", changed(gzip.size() / 2), false},
+      {"cut.gz", gzip.substr(0, gzip.size() - 4), false},
+      {"second.gz", gzip + changed(8), false},
+  };
+  for (const Case& c : cases) {
+    host_test::WriteText(scratch / c.name, c.bytes);
+    ArchiveListing listing = ListArchive(scratch / c.name, {});
+    if (c.whole) {
+      EXPECT_EQ(listing.outcome, ListingOutcome::NotListed) << c.name << ": " << listing.complaint;
+      EXPECT_EQ(listing.format, host::ArchiveFormat::None) << c.name;
+    } else {
+      EXPECT_EQ(listing.outcome, ListingOutcome::Doubtful) << c.name;
+      EXPECT_EQ(listing.format, host::ArchiveFormat::Gzip) << c.name;
+    }
+  }
+}
+
 // The description is the top-level FILE_ID.DIZ before DESC.SDI, whatever
 // the case and order, read only to its limit; one in a subdirectory or an
 // encrypted one is none, and the listing stays complete.
