@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/host/ace_listing.h"
 #include "platform/host/arc_listing.h"
 #include "platform/host/archive_end.h"
 #include "platform/host/arj_listing.h"
@@ -435,6 +436,7 @@ void CheckStatedEnd(const ArchiveBytes& bytes, ArchiveListing& listing) {
   listing.bytesBehindEnd = BytesBehind(bytes, end->at);
 }
 
+bool IsEncrypted(const AceEntry& entry) { return entry.encrypted; }
 bool IsEncrypted(const ArjEntry& entry) { return entry.encrypted; }
 bool IsEncrypted(const ArcEntry&) { return false; }  // ARC marks no password
 bool IsEncrypted(const ZooEntry&) { return false; }  // nor does ZOO
@@ -459,6 +461,16 @@ void TakeEntries(const std::optional<std::vector<Entry>>& entries, const char* c
   }
 }
 
+// A member continued from or into another volume is not all in this
+// upload: what the engine makes of it cannot be told from here.
+void ListAce(const ArchiveBytes& bytes, Level& level, Budget& budget, ArchiveListing& listing) {
+  std::optional<std::vector<AceEntry>> entries = AceEntries(bytes);
+  TakeEntries(entries, "an ACE header cannot be read", level, budget, listing);
+  if (!entries) return;
+  auto split = std::find_if(entries->begin(), entries->end(), [](const AceEntry& entry) { return entry.split; });
+  if (split != entries->end()) MarkDoubtful(listing, split->path + " is continued in another volume");
+}
+
 int Open(struct archive* reader, const Source& source) {
   if (source.fd < 0) return archive_read_open_memory(reader, source.memory.data(), source.memory.size());
   if (lseek(source.fd, 0, SEEK_SET) != 0) return ARCHIVE_FATAL;
@@ -481,6 +493,8 @@ ArchiveListing ListSource(const Source& source, std::uint64_t level, Budget& bud
     TakeEntries(ArcEntries(source.bytes), "an ARC header cannot be read", here, budget, listing);
   } else if (listing.format == ArchiveFormat::Zoo) {
     TakeEntries(ZooEntries(source.bytes), "a ZOO directory entry cannot be read", here, budget, listing);
+  } else if (listing.format == ArchiveFormat::Ace) {
+    ListAce(source.bytes, here, budget, listing);
   } else if (LibarchiveLists(listing.format)) {
     SupportArchiveFormats(reader.get());
     if (Open(reader.get(), source) != ARCHIVE_OK) {

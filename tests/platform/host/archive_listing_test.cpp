@@ -6,6 +6,7 @@
 #include "platform/host/archive_end.h"
 #include "platform/host/description_file.h"
 #include "platform/host/zip_central_names.h"
+#include "tests/platform/host/ace_bytes.h"
 #include "tests/platform/host/host_test_util.h"
 
 namespace {
@@ -203,6 +204,58 @@ TEST(ListArchive, ArjAndArcAreListedFromTheirHeaders) {
   EXPECT_EQ(dirs.members[2].path, "README.TXT");
   host_test::WriteText(scratch / "open.arc", arcEntry(30, "DOCS", docs) + archiveEnd);
   EXPECT_EQ(ListArchive(scratch / "open.arc", {}).outcome, ListingOutcome::Doubtful);
+}
+
+// ACE is read from its blocks: paths, directories, sizes and the password
+// flag; a block with a wrong check value or one that runs past the file,
+// and a member continued in another volume, leave the listing doubtful; a
+// recovery record is passed over, and a stored member is looked into. The
+// good archive is a real one: unace lists and unpacks it.
+TEST(ListArchive, AceIsListedFromItsBlocks) {
+  using host_test::AceBytes;
+  ScratchDir scratch;
+  std::string good = AceBytes({{"A.TXT", "hello\n"}, {"SUB", "", 0x0001, 0x10}, {"SUB\\B.TXT", "deep\n"}});
+  host_test::WriteText(scratch / "good.ace", good);
+  ASSERT_TRUE(Shell(scratch.path(), "unace l good.ace | grep -q '3 files' && mkdir out && cd out && unace x -y ../good.ace"));
+  EXPECT_EQ(host_test::ReadAll(scratch / "out/SUB/B.TXT"), "deep\n");
+  ArchiveListing listing = ListArchive(scratch / "good.ace", {});
+  ASSERT_EQ(listing.outcome, ListingOutcome::Complete) << listing.complaint;
+  ASSERT_EQ(listing.members.size(), 3U);
+  EXPECT_EQ(listing.members[0].size, std::optional<std::uint64_t>(6));
+  EXPECT_EQ(listing.members[1].kind, MemberKind::Directory);
+  EXPECT_EQ(listing.members[2].path, "SUB/B.TXT");
+  EXPECT_FALSE(listing.members[2].encrypted);
+
+  std::string badCheck = good;
+  badCheck[badCheck.find("A.TXT")] = 'B';
+  std::string recovery = host_test::AceBlock(std::string("\2\1\0\4\0\0\0", 7)) + "XXXX";
+  ASSERT_TRUE(Shell(scratch.path(), "echo inner > inner.txt && zip -q inner.zip inner.txt"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ListingOutcome outcome;
+    std::string complaint;
+  } cases[] = {
+      {"check.ace", badCheck, ListingOutcome::Doubtful, "an ACE header cannot be read"},
+      {"short.ace", good.substr(0, good.size() - 1), ListingOutcome::Doubtful, "an ACE header cannot be read"},
+      {"part.ace", AceBytes({{"A.TXT", "hello"}, {"BIG.DAT", "first part", 0x2001}}), ListingOutcome::Doubtful,
+       "BIG.DAT is continued in another volume"},
+      {"recovery.ace", good + recovery, ListingOutcome::Complete, ""},
+      {"nested.ace", AceBytes({{"INNER.ZIP", host_test::ReadAll(scratch / "inner.zip")}}), ListingOutcome::Complete, ""},
+  };
+  for (const Case& c : cases) {
+    host_test::WriteText(scratch / c.name, c.bytes);
+    ArchiveListing read = ListArchive(scratch / c.name, {});
+    EXPECT_EQ(read.outcome, c.outcome) << c.name;
+    EXPECT_EQ(read.complaint, c.complaint) << c.name;
+  }
+  host_test::WriteText(scratch / "locked.ace", AceBytes({{"A.TXT", "garbled", 0x4001}}));
+  ArchiveListing locked = ListArchive(scratch / "locked.ace", {});
+  ASSERT_EQ(locked.members.size(), 1U);
+  EXPECT_TRUE(locked.members[0].encrypted);
+  ArchiveListing nested = ListArchive(scratch / "nested.ace", {});
+  ASSERT_EQ(nested.nested.size(), 1U);
+  EXPECT_EQ(nested.nested[0].members.size(), 1U);
 }
 
 // An LZH of the old -lh1- method, which libarchive lists but cannot
