@@ -12,6 +12,7 @@
 #include "checker/archive_inspection.h"
 #include "tests/checker/archive_fixtures.h"
 #include "tests/checker/bbs_test.h"
+#include "tests/platform/host/ace_bytes.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class ArchivesByContent : public BbsTest {
     AddEngine("ZOO", "/usr/bin/unar -q -f -D %F");
   }
   void AddEngine(const char* ext, const char* command) {
+    ASSERT_LT(tree.config.EngineCount, kEngineSlots) << "no slot left for " << ext;
     std::size_t i = tree.config.EngineCount++;
     StoreText(tree.config.EngineExt[i], ext);
     StoreText(tree.config.EngineCmd[i], command);
@@ -513,4 +515,38 @@ TEST_F(ArchivesByContent, CleanArchivesOfEveryFormatPass) {
   EXPECT_TRUE(LogHas(run, "SFX.EXE passed ZIP test.")) << run.log;
   EXPECT_EQ(ListDir(tree.files), passed);
   EXPECT_TRUE(ListDir(tree.hold).empty());
+}
+
+// ACE is listed from its own blocks before unace runs: a member unace
+// would write twice over itself, a password, a broken block and a path too
+// deep are held; clean and infected ones go to unace and the scanner.
+TEST_F(ArchivesByContent, AceIsListedBeforeItsEngineRuns) {
+  using host_test::AceBytes;
+  DropEngine("ISO");  // for a slot
+  AddEngine("ACE", "/usr/bin/unace x -y %F");
+  WriteHostFile(Receive("TWICE.ACE"), AceBytes({{"GAME.COM", kEicar}, {"GAME.COM", "harmless"}}));
+  WriteHostFile(Receive("LOCKED.ACE"), AceBytes({{"GAME.COM", "garbled", 0x4001}}));
+  std::string broken = AceBytes({{"README.TXT", "fine"}});
+  broken[broken.find("README")] = 'X';  // its block's check value no longer matches
+  WriteHostFile(Receive("BROKEN.ACE"), broken);
+  std::string deep;
+  for (int i = 0; i < 13; ++i) deep += "D" + std::to_string(i) + "\\";
+  WriteHostFile(Receive("DEEP.ACE"), AceBytes({{deep + "GAME.COM", kEicar}}));
+  WriteHostFile(Receive("CLEAN.ACE"), AceBytes({{"README.TXT", "fine"}, {"DOCS", "", 0x0001, 0x10}, {"DOCS\\GUIDE.TXT", "more"}}));
+  WriteHostFile(Receive("SICK.ACE"), AceBytes({{"README.TXT", "fine"}, {"GAME.COM", kEicar}}));
+  RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
+  EXPECT_EQ(run.exitCode, 0) << run.screen;
+  for (const HeldCase& c : std::vector<HeldCase>{
+           {"TWICE.ACE", kHeldDuplicateMember, "member named twice: GAME.COM"},
+           {"LOCKED.ACE", kHeldEncrypted, "encrypted member: GAME.COM"},
+           {"BROKEN.ACE", kHeldDoubtfulListing, "the listing came with a warning: an ACE header cannot be read"},
+           {"DEEP.ACE", kHeldTooDeep, "a path deeper than MERVO_MAX_DEPTH allows: D0/"},
+       }) {
+    ExpectHeld(run, c);
+  }
+  EXPECT_TRUE(LogHas(run, "CLEAN.ACE passed ACE test.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "CLEAN.ACE passed VIRUS scan.")) << run.log;
+  EXPECT_TRUE(LogHas(run, "SICK.ACE FAILED virus scan!   ERROR: 1")) << run.log;
+  EXPECT_EQ(ListDir(tree.files), (Names{"CLEAN.ACE"}));
+  ExpectOrdinaryUploadsChecked("NEXT");
 }

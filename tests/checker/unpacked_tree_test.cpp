@@ -21,6 +21,7 @@
 
 #include "tests/checker/archive_fixtures.h"
 #include "tests/checker/bbs_test.h"
+#include "tests/platform/host/ace_bytes.h"
 
 namespace {
 
@@ -236,9 +237,6 @@ class AuditedTree : public UnpackedTree {
     EXPECT_NE(run.screen.find(screen), std::string::npos) << screen << "\n" << run.screen;
     EXPECT_TRUE(HostExists(tree.hold + "/" + name)) << name;
   }
-  // An ACE by its first bytes, a format no listing reads (no tool here
-  // writes ACE, and the engines in these tests never read it).
-  static std::string AceLookalike() { return std::string(7, '\0') + "**ACE**" + std::string(40, '\0'); }
   static std::string Path(const std::string& part, int depth, const std::string& file) {
     std::string path;
     for (int i = 1; i <= depth; ++i) path += part + std::to_string(i) + "/";
@@ -250,13 +248,13 @@ class AuditedTree : public UnpackedTree {
 
 // clamscan and clamd stop 15 directories down and pass what lies deeper.
 // The tree may go MERVO_MAX_DEPTH (12) directories deep, whether the
-// listing saw the path (a ZIP, an ARJ) or no listing reads the format (an
-// ACE, whose engine here unpacks a deep tree).
+// listing saw the path (a ZIP, an ARJ) or only the engine made it (an
+// ACE of a shallow member, whose engine here unpacks a deep tree).
 TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
   UseEngine(2, "ARJ", "/usr/bin/arj x -y %F");
   WriteScript(tree, "DEEP.SH", "mkdir -p " + Path("Z", 13, "") + " && echo x > " + Path("Z", 13, "README.TXT") + "\n");
   UseEngine(3, "ACE", "C:\\UTIL\\DEEP.SH %F");
-  WriteHostFile(tree.receive + "/DEEP.ACE", AceLookalike());
+  WriteHostFile(tree.receive + "/DEEP.ACE", host_test::AceBytes({{"README.TXT", "x\n"}}));
   WorkFile("zip/" + Path("D", 15, "GAME.COM"), EicarBytes());
   WorkFile("arj/" + Path("A", 13, "GAME.COM"), EicarBytes());
   WorkFile("edge/" + Path("E", 12, "README.TXT"), "as deep as allowed");
@@ -278,9 +276,10 @@ TEST_F(AuditedTree, AFileDeeperThanMaxDepthHoldsTheArchive) {
 }
 
 // An engine that exits 0 but leaves out what the listing names (one that
-// only tests, one that unpacks elsewhere, one that picks a member) or, for a
-// format no listing reads, unpacks nothing at all: the scanner would look at
-// what is not there, so the archive is held, and never passed.
+// only tests, one that unpacks elsewhere, one that does nothing, one that
+// picks a member) or, for content of no known format, unpacks nothing at
+// all: the scanner would look at what is not there, so the archive is held,
+// and never passed.
 TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   WriteScript(tree, "TRUE.SH", "exit 0\n");
   WriteScript(tree, "PICK.SH", "exec /usr/bin/unzip -qq -o \"$1\" README.TXT\n");
@@ -293,12 +292,12 @@ TEST_F(AuditedTree, AnEngineThatUnpacksLessThanListedHoldsTheArchive) {
   std::map<std::string, std::string> sick = {{"GAME.COM", EicarBytes()}, {"README.TXT", "fine"}};
   MakeZip(tree, "TESTED.ZIP", sick);
   MakeTar(tree, "ELSE.TAR", sick);
-  WriteHostFile(tree.receive + "/NOTHING.ACE", AceLookalike());
+  WriteHostFile(tree.receive + "/NOTHING.ACE", host_test::AceBytes({{"GAME.COM", EicarBytes()}}));
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   ExpectHeld(run, "TESTED.ZIP", 611, "Archive held, not fully unpacked: GAME.COM is missing");
   ExpectHeld(run, "ELSE.TAR", 611, "Archive held, not fully unpacked: GAME.COM is missing");
-  ExpectHeld(run, "NOTHING.ACE", 611, "Archive held, nothing was unpacked");
+  ExpectHeld(run, "NOTHING.ACE", 611, "Archive held, not fully unpacked: GAME.COM is missing");
   ExpectHeld(run, "JUNK.LZH", 611, "Archive held, nothing was unpacked");
   EXPECT_NE(run.caller.find("UnZIPing TESTED.ZIP, please wait... \r\n     Error in ZIP file! \a\r\n"),
             std::string::npos) << run.caller;
@@ -393,7 +392,7 @@ TEST_F(AuditedTree, TheTestDirectorysMarkerIsNeverCounted) {
   WriteScript(tree, "MARK.SH", "[ -e .mervock-test ] || : > .mervock-test\nexec \"$@\"\n");
   UseEngine(0, "ZIP", "C:\\UTIL\\MARK.SH /usr/bin/unzip -qq -o %F");
   UseEngine(2, "ACE", "C:\\UTIL\\MARK.SH /bin/true %F");
-  WriteHostFile(tree.receive + "/NOTHING.ACE", AceLookalike());
+  WriteHostFile(tree.receive + "/NOTHING.ACE", "no archive at all");
   MakeZip(tree, "FULL.ZIP", {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}});
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"}, WithEnv("MERVO_MAX_ENTRIES", "3"));
   ExpectHeld(run, "NOTHING.ACE", 611, "Archive held, nothing was unpacked");
