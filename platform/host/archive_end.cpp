@@ -37,12 +37,99 @@ StatedEnd CabEnd(const ArchiveBytes& bytes) {
   return Checked(LittleEndian(*header, kCabSizeAt, 4), bytes);
 }
 
+// TAR states its end by its headers: each entry is a header block and its
+// data rounded up to whole blocks, and a block of zeros ends the archive.
+// Zero blocks after it are the archive's own padding to a whole record.
+// The walk reads its blocks through a window, as the headers of many small
+// members lie close together.
+class TarBlocks {
+ public:
+  explicit TarBlocks(const ArchiveBytes& bytes) : bytes_(bytes) {}
+  std::optional<std::string_view> At(std::uint64_t at) {
+    if (at < start_ || at - start_ + kTarBlockSize > window_.size()) {
+      std::uint64_t size = bytes_.Size();
+      if (at >= size || size - at < kTarBlockSize) return std::nullopt;
+      std::optional<std::string> window = bytes_.Read(at, std::min<std::uint64_t>(kTarWindow, size - at) / kTarBlockSize * kTarBlockSize);
+      if (!window) return std::nullopt;
+      window_ = std::move(*window);
+      start_ = at;
+    }
+    return std::string_view(window_).substr(static_cast<std::size_t>(at - start_), kTarBlockSize);
+  }
+
+  static constexpr std::uint64_t kTarBlockSize = 512;
+
+ private:
+  static constexpr std::uint64_t kTarWindow = 256 * 1024;
+  const ArchiveBytes& bytes_;
+  std::string window_;
+  std::uint64_t start_ = 0;
+};
+
+bool AllZeros(std::string_view block) {
+  return std::all_of(block.begin(), block.end(), [](char c) { return c == '\0'; });
+}
+
+// A header's size field: octal digits, or base 256 when its first byte has
+// the high bit set; nothing when it is neither.
+std::optional<std::uint64_t> TarSize(std::string_view header) {
+  std::string_view field = header.substr(124, 12);
+  std::uint64_t size = 0;
+  if ((static_cast<unsigned char>(field[0]) & 0x80) != 0) {
+    for (std::size_t i = 1; i < field.size(); ++i) {
+      if (size >> 56 != 0) return std::nullopt;
+      size = size << 8 | static_cast<unsigned char>(field[i]);
+    }
+    return size;
+  }
+  std::size_t at = 0;
+  while (at < field.size() && field[at] == ' ') ++at;
+  for (; at < field.size() && field[at] >= '0' && field[at] <= '7'; ++at) size = size * 8 + static_cast<unsigned>(field[at] - '0');
+  if (at < field.size() && field[at] != '\0' && field[at] != ' ') return std::nullopt;
+  return size;
+}
+
+// Entries whose data readers do not agree on (a link, a directory or a
+// device with a size, a sparse file, a pax size that overrides the
+// header's) leave the end unstated: nothing is held on a guess.
+bool DataAsStated(char type, std::uint64_t size) {
+  if (type == 'S' || type == 'M') return false;
+  bool dataless = type == '1' || type == '2' || type == '3' || type == '4' || type == '5' || type == '6';
+  return !dataless || size == 0;
+}
+
+std::optional<StatedEnd> TarEnd(const ArchiveBytes& bytes) {
+  TarBlocks blocks(bytes);
+  std::uint64_t at = 0;
+  for (;;) {
+    std::optional<std::string_view> header = blocks.At(at);
+    if (!header) return std::nullopt;  // no end: the listing says what is wrong
+    if (AllZeros(*header)) break;
+    if (!TarChecksumAddsUp(*header)) return std::nullopt;  // libarchive judges what it reads as a header
+    std::optional<std::uint64_t> size = TarSize(*header);
+    char type = (*header)[156];
+    if (!size || !DataAsStated(type, *size) || *size > bytes.Size()) return std::nullopt;
+    std::uint64_t data = at + TarBlocks::kTarBlockSize;
+    if (type == 'x' || type == 'g') {
+      std::optional<std::string> records = bytes.Read(data, std::min<std::uint64_t>(*size, 64 * 1024));
+      if (!records || records->find(" size=") != std::string::npos || *size > 64 * 1024) return std::nullopt;
+    }
+    at = data + (*size + TarBlocks::kTarBlockSize - 1) / TarBlocks::kTarBlockSize * TarBlocks::kTarBlockSize;
+  }
+  while (std::optional<std::string_view> block = blocks.At(at)) {
+    if (!AllZeros(*block)) break;
+    at += TarBlocks::kTarBlockSize;
+  }
+  return StatedEnd{std::min(at, bytes.Size()), ""};
+}
+
 }  // namespace
 
 std::optional<StatedEnd> StatedEndOf(ArchiveFormat format, const ArchiveBytes& bytes) {
   switch (format) {
     case ArchiveFormat::SevenZip: return SevenZipEnd(bytes);
     case ArchiveFormat::Cab: return CabEnd(bytes);
+    case ArchiveFormat::Tar: return TarEnd(bytes);
     default: return std::nullopt;
   }
 }

@@ -258,7 +258,7 @@ TEST_F(ArchivesByContent, AnArchiveWithAZipAtItsEndIsHeld) {
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 
-// A 7z, a CAB or a ZIP with a gzipped TAR behind its stated end: its engine
+// A 7z, a CAB, a ZIP or a TAR with data behind its stated end: its engine
 // unpacks the archive alone, and the scanner reads the file as that
 // archive, while 7z or unar, for one whose header they refuse, unpack what
 // follows. Nested in a ZIP, the same shapes (and a TAR or gzipped text with
@@ -284,6 +284,9 @@ TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
   WriteFixtureArchive(Receive("OUTER.ZIP"), "zip", {{"README.TXT", "fine"}, {"SUB/INNER.7Z", sevenZip + behind}});
   WriteFixtureArchive(Receive("OUTTAR.ZIP"), "zip", {{"NEST.TAR", ReadHostFile(Work("NEST.TAR"))}});
   WriteFixtureArchive(Receive("OUTGZ.ZIP"), "zip", {{"WORDS.GZ", ReadHostFile(Work("WORDS.GZ"))}});
+  // A ZIP behind a TAR's end, with bytes behind the ZIP's own end: unzip
+  // still finds it there.
+  WriteHostFile(Receive("JUNKZIP.TAR"), ReadHostFile(Work("FRONT.TAR")) + ReadHostFile(Work("INNER.ZIP")) + "junk");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   const HeldCase held[] = {
@@ -294,6 +297,7 @@ TEST_F(ArchivesByContent, DataBehindAnArchivesEndIsHeld) {
       {"OUTER.ZIP", kHeldNotFullyUnpacked, "data behind the end of the 7Z archive in SUB/INNER.7Z"},
       {"OUTTAR.ZIP", kHeldNotFullyUnpacked, "a ZIP behind the TAR archive in NEST.TAR"},
       {"OUTGZ.ZIP", kHeldNotFullyUnpacked, "a ZIP behind compressed data that holds no archive in WORDS.GZ"},
+      {"JUNKZIP.TAR", kHeldNotFullyUnpacked, "data behind the end of the TAR archive"},
   };
   for (const HeldCase& c : held) ExpectHeld(run, c);
   EXPECT_EQ(ListDir(tree.hold).size(), std::size(held));

@@ -284,10 +284,13 @@ TEST(ListArchive, DataLibarchiveCannotDecodeIsPassedOver) {
 TEST(ListArchive, BytesBehindAnArchivesStatedEndAreCounted) {
   ScratchDir scratch;
   host_test::WriteText(scratch / "a.txt", "some text\n");
-  ASSERT_TRUE(Shell(scratch.path(), "7z a -bd a.7z a.txt && zip -q a.zip a.txt && gzip -c a.txt > a.gz"));
+  ASSERT_TRUE(Shell(scratch.path(),
+                    "7z a -bd a.7z a.txt && zip -q a.zip a.txt && gzip -c a.txt > a.gz && tar -cf a.tar a.txt && "
+                    "tar -b 512 -cf wide.tar a.txt && tar -cf zip.tar a.txt a.zip"));
   std::string sevenZip = host_test::ReadAll(scratch / "a.7z");
   std::string zip = host_test::ReadAll(scratch / "a.zip");
   std::string gzip = host_test::ReadAll(scratch / "a.gz");
+  std::string tar = host_test::ReadAll(scratch / "a.tar");
   struct Case {
     const char* name;
     std::string bytes;
@@ -301,6 +304,13 @@ TEST(ListArchive, BytesBehindAnArchivesStatedEndAreCounted) {
       {"long.7z", sevenZip + std::string(host::kLongestPadding + 1, '\0'), host::kLongestPadding + 1},
       {"gz.zip", zip + gzip, gzip.size()},
       {"subs.zip", zip + std::string(127, '\x1A'), 0},
+      // A TAR ends at its zero block; the zero blocks of its record, of
+      // any length, are its own. A ZIP stored as its last member is in it.
+      {"a.tar", tar, 0},
+      {"wide.tar", host_test::ReadAll(scratch / "wide.tar"), 0},
+      {"zip.tar", host_test::ReadAll(scratch / "zip.tar"), 0},
+      {"gz.tar", tar + gzip, gzip.size()},
+      {"zipjunk.tar", tar + zip + "junk", zip.size() + 4},
   };
   for (const Case& c : cases) {
     host_test::WriteText(scratch / c.name, c.bytes);
