@@ -2,10 +2,12 @@
 // offset: the format sniff and the ZIP header checks work on either alike.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace host {
 
@@ -52,6 +54,33 @@ class MemoryBytes final : public ArchiveBytes {
 
  private:
   std::string_view bytes_;
+};
+
+// Small pieces of a file read in order (a ZIP's local headers, a TAR's
+// header blocks): a window of the file read at once serves many of them,
+// and they are looked at where they lie in it.
+class WindowedBytes {
+ public:
+  explicit WindowedBytes(const ArchiveBytes& file) : file_(file), size_(file.Size()) {}
+  // Exactly `size` bytes from `at`, valid until the next call.
+  std::optional<std::string_view> View(std::uint64_t at, std::uint64_t size) const {
+    if (at < start_ || at - start_ + size > window_.size()) {
+      std::uint64_t length = std::min(std::max<std::uint64_t>(kWindow, size), size_ > at ? size_ - at : 0);
+      std::optional<std::string> window = file_.Read(at, length);
+      if (!window) return std::nullopt;
+      window_ = std::move(*window);
+      start_ = at;
+    }
+    if (at - start_ + size > window_.size()) return std::nullopt;
+    return std::string_view(window_).substr(static_cast<std::size_t>(at - start_), static_cast<std::size_t>(size));
+  }
+
+ private:
+  static constexpr std::uint64_t kWindow = 256 * 1024;
+  const ArchiveBytes& file_;
+  std::uint64_t size_;
+  mutable std::string window_;
+  mutable std::uint64_t start_ = 0;
 };
 
 // The little-endian number of `size` bytes at `at` (the caller checked the

@@ -40,31 +40,7 @@ StatedEnd CabEnd(const ArchiveBytes& bytes) {
 // TAR states its end by its headers: each entry is a header block and its
 // data rounded up to whole blocks, and a block of zeros ends the archive.
 // Zero blocks after it are the archive's own padding to a whole record.
-// The walk reads its blocks through a window, as the headers of many small
-// members lie close together.
-class TarBlocks {
- public:
-  explicit TarBlocks(const ArchiveBytes& bytes) : bytes_(bytes) {}
-  std::optional<std::string_view> At(std::uint64_t at) {
-    if (at < start_ || at - start_ + kTarBlockSize > window_.size()) {
-      std::uint64_t size = bytes_.Size();
-      if (at >= size || size - at < kTarBlockSize) return std::nullopt;
-      std::optional<std::string> window = bytes_.Read(at, std::min<std::uint64_t>(kTarWindow, size - at) / kTarBlockSize * kTarBlockSize);
-      if (!window) return std::nullopt;
-      window_ = std::move(*window);
-      start_ = at;
-    }
-    return std::string_view(window_).substr(static_cast<std::size_t>(at - start_), kTarBlockSize);
-  }
-
-  static constexpr std::uint64_t kTarBlockSize = 512;
-
- private:
-  static constexpr std::uint64_t kTarWindow = 256 * 1024;
-  const ArchiveBytes& bytes_;
-  std::string window_;
-  std::uint64_t start_ = 0;
-};
+constexpr std::uint64_t kTarBlockSize = 512;
 
 bool AllZeros(std::string_view block) {
   return std::all_of(block.begin(), block.end(), [](char c) { return c == '\0'; });
@@ -99,26 +75,26 @@ bool DataAsStated(char type, std::uint64_t size) {
 }
 
 std::optional<StatedEnd> TarEnd(const ArchiveBytes& bytes) {
-  TarBlocks blocks(bytes);
+  WindowedBytes blocks(bytes);
   std::uint64_t at = 0;
   for (;;) {
-    std::optional<std::string_view> header = blocks.At(at);
+    std::optional<std::string_view> header = blocks.View(at, kTarBlockSize);
     if (!header) return std::nullopt;  // no end: the listing says what is wrong
     if (AllZeros(*header)) break;
     if (!TarChecksumAddsUp(*header)) return std::nullopt;  // libarchive judges what it reads as a header
     std::optional<std::uint64_t> size = TarSize(*header);
     char type = (*header)[156];
     if (!size || !DataAsStated(type, *size) || *size > bytes.Size()) return std::nullopt;
-    std::uint64_t data = at + TarBlocks::kTarBlockSize;
+    std::uint64_t data = at + kTarBlockSize;
     if (type == 'x' || type == 'g') {
       std::optional<std::string> records = bytes.Read(data, std::min<std::uint64_t>(*size, 64 * 1024));
       if (!records || records->find(" size=") != std::string::npos || *size > 64 * 1024) return std::nullopt;
     }
-    at = data + (*size + TarBlocks::kTarBlockSize - 1) / TarBlocks::kTarBlockSize * TarBlocks::kTarBlockSize;
+    at = data + (*size + kTarBlockSize - 1) / kTarBlockSize * kTarBlockSize;
   }
-  while (std::optional<std::string_view> block = blocks.At(at)) {
+  while (std::optional<std::string_view> block = blocks.View(at, kTarBlockSize)) {
     if (!AllZeros(*block)) break;
-    at += TarBlocks::kTarBlockSize;
+    at += kTarBlockSize;
   }
   return StatedEnd{std::min(at, bytes.Size()), ""};
 }

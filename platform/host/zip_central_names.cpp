@@ -103,33 +103,6 @@ std::optional<Directory> FindDirectory(const ArchiveBytes& file) {
   return std::nullopt;
 }
 
-// The local headers are read in file order, a few dozen bytes each: a
-// window of the file read at once serves many of them, and they are looked
-// at where they lie in it.
-class WindowedBytes {
- public:
-  explicit WindowedBytes(const ArchiveBytes& file) : file_(file), size_(file.Size()) {}
-  // Exactly `size` bytes from `at`, valid until the next call.
-  std::optional<std::string_view> View(std::uint64_t at, std::uint64_t size) const {
-    if (at < start_ || at - start_ + size > window_.size()) {
-      std::uint64_t length = std::min(std::max<std::uint64_t>(kWindow, size), size_ > at ? size_ - at : 0);
-      std::optional<std::string> window = file_.Read(at, length);
-      if (!window) return std::nullopt;
-      window_ = std::move(*window);
-      start_ = at;
-    }
-    if (at - start_ + size > window_.size()) return std::nullopt;
-    return std::string_view(window_).substr(static_cast<std::size_t>(at - start_), static_cast<std::size_t>(size));
-  }
-
- private:
-  static constexpr std::uint64_t kWindow = 256 * 1024;
-  const ArchiveBytes& file_;
-  std::uint64_t size_;
-  mutable std::string window_;
-  mutable std::uint64_t start_ = 0;
-};
-
 // The fields of an extra block, in their order, each as a view into it.
 class ExtraFields {
  public:
