@@ -81,6 +81,7 @@ ArchiveFormat FormatBySignature(std::string_view head) {
       {0, "MSCF\0\0\0\0"sv, ArchiveFormat::Cab},
       {7, "**ACE**"sv, ArchiveFormat::Ace},
       {0, "\x1F\x8B\x08"sv, ArchiveFormat::Gzip},
+      {0, "\x1F\x9E\x08"sv, ArchiveFormat::Gzip},  // gzip's first mark, which gzip and unar still read
       {0, "\xFD" "7zXZ\0"sv, ArchiveFormat::Xz},
       {0, "!<arch>\n"sv, ArchiveFormat::Ar},
       {0, "xar!"sv, ArchiveFormat::Xar},

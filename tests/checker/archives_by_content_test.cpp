@@ -379,21 +379,27 @@ TEST_F(ArchivesByContent, AnArchiveFurtherIntoAFileIsHeld) {
 
 // gzip data whose check value does not match: gzip and unar write out what
 // it gives, while the scan may give up on it, so it is held as doubtful
-// before its engine (the TGZ one, by its content) runs. The same text whole
-// is no archive and passes.
+// before its engine (the TGZ one, by its content) runs; so is gzip data
+// under gzip's first mark, which libarchive does not read. The same text
+// whole is no archive and passes.
 TEST_F(ArchivesByContent, DamagedGzipDataIsHeld) {
   WriteHostFile(Work("WORDS.TXT"), "some words\n" + std::string(kEicar) + "\n");
   Shell("echo some words | gzip > '" + Receive("WORDS.TXT") + "' && gzip -c WORDS.TXT > DAMAGED.GZ");
   std::string damaged = ReadHostFile(Work("DAMAGED.GZ"));
   damaged[damaged.size() - 8] = static_cast<char>(damaged[damaged.size() - 8] ^ 0x55);
   WriteHostFile(Receive("DAMAGED.TXT"), damaged);
+  // gzip's first mark, which gzip and unar still read and the scan does not.
+  std::string firstMark = ReadHostFile(Work("DAMAGED.GZ"));
+  firstMark[1] = '\x9E';
+  WriteHostFile(Receive("MARK.DAT"), firstMark);
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   EXPECT_TRUE(LogHas(run, "--> Error in DAMAGED.TXT!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
   EXPECT_NE(run.screen.find("Archive refused, the listing came with a warning: the compressed data is damaged"),
             std::string::npos)
       << run.screen;
-  EXPECT_EQ(ListDir(tree.hold), Names{"DAMAGED.TXT"});
+  EXPECT_TRUE(LogHas(run, "--> Error in MARK.DAT!  ERROR: " + std::to_string(kHeldDoubtfulListing))) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"DAMAGED.TXT", "MARK.DAT"}));
   EXPECT_TRUE(LogHas(run, "WORDS.TXT passed VIRUS scan.")) << run.log;
   EXPECT_EQ(ListDir(tree.files), Names{"WORDS.TXT"});
   ExpectOrdinaryUploadsChecked("NEXT");

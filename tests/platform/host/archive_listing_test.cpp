@@ -125,6 +125,7 @@ TEST(ListArchive, GzipDataHoldingNoArchiveIsDoubtfulOnlyWhenDamaged) {
       {"data.gz", changed(gzip.size() / 2), false},
       {"cut.gz", gzip.substr(0, gzip.size() - 4), false},
       {"second.gz", gzip + changed(8), false},
+      {"firstmark.gz", "\x1F\x9E" + gzip.substr(2), false},  // gzip and unar read it, libarchive does not
   };
   for (const Case& c : cases) {
     host_test::WriteText(scratch / c.name, c.bytes);
