@@ -30,6 +30,8 @@ constexpr std::string_view kIso[] = {"ISO"};
 constexpr std::string_view kCpio[] = {"CPI", "CPIO"};
 constexpr std::string_view kAr[] = {"A", "AR", "LIB"};
 constexpr std::string_view kXar[] = {"XAR", "PKG"};
+constexpr std::string_view kCompress[] = {"Z", "TAZ", "TAR.Z"};
+constexpr std::string_view kZstd[] = {"ZST", "TZST", "TAR.ZST"};
 
 constexpr FormatRow kTable[] = {
     {ArchiveFormat::Zip, "ZIP", kZip},       {ArchiveFormat::SevenZip, "7Z", kSevenZip},
@@ -40,7 +42,8 @@ constexpr FormatRow kTable[] = {
     {ArchiveFormat::Gzip, "TGZ", kGzip},     {ArchiveFormat::Bzip2, "TBZ", kBzip2},
     {ArchiveFormat::Xz, "TXZ", kXz},         {ArchiveFormat::Iso, "ISO", kIso},
     {ArchiveFormat::Cpio, "CPIO", kCpio},    {ArchiveFormat::Ar, "AR", kAr},
-    {ArchiveFormat::Xar, "XAR", kXar},
+    {ArchiveFormat::Xar, "XAR", kXar},       {ArchiveFormat::Compress, "Z", kCompress},
+    {ArchiveFormat::Zstd, "ZST", kZstd},
 };
 
 constexpr auto kFormats = [] {

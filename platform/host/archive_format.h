@@ -27,6 +27,10 @@ enum class ArchiveFormat {
   Cpio,
   Ar,
   Xar,
+  // Compressed data that 7z and unar unpack by its content and the scanner
+  // does not read: only sought inside a file, never sniffed at its head.
+  Compress,
+  Zstd,
 };
 
 // How much of a file's start the signatures look at.

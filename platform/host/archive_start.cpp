@@ -156,6 +156,30 @@ bool BeginsXar(std::string_view archive) {
   return archive.size() >= 8 && BigEndian16(archive, 4) == 28 && BigEndian16(archive, 6) == 1;
 }
 
+// compress's flags (a largest code of 9 to 16 bits, no reserved bit), and
+// its first codes: nine bits each, the first a byte, each next one no
+// greater than the next free entry of the table. Two bytes and a flag
+// byte alone turn up in any megabyte of noise; 48 such codes do not.
+bool BeginsCompress(std::string_view archive) {
+  if (archive.size() < 3) return false;
+  unsigned flags = Byte(archive, 2), bits = flags & 0x1F;
+  if ((flags & 0x60) != 0 || bits < 9 || bits > 16) return false;
+  constexpr unsigned kCodes = 48, kClear = 256;
+  const bool blocks = (flags & 0x80) != 0;
+  unsigned nextFree = blocks ? 257 : 256;
+  std::size_t bit = 24;
+  for (unsigned n = 0; n < kCodes && bit + 9 <= archive.size() * 8; ++n, bit += 9) {
+    unsigned code = (Byte(archive, bit / 8) | (bit / 8 + 1 < archive.size() ? Byte(archive, bit / 8 + 1) << 8 : 0)) >> (bit % 8) & 0x1FF;
+    if (blocks && code == kClear) return n > 0;
+    if (n == 0 ? code >= 256 : code > nextFree) return false;
+    if (n > 0) ++nextFree;
+  }
+  return true;
+}
+
+// A zstd frame's header descriptor with its reserved bit clear.
+bool BeginsZstd(std::string_view archive) { return archive.size() >= 5 && (Byte(archive, 4) & 0x08) == 0; }
+
 bool BeginsZoo(std::string_view archive) {
   return archive.size() >= 24 && archive.substr(20, 4) == "\xDC\xA7\xC4\xFD"sv;
 }
@@ -188,6 +212,8 @@ constexpr ArchiveSignature kSignatures[] = {
     {"CD001"sv, 0x8001, ArchiveFormat::Iso, BeginsIso},
     {"xar!"sv, 0, ArchiveFormat::Xar, BeginsXar},
     {"ZOO "sv, 0, ArchiveFormat::Zoo, BeginsZoo},
+    {"\x1F\x9D"sv, 0, ArchiveFormat::Compress, BeginsCompress},
+    {"\x28\xB5\x2F\xFD"sv, 0, ArchiveFormat::Zstd, BeginsZstd},
 };
 
 }  // namespace
