@@ -32,6 +32,7 @@ constexpr std::string_view kAr[] = {"A", "AR", "LIB"};
 constexpr std::string_view kXar[] = {"XAR", "PKG"};
 constexpr std::string_view kCompress[] = {"Z", "TAZ", "TAR.Z"};
 constexpr std::string_view kZstd[] = {"ZST", "TZST", "TAR.ZST"};
+constexpr std::string_view kLzma[] = {"LZMA", "TLZMA", "TAR.LZMA"};
 
 constexpr FormatRow kTable[] = {
     {ArchiveFormat::Zip, "ZIP", kZip},       {ArchiveFormat::SevenZip, "7Z", kSevenZip},
@@ -43,7 +44,7 @@ constexpr FormatRow kTable[] = {
     {ArchiveFormat::Xz, "TXZ", kXz},         {ArchiveFormat::Iso, "ISO", kIso},
     {ArchiveFormat::Cpio, "CPIO", kCpio},    {ArchiveFormat::Ar, "AR", kAr},
     {ArchiveFormat::Xar, "XAR", kXar},       {ArchiveFormat::Compress, "Z", kCompress},
-    {ArchiveFormat::Zstd, "ZST", kZstd},
+    {ArchiveFormat::Zstd, "ZST", kZstd},     {ArchiveFormat::Lzma, "LZMA", kLzma},
 };
 
 constexpr auto kFormats = [] {

@@ -31,6 +31,7 @@ enum class ArchiveFormat {
   // does not read: only sought inside a file, never sniffed at its head.
   Compress,
   Zstd,
+  Lzma,
 };
 
 // How much of a file's start the signatures look at.

@@ -180,6 +180,20 @@ bool BeginsCompress(std::string_view archive) {
 // A zstd frame's header descriptor with its reserved bit clear.
 bool BeginsZstd(std::string_view archive) { return archive.size() >= 5 && (Byte(archive, 4) & 0x08) == 0; }
 
+// An lzma stream's header, as the lzma tool writes it: the usual
+// properties byte, a dictionary of 2^n or 3 * 2^(n-1) bytes from 4 KiB to
+// 1.5 GiB, an unpacked size that is unknown (all ones) or below 2^40, and
+// the range coder's first byte, which is always 0.
+bool BeginsLzma(std::string_view archive) {
+  if (archive.size() < 14 || Byte(archive, 13) != 0) return false;
+  std::uint64_t dictionary = LittleEndian(archive, 1, 4), size = LittleEndian(archive, 5, 8);
+  bool sized = false;
+  for (unsigned n = 12; n <= 30 && !sized; ++n) {
+    sized = dictionary == (std::uint64_t{1} << n) || dictionary == (std::uint64_t{3} << (n - 1));
+  }
+  return sized && (size == ~std::uint64_t{0} || size < (std::uint64_t{1} << 40));
+}
+
 bool BeginsZoo(std::string_view archive) {
   return archive.size() >= 24 && archive.substr(20, 4) == "\xDC\xA7\xC4\xFD"sv;
 }
@@ -214,6 +228,7 @@ constexpr ArchiveSignature kSignatures[] = {
     {"ZOO "sv, 0, ArchiveFormat::Zoo, BeginsZoo},
     {"\x1F\x9D"sv, 0, ArchiveFormat::Compress, BeginsCompress},
     {"\x28\xB5\x2F\xFD"sv, 0, ArchiveFormat::Zstd, BeginsZstd},
+    {"\x5D\x00"sv, 0, ArchiveFormat::Lzma, BeginsLzma},
 };
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kStart = "MVL1";
 constexpr std::string_view kEnd = "END.";
 
-constexpr std::uint8_t kLastFormat = static_cast<std::uint8_t>(ArchiveFormat::Zstd);
+constexpr std::uint8_t kLastFormat = static_cast<std::uint8_t>(ArchiveFormat::Lzma);
 constexpr std::uint8_t kLastOutcome = static_cast<std::uint8_t>(ListingOutcome::TooLarge);
 constexpr std::uint8_t kLastKind = static_cast<std::uint8_t>(MemberKind::Special);
 // A member's flags: its size is stated (8 bytes follow), it is encrypted.

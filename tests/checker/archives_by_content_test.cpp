@@ -405,14 +405,15 @@ TEST_F(ArchivesByContent, DamagedGzipDataIsHeld) {
   ExpectOrdinaryUploadsChecked("NEXT");
 }
 
-// compress and zstd data, which 7z (and unar, for compress) unpack by their
+// compress, zstd and lzma data, which 7z (and unar, for compress and lzma) unpack by their
 // content while the scan reads them as plain data: held as an archive at
 // byte 0 of a file of no known format, on the plain path and under an
 // extension with an engine alike.
 TEST_F(ArchivesByContent, CompressedDataTheScanDoesNotReadIsHeld) {
   WriteHostFile(Work("GAME.COM"), kEicar);
   Shell("bsdtar -cZf '" + Receive("EZ.DAT") + "' GAME.COM && bsdtar --zstd -cf '" + Receive("EZST.DAT") +
-        "' GAME.COM && bsdtar -cZf '" + Receive("EZ.TAR") + "' GAME.COM");
+        "' GAME.COM && bsdtar -cZf '" + Receive("EZ.TAR") + "' GAME.COM && bsdtar --lzma -cf '" + Receive("ELZMA.DAT") +
+        "' GAME.COM");
   RunResult run = RunMervock(tree, {"1", "C:\\BBS\\FILES"});
   EXPECT_EQ(run.exitCode, 0) << run.screen;
   std::string status = std::to_string(kHeldNotFullyUnpacked);
@@ -421,7 +422,8 @@ TEST_F(ArchivesByContent, CompressedDataTheScanDoesNotReadIsHeld) {
   EXPECT_TRUE(LogHas(run, "--> Error in EZ.TAR!  ERROR: " + status)) << run.log;
   EXPECT_NE(run.screen.find("Archive refused, an archive (ZST) at byte 0 of a file of no known format"), std::string::npos)
       << run.screen;
-  EXPECT_EQ(ListDir(tree.hold), (Names{"EZ.DAT", "EZ.TAR", "EZST.DAT"}));
+  EXPECT_TRUE(LogHas(run, "ELZMA.DAT FAILED virus scan!   ERROR: " + status)) << run.log;
+  EXPECT_EQ(ListDir(tree.hold), (Names{"ELZMA.DAT", "EZ.DAT", "EZ.TAR", "EZST.DAT"}));
   EXPECT_TRUE(TestDirLeftovers(tree).empty());
   ExpectOrdinaryUploadsChecked("NEXT");
 }

@@ -24,7 +24,7 @@ std::string Noise(std::size_t size, unsigned seed) {
 
 std::vector<ArchiveFormat> AllFormats() {
   std::vector<ArchiveFormat> all;
-  for (int f = static_cast<int>(ArchiveFormat::Zip); f <= static_cast<int>(ArchiveFormat::Zstd); ++f) {
+  for (int f = static_cast<int>(ArchiveFormat::Zip); f <= static_cast<int>(ArchiveFormat::Lzma); ++f) {
     all.push_back(static_cast<ArchiveFormat>(f));
   }
   return all;
@@ -62,7 +62,7 @@ TEST(FindArchiveInside, ArchivesBehindOtherDataAreFoundWhereTheyBegin) {
                                     "xz -c tar > txz && gzip -c a.txt > gz"));
   ASSERT_TRUE(Shell(scratch.path(), "bsdtar --format iso9660 -cf iso a.txt && bsdtar --format newc -cf newc a.txt && "
                                     "bsdtar --format xar -cf xar a.txt && bsdtar -cZf taz a.txt && "
-                                    "bsdtar --zstd -cf tzst a.txt"));
+                                    "bsdtar --zstd -cf tzst a.txt && bsdtar --lzma -cf tlzma a.txt"));
   std::string zip = host_test::ReadAll(scratch / "zip.zip");
   struct Case {
     std::string file;
@@ -71,7 +71,8 @@ TEST(FindArchiveInside, ArchivesBehindOtherDataAreFoundWhereTheyBegin) {
   std::vector<Case> cases = {{"7z.7z", ArchiveFormat::SevenZip}, {"arj.arj", ArchiveFormat::Arj}, {"tar", ArchiveFormat::Tar},
                              {"tgz", ArchiveFormat::Gzip},     {"tbz", ArchiveFormat::Bzip2},   {"txz", ArchiveFormat::Xz},
                              {"gz", ArchiveFormat::Gzip},      {"iso", ArchiveFormat::Iso},     {"newc", ArchiveFormat::Cpio},
-                             {"xar", ArchiveFormat::Xar},      {"taz", ArchiveFormat::Compress}, {"tzst", ArchiveFormat::Zstd}};
+                             {"xar", ArchiveFormat::Xar},      {"taz", ArchiveFormat::Compress}, {"tzst", ArchiveFormat::Zstd},
+                             {"tlzma", ArchiveFormat::Lzma}};
   for (std::size_t junk : {std::size_t{1}, std::size_t{372}, (std::size_t{1} << 20) - 3, std::size_t{9} << 20}) {
     std::string front = Noise(junk, 7);
     // A ZIP cut short before its central directory, as only its local

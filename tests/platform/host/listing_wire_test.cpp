@@ -120,7 +120,7 @@ TEST(ListingWire, AValueOutsideItsFieldIsRefused) {
     std::string refusal;
   } cases[] = {
       {0, "MVL2", "no start mark"},
-      {kFormatAt, "\x14", "a format out of range"},
+      {kFormatAt, "\x15", "a format out of range"},
       {kOutcomeAt, "\x05", "a outcome out of range"},
       {kFirstKindAt, "\x05", "a member kind out of range"},
       {kFirstKindAt + 1, "\x04", "a member flags out of range"},
