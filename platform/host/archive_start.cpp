@@ -226,13 +226,17 @@ constexpr ArchiveSignature kSignatures[] = {
     {"CD001"sv, 0x8001, ArchiveFormat::Iso, BeginsIso},
     {"xar!"sv, 0, ArchiveFormat::Xar, BeginsXar},
     {"ZOO "sv, 0, ArchiveFormat::Zoo, BeginsZoo},
-    {"\x1F\x9D"sv, 0, ArchiveFormat::Compress, BeginsCompress},
     {"\x28\xB5\x2F\xFD"sv, 0, ArchiveFormat::Zstd, BeginsZstd},
-    {"\x5D\x00"sv, 0, ArchiveFormat::Lzma, BeginsLzma},
 };
 
 }  // namespace
 
 std::span<const ArchiveSignature> InsideSignatures() { return kSignatures; }
+
+ArchiveFormat StreamAtHead(std::string_view head) {
+  if (head.starts_with("\x1F\x9D"sv) && BeginsCompress(head)) return ArchiveFormat::Compress;
+  if (head.starts_with("\x5D\x00"sv) && BeginsLzma(head)) return ArchiveFormat::Lzma;
+  return ArchiveFormat::None;
+}
 
 }  // namespace host

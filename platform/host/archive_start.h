@@ -25,6 +25,11 @@ struct ArchiveSignature {
 // The signatures looked for inside a file, by the archive's format.
 std::span<const ArchiveSignature> InsideSignatures();
 
+// compress or lzma data at a file's very start, which 7z and unar open by
+// content there (and only there: their marks are too weak to search a file
+// for); None otherwise.
+ArchiveFormat StreamAtHead(std::string_view head);
+
 // The farthest a signature lies from its archive's start, and the most
 // bytes a check reads past the signature.
 inline constexpr std::size_t kFarthestSignature = 0x8001;

@@ -1,4 +1,5 @@
 #include "platform/host/archive_inside.h"
+#include "platform/host/archive_start.h"
 
 #include <cstdlib>
 #include <random>
@@ -71,8 +72,7 @@ TEST(FindArchiveInside, ArchivesBehindOtherDataAreFoundWhereTheyBegin) {
   std::vector<Case> cases = {{"7z.7z", ArchiveFormat::SevenZip}, {"arj.arj", ArchiveFormat::Arj}, {"tar", ArchiveFormat::Tar},
                              {"tgz", ArchiveFormat::Gzip},     {"tbz", ArchiveFormat::Bzip2},   {"txz", ArchiveFormat::Xz},
                              {"gz", ArchiveFormat::Gzip},      {"iso", ArchiveFormat::Iso},     {"newc", ArchiveFormat::Cpio},
-                             {"xar", ArchiveFormat::Xar},      {"taz", ArchiveFormat::Compress}, {"tzst", ArchiveFormat::Zstd},
-                             {"tlzma", ArchiveFormat::Lzma}};
+                             {"xar", ArchiveFormat::Xar},      {"tzst", ArchiveFormat::Zstd}};
   for (std::size_t junk : {std::size_t{1}, std::size_t{372}, (std::size_t{1} << 20) - 3, std::size_t{9} << 20}) {
     std::string front = Noise(junk, 7);
     // A ZIP cut short before its central directory, as only its local
@@ -90,6 +90,14 @@ TEST(FindArchiveInside, ArchivesBehindOtherDataAreFoundWhereTheyBegin) {
   }
   std::string tgz = host_test::ReadAll(scratch / "tgz");
   EXPECT_FALSE(Inside(Noise(500, 3) + tgz, 501)) << "only from where the search begins";
+  // compress and lzma data are known at a file's start only, where 7z and
+  // unar open them: their marks alone turn up in ordinary data.
+  for (const auto& [file, format] : {std::pair{"taz", ArchiveFormat::Compress}, {"tlzma", ArchiveFormat::Lzma}}) {
+    std::string stream = host_test::ReadAll(scratch / file);
+    EXPECT_EQ(host::StreamAtHead(stream), format) << file;
+    EXPECT_EQ(host::StreamAtHead(Noise(300, 5) + stream), ArchiveFormat::None) << file;
+    EXPECT_EQ(host::StreamAtHead(host_test::ReadAll(scratch / "tgz")), ArchiveFormat::None);
+  }
 }
 
 // Signatures with nothing sound behind them, in text, programs, documents
