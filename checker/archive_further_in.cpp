@@ -6,7 +6,6 @@
 
 #include "checker/archive_formats.h"
 #include "platform/host/archive_inside.h"
-#include "platform/host/archive_start.h"
 #include "platform/host/program_image.h"
 
 namespace {
@@ -48,10 +47,6 @@ std::string ReasonFor(const host::ArchiveInside& found, const char* where) {
 }  // namespace
 
 std::optional<std::string> ArchiveFurtherIn(const host::ArchiveBytes& upload) {
-  std::optional<std::string> head = upload.Read(0, std::min<std::uint64_t>(upload.Size(), host::kLongestStartCheck));
-  if (ArchiveFormat stream = head ? host::StreamAtHead(*head) : ArchiveFormat::None; stream != ArchiveFormat::None) {
-    return ReasonFor(host::ArchiveInside{stream, 0}, " of a file of no known format");
-  }
   std::optional<host::ArchiveInside> found = FoundInside(upload, false);
   if (!found) return std::nullopt;
   return ReasonFor(*found, " of a file of no known format");

@@ -68,6 +68,10 @@ std::optional<ArchiveInside> FindArchiveInside(const ArchiveBytes& bytes, std::s
     std::uint64_t to = std::min(size, chunk + kChunk + kLongestStartCheck);
     std::optional<std::string> window = bytes.Read(windowStart, to - windowStart);
     if (!window) return std::nullopt;
+    if (chunk == 0) {
+      ArchiveFormat stream = StreamAtHead(*window);
+      if (std::find(sought.begin(), sought.end(), stream) != sought.end()) return ArchiveInside{stream, 0};
+    }
     std::size_t end = static_cast<std::size_t>(std::min(size, chunk + kChunk) - windowStart);
     if (end == window->size()) --end;  // the last byte starts no pair
     for (std::size_t at = static_cast<std::size_t>(chunk - windowStart); at < end; ++at) {

@@ -20,7 +20,8 @@ struct ArchiveInside {
 // The first archive of one of the `sought` formats that begins `from` bytes
 // into the file or further, and whose first header adds up
 // (ArchiveSignature::begins); nothing when there is none or the file cannot
-// be read. The file is read in chunks of a fixed size.
+// be read. The file is read in chunks of a fixed size. compress and lzma
+// data count at the file's very start only (StreamAtHead).
 std::optional<ArchiveInside> FindArchiveInside(const ArchiveBytes& bytes, std::span<const ArchiveFormat> sought,
                                                std::uint64_t from = 0);
 
